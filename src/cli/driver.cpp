@@ -1,0 +1,156 @@
+#include "cli/driver.h"
+
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+#include "cli/Argument.h"
+#include "cli/fail.h"
+#include "cli/random_sequence.h"
+#include "cli/settings.h"
+#include "io/Input.h"
+#include "reconcile/SimpleHeuristicFirst.h"
+
+namespace {
+
+// True when the short or, only in its absence, the long form is present.
+bool flag(const char* shortForm, const char* longForm)
+{
+    return Argument::lookup(shortForm) || Argument::lookup(longForm);
+}
+
+void convertIfPresent(const char* word, int& target)
+{
+    if (Argument* argument = Argument::lookup(word)) argument->convert(target);
+}
+
+// The value of the short form when present, else of the long form; both are looked up.
+bool fileName(const char* shortForm, const char* longForm, std::string& name)
+{
+    Argument* shortArgument = Argument::lookup(shortForm);
+    Argument* longArgument = Argument::lookup(longForm);
+    Argument* chosen = shortArgument ? shortArgument : longArgument;
+    if (chosen) chosen->convert(name);
+    return chosen != nullptr;
+}
+
+void printUsage(const char* program)
+{
+    std::cout << "Usage: " << program << " [ARGUMENT]\n"
+              << "\n"
+              << "  -i, --input                 input file\n"
+              << "  -o, --output                output file\n"
+              << "  -D,                         Duplication cost (whole number only, default value 2)\n"
+              << "  -T,                         Transfer cost (whole number only, default value 3)\n"
+              << "  -L,                         Loss cost (whole number only, default value 1)\n"
+              << "      --type  0|1|2           type of transfer cost to use\n"
+              << "                                0 - Fixed transfer cost [default]\n"
+              << "                                1 - Simple threshold based variable transfer cost\n"
+              << "                                2 - General threshold based variable transfer cost\n"
+              << "      --thr <whole number>    threshold value for use with types 1 and 2 above (default 10)\n"
+              << "      --add <whole number>    additional transfer cost for use with types 1 and 2 above\n"
+              << "                              (default value is transfer cost divided by 2, rounded down)\n"
+              << "      --seed <whole number>   set a user defined random number generator seed.\n"
+              << "  -q, --quiet                 no process output\n"
+              << "  -s, --summary               only output summary statistics\n"
+              << "  -v, --version               version number\n"
+              << "  -h, --help                  brief help message\n";
+    std::cout.flush();
+}
+
+}  // namespace
+
+void interruptFunction(int)
+{
+    if (!quiet) {
+        static const char message[] = "\nUser interrupt... stop immediately, bye!\n";
+        [[maybe_unused]] ssize_t written = write(STDOUT_FILENO, message, sizeof message - 1);
+    }
+    _exit(1);
+}
+
+std::string elapsedText(unsigned long seconds)
+{
+    const unsigned long days = seconds / 86400, hours = seconds % 86400 / 3600;
+    const unsigned long minutes = seconds % 3600 / 60;
+    std::string text;
+    if (days > 0) text += std::to_string(days) + "d ";
+    if (days > 0 || hours > 0) text += std::to_string(hours) + "h ";
+    if (days > 0 || hours > 0 || minutes > 0) text += std::to_string(minutes) + "m ";
+    return text + std::to_string(seconds % 60) + "s";
+}
+
+int runProgram(int argc, char** argv)
+{
+    std::signal(SIGINT, interruptFunction);
+    Argument::add(argc, argv);
+
+    unsigned int seed = static_cast<unsigned int>(std::time(nullptr) % 65535);
+    if (Argument* argument = Argument::lookup("--seed")) argument->convert(seed);
+    runRandom().seed(seed);
+
+    const bool help = flag("-h", "--help");
+    quiet = flag("-q", "--quiet");
+    const bool showVersion = flag("-v", "--version");
+    const bool summary = flag("-s", "--summary");
+
+    convertIfPresent("-D", DCOST);
+    convertIfPresent("-T", TCOST);
+    convertIfPresent("-L", LCOST);
+    convertIfPresent("--type", TYPE);
+    if (TYPE < 0 || TYPE > 2) fail("Invalid argument for --type");
+    THRESHOLD = 10;
+    convertIfPresent("--thr", THRESHOLD);
+    if (TYPE == 2 && THRESHOLD < 1) fail("Invalid argument for --thr");
+    ADD = TCOST / 2;
+    convertIfPresent("--add", ADD);
+
+    std::string inputName;
+    std::ifstream inputFile;
+    if (fileName("-i", "--input", inputName)) {
+        if (!quiet) std::cout << "Input file: " << inputName << '\n';
+        inputFile.open(inputName);
+        if (!inputFile) fail("input file " + inputName + " not found");
+    }
+    Input input(inputFile.is_open() ? static_cast<std::istream&>(inputFile) : std::cin);
+
+    std::string outputName;
+    std::ofstream outputFile;
+    if (fileName("-o", "--output", outputName)) {
+        if (!quiet) std::cout << "Output file: " << outputName << '\n';
+        outputFile.open(outputName, std::ios::out | std::ios::trunc);
+        if (!outputFile) fail("Output file " + outputName + " not created");
+    }
+    std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile) : std::cout;
+
+    if (!quiet) std::cout << "Duplication cost: " << DCOST << ", Transfer cost: " << TCOST
+                          << ", Loss cost: " << LCOST << '\n';
+    if (TYPE > 0 && !quiet)
+        std::cout << "Using Type " << TYPE << " variable transfer costs. Threshold: " << THRESHOLD
+                  << ", Additional transfer cost: " << ADD << '\n';
+    if (showVersion) {
+        std::cout << version << '\n';
+        return 0;
+    }
+    const std::vector<Argument*> unknown = Argument::remaining();
+    if (!unknown.empty())
+        fail("Unknown argument " + unknown.front()->name + "\nTry " + std::string(argc > 0 ? argv[0] : "dtlrec") + " --help for a list of arguments");
+    if (!quiet) std::cout << "Random seed: " << seed << '\n';
+    if (help) {
+        printUsage(argc > 0 ? argv[0] : "dtlrec");
+        return 0;
+    }
+
+    auto engine = std::make_unique<SimpleHeuristicFirst>();
+    engine->readTrees(input);
+    const std::time_t start = std::time(nullptr);
+    engine->run(out, OptimalReroot, summary);
+    const std::time_t end = std::time(nullptr);
+    engine.reset();
+    if (!quiet) std::cout << "\ntime: " << elapsedText(static_cast<unsigned long>(end - start)) << '\n';
+    std::cout.flush();
+    return 0;
+}

@@ -1,0 +1,12 @@
+// The program's run from the command line to the exit status.
+#pragma once
+
+// Handler of the interrupt signal: a message unless quiet, then exit status 1.
+void interruptFunction(int signal);
+
+// Everything main does; returns the exit status of a normal end.
+int runProgram(int argc, char** argv);
+
+// The elapsed-time text: "1d 1h 1m 1s", "1m 5s", "0s".
+#include <string>
+std::string elapsedText(unsigned long seconds);

@@ -1,0 +1,15 @@
+// The one way the program fails: a message line and exit status 1.
+#pragma once
+
+#include <string>
+
+// Writes "ERROR: " and the message as one line to the error stream, flushes
+// standard output, and ends the process with exit status 1.
+[[noreturn]] void fail(const std::string& message);
+
+// Writes "WARNING: " and the message as one line to the error stream.
+void warn(const std::string& message);
+
+// For the internal guards that report on standard output: writes the text and
+// a line end there and ends the process with exit status 1.
+[[noreturn]] void failOnStdout(const std::string& text);

@@ -1,0 +1,17 @@
+// Global settings of a run: written only while the driver reads the options,
+// read-only afterwards.
+#pragma once
+
+#include <string>
+
+extern int DCOST;   // cost of one duplication
+extern int TCOST;   // cost of one transfer
+extern int LCOST;   // cost of one loss
+extern int TYPE;    // transfer-cost type: 0 fixed, 1 simple threshold, 2 general threshold
+extern int THRESHOLD;
+extern int ADD;     // additional transfer cost of types 1 and 2
+extern bool quiet;  // leaves out progress and settings lines on standard output
+
+extern const std::string version;
+// Characters a node name may hold without quotes.
+extern const std::string legalChars4Name;

@@ -1,0 +1,126 @@
+#include "io/Input.h"
+
+#include <sstream>
+
+#include "cli/fail.h"
+
+namespace {
+
+bool isWhiteSpace(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f';
+}
+
+bool isQuote(char ch) { return ch == '\'' || ch == '"'; }
+
+bool isNameChar(char ch)
+{
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+           ch == '_';
+}
+
+bool isNumberChar(char ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '+'; }
+
+std::string positionText(int line, int column)
+{
+    return "line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+}  // namespace
+
+Input::Input(std::istream& in)
+    : stream(in), lastLine(1), line(1), lastColumn(1), column(1), commentsEnabled(true),
+      callback(nullptr)
+{
+}
+
+bool Input::nextChar(char& ch)
+{
+    if (!pushedBack.empty()) {
+        ch = pushedBack.back();
+        pushedBack.pop_back();
+        return true;
+    }
+    stream.get(ch);
+    if (!stream) return false;
+    lastLine = line;
+    lastColumn = column;
+    ++column;
+    if (ch == '\n') {
+        ++line;
+        column = 1;
+    }
+    return true;
+}
+
+bool Input::nextAnyChar(char& ch)
+{
+    while (true) {
+        if (!nextChar(ch)) return false;
+        if (commentsEnabled && ch == '[') {
+            std::string comment(1, '[');
+            do {
+                if (!nextChar(ch)) return false;
+                comment += ch;
+            } while (ch != ']');
+            if (!nextChar(ch)) return false;
+            if (callback) callback->commentFound(comment);
+        }
+        if (!isWhiteSpace(ch)) return true;
+    }
+}
+
+void Input::pushBack(char ch) { pushedBack.push_back(ch); }
+
+std::string Input::readQuoted()
+{
+    std::string text;
+    char ch;
+    while (nextChar(ch) && !isQuote(ch)) text += ch;
+    return text;
+}
+
+std::string Input::getName()
+{
+    char ch;
+    if (!nextAnyChar(ch)) return "";
+    if (isQuote(ch)) return readQuoted();
+    std::string name;
+    while (isNameChar(ch)) {
+        name += ch;
+        if (!nextAnyChar(ch)) return name;
+    }
+    pushBack(ch);
+    return name;
+}
+
+double Input::readNumber()
+{
+    char ch;
+    if (!nextAnyChar(ch)) return 0;
+    std::string text;
+    if (isQuote(ch)) {
+        text = readQuoted();
+    } else {
+        bool more = true;
+        while (more && isNumberChar(ch)) {
+            text += ch;
+            more = nextAnyChar(ch);
+        }
+        if (more) pushBack(ch);
+    }
+    const char* blanks = " \t\r\n\f";
+    const size_t first = text.find_first_not_of(blanks);
+    text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(blanks) - first + 1);
+
+    std::istringstream numberStream(text);
+    double value;
+    std::string rest;
+    if (!(numberStream >> value) || (numberStream >> rest, !rest.empty()))
+        fail("cannot read numeric value at " + getPos());
+    return value;
+}
+
+std::string Input::getPos() const { return positionText(line, column); }
+
+std::string Input::getLastPos() const { return positionText(lastLine, lastColumn); }

@@ -1,0 +1,23 @@
+#include "reconcile/CostTables.h"
+
+void CostTables::reset(int geneNodes, int speciesNodes)
+{
+    m = geneNodes;
+    n = speciesNodes;
+    const size_t cells = static_cast<size_t>(m) * static_cast<size_t>(n);
+    costTable.assign(cells, INFCOST);
+    subtreeCostTable.assign(cells, INFCOST);
+    subtreeNodeTable.assign(cells, -1);
+    receiverTable.assign(cells, -1);
+    eventTable.assign(cells, NotComputed);
+}
+
+void CostTables::seedLeaf(int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost)
+{
+    costTable[at(leaf, mapped)] = 0;
+    int steps = 0;
+    for (int x = mapped; x >= 0; x = speciesParent[x], ++steps) {
+        subtreeCostTable[at(leaf, x)] = steps * lossCost;
+        subtreeNodeTable[at(leaf, x)] = mapped;
+    }
+}

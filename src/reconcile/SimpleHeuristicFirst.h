@@ -1,0 +1,94 @@
+// The reconciliation engine: reconciles every gene tree of the tree set with
+// the species tree by a dynamic program over both trees, roots unrooted gene
+// trees on their cheapest edge, and reports each result.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/random_sequence.h"
+#include "reconcile/CostTables.h"
+#include "reconcile/SpeciesIndex.h"
+#include "tree/TreeSet.h"
+
+// The driver passes OptimalReroot; whether a tree is rerooted follows from
+// its own rooted flag.
+enum ReRoot { NoReroot = 0, OptimalReroot = 1 };
+
+class SimpleHeuristicFirst : public TreeSet {
+public:
+    // The event chosen for a gene node mapped to a species node.
+    struct data {
+        SpeciesNode* leftMapping;   // where child 0 is mapped
+        SpeciesNode* rightMapping;  // where child 1 is mapped
+        SpeciesNode* recipient;     // transfers: where the transferred child is mapped
+        int event;                  // 0 speciation, 1 duplication, 2 transfer, -1 not computed
+    };
+
+    SimpleHeuristicFirst() = default;
+    ~SimpleHeuristicFirst() override = default;
+
+    void run(std::ostream& out, ReRoot mode, bool summary);
+
+    // Species preparation, once per run.
+    void doNodePreOrder(SpeciesNode* node, int depth);
+    void doBranchPreOrder(SpeciesNode* node);
+    void prepareSpecies();
+
+    // One gene tree: numbering, LCA mapping, seeded tables.
+    void prepareGeneTree(GeneTreeRooted& tree);
+    // Computes the rows of every inner node of the subtree of g, in post-order.
+    void PostOrderGeneTree(GeneNodeRooted* g);
+    // Rewrites the row of g over all species nodes, reading rows r1 and r2 as
+    // the rows of its children. Draws one random value per species node.
+    void PostOrderSpeciesTreeReroot(GeneNodeRooted* g, int r1, int r2);
+    // The reference transfer search (a scan over all species nodes) for the
+    // row of gc leaving species node s; records the recipient.
+    int getBestOut(GeneNodeRooted* gc, SpeciesNode* s);
+
+    // Optimal rooting.
+    void eulerTour(GeneNodeRooted* v, GeneNodeRooted* root);
+    void runForNewRoot(int i, std::ostream& out, bool summary);
+
+    // Report.
+    void leftRightDescendants(GeneNodeRooted* g);
+    void OutputReconciliationCost(std::ostream& out, GeneNodeRooted* root, bool summary);
+    data eventOf(GeneNodeRooted* g, int s) const;
+    // Smallest cost of the row of g; the first species node with it in best.
+    int rowMinimum(int g, int* best = nullptr) const;
+
+    int duplicationCount = 0;
+    int transferCount = 0;
+    int lossCount = 0;  // losses counted on the back-track, reported when LCOST is 0
+    int totalCost = 0;
+    int totalDuplications = 0;
+    int totalTransfers = 0;
+    int totalLosses = 0;
+    GeneNodeRooted* bestRootNode = nullptr;
+    int bestRootCost = 0;
+
+    CostTables tables;
+    // Use the scan for transfer recipients instead of the fast search.
+    bool useScan = false;
+    RandomSequence* random = &runRandom();
+
+private:
+    void reconcileTree(int i, std::ostream& out, bool summary);
+    void writeHeader(int i, GeneTreeRooted& tree, bool rooted);
+    // Follows the event table from g mapped to s; writes the lines when
+    // writeLines is set and counts events and losses.
+    void backTrack(GeneNodeRooted* g, int s, bool writeLines);
+    void flushReport(std::ostream& out);
+    template <class Finder>
+    void computeRow(Finder& left, Finder& right, int g, int r1, int r2);
+    void checkShapes() const;
+
+    std::unique_ptr<SpeciesIndex> species;
+    GeneTreeRooted* currentTree = nullptr;
+    std::vector<GeneNodeRooted*> geneNodes;  // of the current tree, by idx
+    std::vector<int> geneChild0, geneChild1;  // by idx; -1 when absent
+    std::string speciesNewick;
+    std::string report;  // the current gene tree's output, written at its end
+};

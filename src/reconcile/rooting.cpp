@@ -1,0 +1,107 @@
+// Optimal rooting of an unrooted gene tree: one tour evaluates every edge as
+// the root by recomputing two rows per edge from the rows of the first pass.
+#include <vector>
+
+#include "cli/fail.h"
+#include "reconcile/SimpleHeuristicFirst.h"
+
+namespace {
+
+// For a node p other than the root: the node above it when the tree is seen
+// as unrooted (its parent, or its sibling when the parent is the root).
+GeneNodeRooted* upperNeighbour(GeneNodeRooted* p, GeneNodeRooted* root)
+{
+    GeneNodeRooted* above = p->parent();
+    if (above != root) return above;
+    return above->child(0) == p ? above->child(1) : above->child(0);
+}
+
+GeneNodeRooted* sibling(GeneNodeRooted* v)
+{
+    GeneNodeRooted* p = v->parent();
+    return p->child(0) == v ? p->child(1) : p->child(0);
+}
+
+[[noreturn]] void tourError() { failOnStdout("ERROR in Euler Tour!!"); }
+
+}  // namespace
+
+void SimpleHeuristicFirst::eulerTour(GeneNodeRooted* v, GeneNodeRooted* root)
+{
+    auto recompute = [&](GeneNodeRooted* w, GeneNodeRooted* a, GeneNodeRooted* b) {
+        PostOrderSpeciesTreeReroot(w, a->idx, b->idx);
+    };
+    // Rows below v hold their own subtrees again; the root row is placed on
+    // the edge above v.
+    auto restore = [&](GeneNodeRooted* node) {
+        recompute(node, node->child(0), node->child(1));
+        GeneNodeRooted* p = node->parent();
+        if (p == root) {
+            if (p->child(0) == node) recompute(root, node, sibling(node));
+            else if (p->child(1) == node) recompute(root, sibling(node), node);
+            else tourError();
+        } else {
+            if (p->child(0) == node) recompute(root, node, p);
+            else if (p->child(1) == node) recompute(root, p, node);
+            else tourError();
+        }
+    };
+    auto evaluate = [&](GeneNodeRooted* node) {
+        GeneNodeRooted* p = node->parent();
+        if (node == root || p == root) return;
+        GeneNodeRooted* s = sibling(node);
+        GeneNodeRooted* u = upperNeighbour(p, root);
+        if (p->child(0) == node) {
+            recompute(p, s, u);
+            recompute(root, node, p);
+        } else if (p->child(1) == node) {
+            recompute(p, u, s);
+            recompute(root, p, node);
+        } else {
+            tourError();
+        }
+        const int cost = rowMinimum(root->idx);
+        if (cost < bestRootCost) {
+            bestRootCost = cost;
+            bestRootNode = node;
+        }
+    };
+
+    // Each frame is a node of the tour; step 0 evaluates it and descends into
+    // child 0, step 1 into child 1, step 2 leaves it.
+    struct Frame {
+        GeneNodeRooted* node;
+        int step;
+    };
+    std::vector<Frame> stack{{v, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        GeneNodeRooted* node = frame.node;
+        const int step = frame.step++;
+        if (step == 0) {
+            evaluate(node);
+            if (node->isLeaf()) {
+                stack.pop_back();
+                continue;
+            }
+            stack.push_back({node->child(0), 0});
+        } else if (step == 1) {
+            if (node != root) restore(node);
+            stack.push_back({node->child(1), 0});
+        } else {
+            if (node != root) restore(node);
+            stack.pop_back();
+        }
+    }
+}
+
+void SimpleHeuristicFirst::runForNewRoot(int i, std::ostream& out, bool summary)
+{
+    GeneTreeRooted& tree = *geneTrees[i];
+    prepareGeneTree(tree);
+    transferCount = duplicationCount = 0;
+    PostOrderGeneTree(tree.root);
+    if (!summary) writeHeader(i, tree, false);
+    leftRightDescendants(tree.root);
+    OutputReconciliationCost(out, tree.root, summary);
+}

@@ -1,0 +1,80 @@
+// The run over all gene trees, in input order.
+#include <iostream>
+#include <sstream>
+
+#include "cli/fail.h"
+#include "cli/settings.h"
+#include "reconcile/SimpleHeuristicFirst.h"
+
+namespace {
+
+template <class TreeT>
+bool hasSingleChild(const TreeT& tree)
+{
+    for (auto* node : tree.nodes)
+        if (!node->child(0) != !node->child(1)) return true;
+    return false;
+}
+
+}  // namespace
+
+void SimpleHeuristicFirst::checkShapes() const
+{
+    if (hasSingleChild(*speciesTree)) fail("species tree has a node with a single child");
+    for (size_t i = 0; i < geneTrees.size(); ++i)
+        if (hasSingleChild(*geneTrees[i]))
+            fail("gene tree " + std::to_string(i + 1) + " has a node with a single child");
+}
+
+void SimpleHeuristicFirst::run(std::ostream& out, ReRoot, bool summary)
+{
+    createLeafMapping();
+    checkShapes();
+    speciesTree->buildLCAIndex();
+    if (!quiet) std::cout << "Computing...\n";
+    totalCost = totalDuplications = totalTransfers = totalLosses = 0;
+    prepareSpecies();
+    std::ostringstream newick;
+    speciesTree->subtree2newickDFS(newick, speciesTree->root);
+    speciesNewick = newick.str();
+
+    for (size_t i = 0; i < geneTrees.size(); ++i) reconcileTree(static_cast<int>(i), out, summary);
+
+    if (summary) {
+        const int losses = LCOST == 0 ? totalLosses
+                                      : (totalCost - totalDuplications * DCOST - totalTransfers * TCOST) / LCOST;
+        out << "\n\nTotal reconciliation cost: " << totalCost << " (Duplications: " << totalDuplications
+            << ", Transfers: " << totalTransfers << ", Losses: " << losses << ")\n";
+        out.flush();
+    }
+}
+
+void SimpleHeuristicFirst::reconcileTree(int i, std::ostream& out, bool summary)
+{
+    GeneTreeRooted& tree = *geneTrees[i];
+    prepareGeneTree(tree);
+    duplicationCount = transferCount = 0;
+    PostOrderGeneTree(tree.root);
+    if (!tree.rooted) {
+        bestRootNode = tree.root;
+        bestRootCost = rowMinimum(tree.root->idx);
+        eulerTour(tree.root, tree.root);
+        tree.reroot(bestRootNode);
+        runForNewRoot(i, out, summary);
+        return;
+    }
+    if (!summary) writeHeader(i, tree, true);
+    leftRightDescendants(tree.root);
+    OutputReconciliationCost(out, tree.root, summary);
+}
+
+void SimpleHeuristicFirst::writeHeader(int i, GeneTreeRooted& tree, bool rooted)
+{
+    std::ostringstream geneNewick;
+    tree.genesubtree2newickDFS(geneNewick, tree.root);
+    report.append("\n\n ------------ Reconciliation for Gene Tree ").append(std::to_string(i + 1));
+    report.append(rooted ? " (rooted) -------------\n" : " (Unrooted) -------------\n");
+    report.append("Species Tree: \n").append(speciesNewick).append(";\n\n");
+    report.append(rooted ? "Gene Tree: \n" : "Optimally rooted Gene Tree: \n");
+    report.append(geneNewick.str()).append(";\n");
+}

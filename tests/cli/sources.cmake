@@ -1,0 +1,1 @@
+list(APPEND TEST_SOURCES cli/random_sequence_test.cpp)

@@ -1,0 +1,1 @@
+# list(APPEND TEST_SOURCES debug/<name>_test.cpp)

@@ -1,0 +1,1 @@
+# list(APPEND TEST_SOURCES e2e/<name>_test.cpp)

@@ -1,0 +1,1 @@
+# list(APPEND TEST_SOURCES io/<name>_test.cpp)

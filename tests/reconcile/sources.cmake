@@ -1,0 +1,1 @@
+# list(APPEND TEST_SOURCES reconcile/<name>_test.cpp)

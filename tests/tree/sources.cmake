@@ -1,0 +1,1 @@
+# list(APPEND TEST_SOURCES tree/<name>_test.cpp)
