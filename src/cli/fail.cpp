@@ -3,11 +3,20 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace {
+
+FailureExit failureExit = nullptr;
+
+}  // namespace
+
+void setFailureExit(FailureExit handler) { failureExit = handler; }
+
 void fail(const std::string& message)
 {
     std::cout.flush();
     std::cerr << "ERROR: " << message << '\n';
     std::cerr.flush();
+    if (failureExit) failureExit();
     std::exit(1);
 }
 
@@ -20,5 +29,6 @@ void failOnStdout(const std::string& text)
 {
     std::cout << text << '\n';
     std::cout.flush();
+    if (failureExit) failureExit();
     std::exit(1);
 }

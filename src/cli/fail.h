@@ -7,6 +7,12 @@
 // standard output, and ends the process with exit status 1.
 [[noreturn]] void fail(const std::string& message);
 
+// What fail() does after writing its message; by default it ends the process
+// with exit status 1. A fuzzing harness installs a handler that throws, so
+// that one process can read many inputs.
+using FailureExit = void (*)();
+void setFailureExit(FailureExit handler);
+
 // Writes "WARNING: " and the message as one line to the error stream.
 void warn(const std::string& message);
 

@@ -1,0 +1,54 @@
+// libFuzzer target over the whole reading path: the character reader, the
+// Newick reader, the tree set with its markers, the leaf mapping and, for
+// small inputs, the reconciliation run itself. Inputs that the program
+// rejects end in fail(), which throws here instead of ending the process.
+#include <cstddef>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "cli/fail.h"
+#include "cli/random_sequence.h"
+#include "cli/settings.h"
+#include "io/Input.h"
+#include "reconcile/SimpleHeuristicFirst.h"
+
+namespace {
+
+struct Rejected {};
+
+[[noreturn]] void throwRejected() { throw Rejected{}; }
+
+// Larger inputs are only read: the run's tables grow with the product of the trees.
+constexpr size_t RUN_LIMIT = 2000;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setFailureExit(throwRejected);
+    quiet = true;
+    std::cerr.setstate(std::ios::failbit);
+    std::cout.setstate(std::ios::failbit);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
+    Input input(text);
+    runRandom().seed(1);
+    SimpleHeuristicFirst engine;
+    try {
+        engine.readTrees(input);
+        if (size <= RUN_LIMIT) {
+            std::ostringstream report;
+            engine.run(report, OptimalReroot, false);
+        } else {
+            engine.createLeafMapping();
+        }
+    } catch (const Rejected&) {
+    }
+    return 0;
+}
