@@ -1,6 +1,7 @@
 #include "cli/Argument.h"
 
 #include <sstream>
+#include <type_traits>
 
 #include "cli/fail.h"
 

@@ -37,7 +37,7 @@ bool fileName(const char* shortForm, const char* longForm, std::string& name)
     return chosen != nullptr;
 }
 
-void printUsage(const char* program)
+void printUsage(const std::string& program)
 {
     std::cout << "Usage: " << program << " [ARGUMENT]\n"
               << "\n"
@@ -108,10 +108,12 @@ int runProgram(int argc, char** argv)
     ADD = TCOST / 2;
     convertIfPresent("--add", ADD);
 
+    // The driver's own lines are flushed one by one, so that an interrupt
+    // during the (possibly long) reading or run finds them already written.
     std::string inputName;
     std::ifstream inputFile;
     if (fileName("-i", "--input", inputName)) {
-        if (!quiet) std::cout << "Input file: " << inputName << '\n';
+        if (!quiet) std::cout << "Input file: " << inputName << std::endl;
         inputFile.open(inputName);
         if (!inputFile) fail("input file " + inputName + " not found");
     }
@@ -120,27 +122,28 @@ int runProgram(int argc, char** argv)
     std::string outputName;
     std::ofstream outputFile;
     if (fileName("-o", "--output", outputName)) {
-        if (!quiet) std::cout << "Output file: " << outputName << '\n';
+        if (!quiet) std::cout << "Output file: " << outputName << std::endl;
         outputFile.open(outputName, std::ios::out | std::ios::trunc);
         if (!outputFile) fail("Output file " + outputName + " not created");
     }
     std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile) : std::cout;
 
     if (!quiet) std::cout << "Duplication cost: " << DCOST << ", Transfer cost: " << TCOST
-                          << ", Loss cost: " << LCOST << '\n';
+                          << ", Loss cost: " << LCOST << std::endl;
     if (TYPE > 0 && !quiet)
         std::cout << "Using Type " << TYPE << " variable transfer costs. Threshold: " << THRESHOLD
-                  << ", Additional transfer cost: " << ADD << '\n';
+                  << ", Additional transfer cost: " << ADD << std::endl;
     if (showVersion) {
-        std::cout << version << '\n';
+        std::cout << version << std::endl;
         return 0;
     }
+    const std::string program = argc > 0 ? argv[0] : "dtlrec";
     const std::vector<Argument*> unknown = Argument::remaining();
     if (!unknown.empty())
-        fail("Unknown argument " + unknown.front()->name + "\nTry " + std::string(argc > 0 ? argv[0] : "dtlrec") + " --help for a list of arguments");
-    if (!quiet) std::cout << "Random seed: " << seed << '\n';
+        fail("Unknown argument " + unknown.front()->name + "\nTry " + program + " --help for a list of arguments");
+    if (!quiet) std::cout << "Random seed: " << seed << std::endl;
     if (help) {
-        printUsage(argc > 0 ? argv[0] : "dtlrec");
+        printUsage(program);
         return 0;
     }
 
@@ -150,7 +153,6 @@ int runProgram(int argc, char** argv)
     engine->run(out, OptimalReroot, summary);
     const std::time_t end = std::time(nullptr);
     engine.reset();
-    if (!quiet) std::cout << "\ntime: " << elapsedText(static_cast<unsigned long>(end - start)) << '\n';
-    std::cout.flush();
+    if (!quiet) std::cout << "\ntime: " << elapsedText(static_cast<unsigned long>(end - start)) << std::endl;
     return 0;
 }

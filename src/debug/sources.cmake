@@ -1,1 +1,1 @@
-# target_sources(dtlrec_core PRIVATE debug/<name>.cpp)
+target_sources(dtlrec_core PRIVATE debug/printers.cpp)

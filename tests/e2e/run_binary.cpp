@@ -27,8 +27,15 @@ std::string makeTempDir()
     return dir ? dir : "";
 }
 
-RunResult runDtlrec(const std::vector<std::string>& args, const std::string& stdinText,
-                    const std::string& programName)
+namespace {
+
+struct Child {
+    pid_t pid = -1;
+    int in = -1, out = -1, err = -1;  // our ends of the child's three standard streams
+};
+
+// Starts the binary with its standard streams on fresh pipes.
+Child spawn(const std::vector<std::string>& args, const std::string& programName)
 {
     int toChild[2], fromOut[2], fromErr[2];
     if (pipe(toChild) || pipe(fromOut) || pipe(fromErr)) return {};
@@ -50,21 +57,25 @@ RunResult runDtlrec(const std::vector<std::string>& args, const std::string& std
     close(fromOut[1]);
     close(fromErr[1]);
     signal(SIGPIPE, SIG_IGN);
+    return {pid, toChild[1], fromOut[0], fromErr[0]};
+}
 
-    RunResult result;
+// Feeds stdinText to the child (closing its input at the end) while reading
+// both output streams until the child closes them; each fd is closed and set
+// to -1 when done.
+void exchange(int& inFd, int& outFd, int& errFd, const std::string& stdinText, RunResult& result)
+{
     size_t written = 0;
-    int inFd = toChild[1];
-    if (stdinText.empty()) {
+    if (inFd >= 0 && stdinText.empty()) {
         close(inFd);
         inFd = -1;
     }
-    bool outOpen = true, errOpen = true;
     char buffer[65536];
-    while (outOpen || errOpen) {
+    while (outFd >= 0 || errFd >= 0) {
         pollfd fds[3];
         int count = 0;
-        if (outOpen) fds[count++] = {fromOut[0], POLLIN, 0};
-        if (errOpen) fds[count++] = {fromErr[0], POLLIN, 0};
+        if (outFd >= 0) fds[count++] = {outFd, POLLIN, 0};
+        if (errFd >= 0) fds[count++] = {errFd, POLLIN, 0};
         if (inFd >= 0) fds[count++] = {inFd, POLLOUT, 0};
         if (poll(fds, count, -1) < 0) break;
         for (int i = 0; i < count; ++i) {
@@ -78,19 +89,95 @@ RunResult runDtlrec(const std::vector<std::string>& args, const std::string& std
                 }
                 continue;
             }
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            int& fd = fds[i].fd == outFd ? outFd : errFd;
+            const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n <= 0) {
-                close(fds[i].fd);
-                (fds[i].fd == fromOut[0] ? outOpen : errOpen) = false;
+                close(fd);
+                fd = -1;
             } else {
-                (fds[i].fd == fromOut[0] ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+                (&fd == &outFd ? result.out : result.err).append(buffer, static_cast<size_t>(n));
             }
         }
     }
     if (inFd >= 0) close(inFd);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    inFd = -1;
+}
+
+void decodeStatus(int status, RunResult& result)
+{
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+}  // namespace
+
+RunResult runDtlrec(const std::vector<std::string>& args, const std::string& stdinText,
+                    const std::string& programName)
+{
+    Child child = spawn(args, programName);
+    if (child.pid < 0) return {};
+    RunResult result;
+    exchange(child.in, child.out, child.err, stdinText, result);
+    int status = 0;
+    waitpid(child.pid, &status, 0);
+    decodeStatus(status, result);
+    return result;
+}
+
+RunningDtlrec::RunningDtlrec(const std::vector<std::string>& args)
+{
+    Child child = spawn(args, "dtlrec");
+    if (child.in >= 0) close(child.in);
+    pid = child.pid;
+    outFd = child.out;
+    errFd = child.err;
+}
+
+RunningDtlrec::~RunningDtlrec()
+{
+    if (pid > 0 && !reaped) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    for (int fd : {outFd, errFd})
+        if (fd >= 0) close(fd);
+}
+
+bool RunningDtlrec::waitForOutput(const std::string& text)
+{
+    const int guardMilliseconds = 60000;
+    char buffer[4096];
+    while (result.out.find(text) == std::string::npos) {
+        if (outFd < 0) return false;
+        pollfd fd = {outFd, POLLIN, 0};
+        if (poll(&fd, 1, guardMilliseconds) <= 0) return false;
+        const ssize_t n = read(outFd, buffer, sizeof buffer);
+        if (n <= 0) {
+            close(outFd);
+            outFd = -1;
+        } else {
+            result.out.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    return true;
+}
+
+bool RunningDtlrec::exited()
+{
+    if (!reaped && pid > 0 && waitpid(pid, &waitStatus, WNOHANG) == pid) reaped = true;
+    return reaped;
+}
+
+void RunningDtlrec::sendSignal(int signal)
+{
+    if (pid > 0 && !reaped) kill(pid, signal);
+}
+
+RunResult RunningDtlrec::finish()
+{
+    int noInput = -1;
+    exchange(noInput, outFd, errFd, "", result);
+    if (!reaped && pid > 0) reaped = waitpid(pid, &waitStatus, 0) == pid;
+    if (reaped) decodeStatus(waitStatus, result);
     return result;
 }

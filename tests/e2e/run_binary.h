@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct RunResult {
@@ -15,6 +16,34 @@ struct RunResult {
 // first word, "dtlrec" unless programName is given) and standard input.
 RunResult runDtlrec(const std::vector<std::string>& args, const std::string& stdinText = "",
                     const std::string& programName = "dtlrec");
+
+// A dtlrec process that a test steers while it runs, for instance to send it a
+// signal at a known point. Its standard input is closed from the start.
+class RunningDtlrec {
+public:
+    explicit RunningDtlrec(const std::vector<std::string>& args);
+    // Kills and reaps a process that was not finished.
+    ~RunningDtlrec();
+    RunningDtlrec(const RunningDtlrec&) = delete;
+    RunningDtlrec& operator=(const RunningDtlrec&) = delete;
+
+    // Reads standard output until what was read holds text; false when the
+    // process closes it first, or after a minute as a guard against a hang.
+    bool waitForOutput(const std::string& text);
+    // True once the process has ended (it is then reaped).
+    bool exited();
+    void sendSignal(int signal);
+    // Reads both streams to their end and reaps the process; the output read
+    // by waitForOutput is part of the result.
+    RunResult finish();
+
+private:
+    pid_t pid = -1;
+    int outFd = -1, errFd = -1;
+    bool reaped = false;
+    int waitStatus = 0;
+    RunResult result;
+};
 
 // Path of the built binary and of the source tree.
 std::string dtlrecBinary();
