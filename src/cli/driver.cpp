@@ -61,6 +61,18 @@ void printUsage(const std::string& program)
     std::cout.flush();
 }
 
+// A write that failed on the way (a full disk, a closed stream) ends the run
+// as an error, not as success.
+int finishOutput(std::ofstream& outputFile, const std::string& outputName)
+{
+    if (outputFile.is_open()) {
+        outputFile.close();
+        if (outputFile.fail()) fail("cannot write the report to " + outputName);
+    }
+    if (!std::cout.flush()) fail("cannot write to standard output");
+    return 0;
+}
+
 }  // namespace
 
 void interruptFunction(int)
@@ -135,7 +147,7 @@ int runProgram(int argc, char** argv)
                   << ", Additional transfer cost: " << ADD << std::endl;
     if (showVersion) {
         std::cout << version << std::endl;
-        return 0;
+        return finishOutput(outputFile, outputName);
     }
     const std::string program = argc > 0 ? argv[0] : "dtlrec";
     const std::vector<Argument*> unknown = Argument::remaining();
@@ -144,7 +156,7 @@ int runProgram(int argc, char** argv)
     if (!quiet) std::cout << "Random seed: " << seed << std::endl;
     if (help) {
         printUsage(program);
-        return 0;
+        return finishOutput(outputFile, outputName);
     }
 
     auto engine = std::make_unique<SimpleHeuristicFirst>();
@@ -154,5 +166,5 @@ int runProgram(int argc, char** argv)
     const std::time_t end = std::time(nullptr);
     engine.reset();
     if (!quiet) std::cout << "\ntime: " << elapsedText(static_cast<unsigned long>(end - start)) << std::endl;
-    return 0;
+    return finishOutput(outputFile, outputName);
 }
