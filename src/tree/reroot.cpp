@@ -16,10 +16,10 @@ void GeneTreeBase::reroot(GeneNodeRooted* x)
         GeneNodeRooted* v = *it;
         GeneNodeRooted* P = v->parent();
         GeneNodeRooted* R = P->parent();
-        const bool vIsChild0 = P->child(0) == v;
-        GeneNodeRooted* sib = vIsChild0 ? P->child(1) : P->child(0);
-        GeneNodeRooted* Psib = R && R->child(0) == P ? R->child(1) : (R ? R->child(0) : nullptr);
         if (R != root) failOnStdout("ERROR in rerooting");
+        const bool vIsChild0 = P->child(0) == v;
+        GeneNodeRooted* sib = P->child(vIsChild0 ? 1 : 0);
+        GeneNodeRooted* Psib = R->child(R->child(0) == P ? 1 : 0);
         if (vIsChild0) {
             R->child(0) = v;
             R->child(1) = P;

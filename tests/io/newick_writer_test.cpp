@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "cli/random_sequence.h"
+#include "io/tree_text.h"
+
+namespace {
+
+std::string withoutSemicolon(std::string text)
+{
+    text.pop_back();
+    return text;
+}
+
+// A named node of a class derived from the named class.
+class TaggedGeneNode : public NamedGeneNodeRooted {
+public:
+    using NamedGeneNodeRooted::NamedGeneNodeRooted;
+};
+
+// Makes every named node a TaggedGeneNode.
+class TaggedGeneTree : public TreeIO<GeneTreeBase> {
+public:
+    void createNode(TempNode& t) override
+    {
+        if (t.name.empty())
+            TreeIO::createNode(t);
+        else
+            t.node = new TaggedGeneNode(t.name);
+    }
+};
+
+}  // namespace
+
+TEST(NewickWriter, SpeciesTreeNamesEveryInnerNode)
+{
+    auto tree = speciesTree("((A,B),E);");
+    EXPECT_EQ(plainNewick(*tree), "((A,B)n2,E)n1");
+}
+
+TEST(NewickWriter, GeneTreeNumbersInnerNodesByPosition)
+{
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"((a,b),e);", "((a,b)m2,e)m1"},
+        {"((a,b)x,e);", "((a,b)m2x,e)m1"},
+        {"(a,(b,(c,d)y));", "(a,(b,(c,d)m5y)m3)m1"},
+        {"((A)x,B);", "((A)m2x,B)m1"},
+        {"(,A);", "(,A)m1"},
+        {"(a,b)'r s';", "(a,b)m1'r s'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto tree = geneTree(c.text);
+        EXPECT_EQ(numberedNewick(*tree), c.written);
+    }
+}
+
+TEST(NewickWriter, NumbersAreIdxPlusOne)
+{
+    auto tree = geneTree("((a,b),c);");
+    tree->nodes[0]->idx = 41;
+    tree->nodes[1]->idx = 6;
+    std::ostringstream out;
+    tree->genesubtree2newickDFS(out, tree->root);
+    EXPECT_EQ(out.str(), "((a,b)m7,c)m42");
+}
+
+TEST(NewickWriter, NodesAddedForMultifurcationsAreNumberedToo)
+{
+    runRandom().seed(1);
+    testing::internal::CaptureStderr();
+    auto tree = geneTree("(a,b,c);");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(numberedNewick(*tree), "(c,(a,b)m5)m1");
+}
+
+TEST(NewickWriter, QuotesNamesWithOtherThanLettersDigitsAndUnderscore)
+{
+    struct Case {
+        const char* name;  // as read, quoted
+        const char* written;
+    };
+    const Case cases[] = {
+        {"'A. thaliana'", "'A. thaliana'"},
+        {"Homo_sapiens", "Homo_sapiens"},
+        {"'0123456789'", "0123456789"},
+        {"'abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_'",
+         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_"},
+        {"'a-b'", "'a-b'"},
+        {"'a.b'", "'a.b'"},
+        {"'a b'", "'a b'"},
+        {"'x,y'", "'x,y'"},
+        {"'(z)'", "'(z)'"},
+        {"'\xc3\xa9'", "'\xc3\xa9'"},
+        {"''", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gene = geneTree(std::string("(") + c.name + ",z);");
+        EXPECT_EQ(plainNewick(*gene), std::string("(") + c.written + ",z)");
+        auto species = speciesTree(std::string("(") + c.name + ",z);");
+        const std::string label = *c.written ? c.written : "n2";  // an empty name is a missing name
+        EXPECT_EQ(plainNewick(*species), "(" + label + ",z)n1");
+    }
+}
+
+TEST(NewickWriter, SingleChildForms)
+{
+    auto tree = geneTree("((X)y,b);");
+    EXPECT_EQ(numberedNewick(*tree), "((X)m2y,b)m1");
+    GeneNodeRooted* y = tree->nodes[1];
+    std::swap(y->child(0), y->child(1));
+    EXPECT_EQ(numberedNewick(*tree), "((,X)m2y,b)m1");
+    EXPECT_EQ(plainNewick(*tree), "((,X)y,b)");
+}
+
+TEST(NewickWriter, SubtreesAndSingleLeaves)
+{
+    auto tree = geneTree("((a,b)x,c);");
+    std::ostringstream leaf, subtree, none;
+    GeneNodeRooted* a = tree->nodes[2];
+    GeneNodeRooted* x = tree->nodes[1];
+    GeneNodeRooted* null = nullptr;
+    tree->subtree2newickDFS(leaf, a);
+    tree->subtree2newickDFS(subtree, x);
+    tree->subtree2newickDFS(none, null);
+    EXPECT_EQ(leaf.str(), "a");
+    EXPECT_EQ(subtree.str(), "(a,b)x");
+    EXPECT_EQ(none.str(), "");
+}
+
+TEST(NewickWriter, WritesOnlyNamesOfExactlyTheNamedClass)
+{
+    std::istringstream stream("((a,b)x,c)r;");
+    Input in(stream);
+    TaggedGeneTree tree;
+    ASSERT_TRUE(tree.stream2tree(in));
+    EXPECT_EQ(plainNewick(tree), "((,),)");
+}
+
+// Writing what was read gives the text back; for the species tree the
+// generated names survive a second round.
+TEST(NewickWriter, RoundTripsRandomTrees)
+{
+    std::mt19937 random(2024);
+    for (int leaves : {2, 3, 5, 17, 64, 200}) {
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            const std::string text = randomNewick(random, leaves);
+            SCOPED_TRACE(text);
+            auto gene = geneTree(text);
+            EXPECT_EQ(plainNewick(*gene), withoutSemicolon(text));
+            const std::string speciesText = plainNewick(*speciesTree(text));
+            EXPECT_EQ(plainNewick(*speciesTree(speciesText + ";")), speciesText);
+        }
+    }
+}

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "io/tree_text.h"
+
+namespace {
+
+// The leaves below node, as a set of names.
+std::set<std::string> leavesBelow(GeneNodeRooted* node)
+{
+    std::set<std::string> names;
+    std::vector<GeneNodeRooted*> stack{node};
+    while (!stack.empty()) {
+        GeneNodeRooted* current = stack.back();
+        stack.pop_back();
+        if (current->isLeaf()) names.insert(nodeName(current));
+        for (int i = 0; i < 2; ++i)
+            if (current->child(i)) stack.push_back(current->child(i));
+    }
+    return names;
+}
+
+// The bipartitions of the leaves made by the edges, each written as the
+// side without the leaf t0, so that both ends of an edge give the same one.
+std::set<std::set<std::string>> splits(GeneTreeRooted& tree)
+{
+    const std::set<std::string> all = leavesBelow(tree.root);
+    std::set<std::set<std::string>> result;
+    for (GeneNodeRooted* node : tree.nodes) {
+        if (node == tree.root) continue;
+        std::set<std::string> side = leavesBelow(node);
+        if (side.count("t0")) {
+            std::set<std::string> other;
+            for (const std::string& name : all)
+                if (!side.count(name)) other.insert(name);
+            side = other;
+        }
+        result.insert(side);
+    }
+    return result;
+}
+
+// Every node is reached once from the root and its links agree both ways.
+void expectConsistentLinks(GeneTreeRooted& tree)
+{
+    EXPECT_EQ(tree.root->parent(), nullptr);
+    size_t reached = 0;
+    std::vector<GeneNodeRooted*> stack{tree.root};
+    while (!stack.empty()) {
+        GeneNodeRooted* node = stack.back();
+        stack.pop_back();
+        ++reached;
+        for (int i = 0; i < 2; ++i) {
+            if (!node->child(i)) continue;
+            ASSERT_EQ(node->child(i)->parent(), node);
+            stack.push_back(node->child(i));
+        }
+    }
+    EXPECT_EQ(reached, tree.nodes.size());
+}
+
+}  // namespace
+
+TEST(Reroot, MovesTheRootDownThePath)
+{
+    struct Case {
+        const char* text;
+        const char* target;
+        const char* rerooted;
+    };
+    const Case cases[] = {
+        {"((x,s)P,q)R;", "x", "(x,(s,q)P)R"},
+        {"((s,x)P,q)R;", "x", "((q,s)P,x)R"},
+        {"(q,(x,s)P)R;", "x", "(x,(s,q)P)R"},
+        {"(q,(s,x)P)R;", "x", "((q,s)P,x)R"},
+        {"(((x,a)Q,b)P,c)R;", "x", "(x,(a,(b,c)P)Q)R"},
+        {"(((x,a)Q,b)P,c)R;", "Q", "((x,a)Q,(b,c)P)R"},
+        {"(((a,b)Q,(c,d)S)P,e)R;", "S", "((e,(a,b)Q)P,(c,d)S)R"},
+        // Single children on the path: missing siblings stay missing.
+        {"((a)x,b)R;", "a", "(a,(,b)x)R"},
+        {"(((a)y,c)x,b)R;", "a", "(a,(,(c,b)x)y)R"},
+        {"((a,b)x)R;", "a", "(a,(b)x)R"},
+        // The root and its children stay where they are.
+        {"((x,s)P,q)R;", "R", "((x,s)P,q)R"},
+        {"((x,s)P,q)R;", "P", "((x,s)P,q)R"},
+        {"((x,s)P,q)R;", "q", "((x,s)P,q)R"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " on " + c.target);
+        auto tree = geneTree(c.text);
+        GeneNodeRooted* root = tree->root;
+        GeneNodeRooted* target = nodeNamed(*tree, c.target);
+        ASSERT_NE(target, nullptr);
+        tree->reroot(target);
+        EXPECT_EQ(plainNewick(*tree), c.rerooted);
+        EXPECT_EQ(tree->root, root);
+        EXPECT_EQ(tree->nodes[0], root);
+        expectConsistentLinks(*tree);
+        tree->reroot(target);
+        EXPECT_EQ(plainNewick(*tree), c.rerooted) << "a second reroot changes nothing";
+    }
+}
+
+TEST(Reroot, KeepsNodesLeavesAndSplitsOfRandomTrees)
+{
+    std::mt19937 random(5);
+    for (int leaves : {3, 4, 9, 40}) {
+        const std::string text = randomNewick(random, leaves);
+        SCOPED_TRACE(text);
+        auto tree = geneTree(text);
+        const std::vector<GeneNodeRooted*> nodes = tree->nodes;
+        const std::vector<NamedGeneNodeRooted*> leafList = tree->leaves;
+        const auto before = splits(*tree);
+        std::uniform_int_distribution<size_t> pick(0, nodes.size() - 1);
+        for (int step = 0; step < 30; ++step) {
+            GeneNodeRooted* target = nodes[pick(random)];
+            tree->reroot(target);
+            ASSERT_TRUE(target == tree->root || target->parent() == tree->root);
+            EXPECT_EQ(tree->nodes, nodes);
+            EXPECT_EQ(tree->leaves, leafList);
+            for (NamedGeneNodeRooted* leaf : leafList) EXPECT_TRUE(leaf->isLeaf());
+            expectConsistentLinks(*tree);
+            ASSERT_EQ(splits(*tree), before) << plainNewick(*tree);
+        }
+    }
+}
+
+TEST(Reroot, KeepsTheSideOfTheTarget)
+{
+    for (const char* text : {"(((a,b),c),d);", "(d,(c,(a,b)));", "((c,(b,a)),d);"}) {
+        SCOPED_TRACE(text);
+        auto tree = geneTree(text);
+        GeneNodeRooted* a = nodeNamed(*tree, "a");
+        GeneNodeRooted* aboveA = a->parent();
+        const int side = aboveA->child(0) == a ? 0 : 1;
+        tree->reroot(a);
+        EXPECT_EQ(tree->root->child(side), a);
+    }
+}
