@@ -37,6 +37,19 @@ bool fileName(const char* shortForm, const char* longForm, std::string& name)
     return chosen != nullptr;
 }
 
+// The two ways of mapping gene leaves other than by equal names. The map file
+// itself is read with the trees' leaves, when the species leaves are known.
+void readLeafMappingOptions()
+{
+    if (Argument* argument = Argument::lookup("--map")) argument->convert(leafMapFile.emplace());
+    if (Argument* argument = Argument::lookup("--sep")) {
+        if (argument->value.size() != 1)
+            fail("invalid value of argument " + argument->name + " " + argument->value);
+        leafSeparator = argument->value[0];
+    }
+    if (leafMapFile && leafSeparator) fail("options --map and --sep cannot be used together");
+}
+
 void printUsage(const std::string& program)
 {
     std::cout << "Usage: " << program << " [ARGUMENT]\n"
@@ -54,6 +67,8 @@ void printUsage(const std::string& program)
               << "      --add <whole number>    additional transfer cost for use with types 1 and 2 above\n"
               << "                              (default value is transfer cost divided by 2, rounded down)\n"
               << "      --seed <whole number>   set a user defined random number generator seed.\n"
+              << "      --map <file>            map gene leaves to species leaves by the lines \"gene species\" of a file\n"
+              << "      --sep <character>       map a gene leaf to the species leaf named by the longest prefix of its name before this character\n"
               << "  -q, --quiet                 no process output\n"
               << "  -s, --summary               only output summary statistics\n"
               << "  -v, --version               version number\n"
@@ -119,6 +134,7 @@ int runProgram(int argc, char** argv)
     if (TYPE == 2 && THRESHOLD < 1) fail("Invalid argument for --thr");
     ADD = TCOST / 2;
     convertIfPresent("--add", ADD);
+    readLeafMappingOptions();
 
     // The driver's own lines are flushed one by one, so that an interrupt
     // during the (possibly long) reading or run finds them already written.

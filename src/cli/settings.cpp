@@ -7,6 +7,8 @@ int TYPE = 0;
 int THRESHOLD = 10;
 int ADD = 1;
 bool quiet = true;
+std::optional<std::string> leafMapFile;
+std::optional<char> leafSeparator;
 
 const std::string version = "1.0";
 const std::string legalChars4Name =

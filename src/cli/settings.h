@@ -2,6 +2,7 @@
 // read-only afterwards.
 #pragma once
 
+#include <optional>
 #include <string>
 
 extern int DCOST;   // cost of one duplication
@@ -11,6 +12,11 @@ extern int TYPE;    // transfer-cost type: 0 fixed, 1 simple threshold, 2 genera
 extern int THRESHOLD;
 extern int ADD;     // additional transfer cost of types 1 and 2
 extern bool quiet;  // leaves out progress and settings lines on standard output
+
+// How a gene leaf finds its species leaf. With neither set it is the species
+// leaf of exactly the same name; at most one of the two is set.
+extern std::optional<std::string> leafMapFile;  // --map: a file of "gene species" lines
+extern std::optional<char> leafSeparator;       // --sep: the longest name prefix before this character
 
 extern const std::string version;
 // Characters a node name may hold without quotes.

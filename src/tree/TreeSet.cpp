@@ -1,10 +1,10 @@
 #include "tree/TreeSet.h"
 
 #include <iostream>
-#include <unordered_map>
 
 #include "cli/fail.h"
 #include "cli/settings.h"
+#include "tree/LeafMapping.h"
 
 TreeSet::~TreeSet()
 {
@@ -73,19 +73,21 @@ void TreeSet::readTrees(Input& in)
 
 void TreeSet::createLeafMapping()
 {
-    // Keyed by the registry entry of the name: equal names share one entry.
-    std::unordered_map<const std::string*, NamedSpeciesNode*> speciesLeaf;
-    for (NamedSpeciesNode* leaf : speciesTree->leaves)
-        if (!speciesLeaf.emplace(&leaf->name(), leaf).second)
-            fail("\"" + leaf->name() + "\" is not a unique species");
+    const SpeciesLeafIndex species = indexSpeciesLeaves(speciesTree->leaves);
+    // Read only now, since its lines are checked against the species leaves.
+    const GeneSpeciesMap listed = leafMapFile ? readGeneSpeciesMapFile(*leafMapFile, species) : GeneSpeciesMap();
+    auto speciesOf = [&](const std::string& gene) {
+        if (leafMapFile) return listedSpecies(listed, gene);
+        if (leafSeparator) return speciesByPrefix(species, gene, *leafSeparator);
+        return speciesNamed(species, gene);
+    };
 
     for (size_t i = 0; i < geneTrees.size(); ++i) {
         for (NamedGeneNodeRooted* leaf : geneTrees[i]->leaves) {
             if (!leaf) fail("gene tree " + std::to_string(i + 1) + " has a leaf without a name");
-            auto found = speciesLeaf.find(&leaf->name());
-            if (found == speciesLeaf.end())
-                fail("species \"" + leaf->name() + "\" is not covered in the species tree");
-            leaf->primaryMapping = found->second;
+            NamedSpeciesNode* found = speciesOf(leaf->name());
+            if (!found) fail("species \"" + leaf->name() + "\" is not covered in the species tree");
+            leaf->primaryMapping = found;
         }
     }
 }

@@ -17,7 +17,8 @@ public:
 
     // Reads the species tree and then every gene tree with its markers.
     void readTrees(Input& in);
-    // Maps every gene leaf to the species leaf of the same name.
+    // Maps every gene leaf to its species leaf: by equal names, or by the map
+    // file or the separator the settings name.
     void createLeafMapping();
     // Maps node and the inner nodes below it to the LCA of their leaves' mappings.
     PrimaryMappingRooted<SpeciesNode>* getLCA(GeneNodeRooted*& node, GeneNodeRooted*& parent,
