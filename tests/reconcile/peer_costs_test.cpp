@@ -19,26 +19,42 @@ struct PeerInstance {
 };
 
 // The file is an array of flat objects whose values are strings without
-// escapes or whole numbers.
+// escapes or whole numbers. (Read by hand: std::regex recurses once per
+// character and overflows the stack on the long Newick strings.)
 std::vector<PeerInstance> readInstances(const std::string& path)
 {
     const std::string text = readFile(path);
     std::vector<PeerInstance> instances;
-    static const std::regex object("\\{([^{}]*)\\}");
-    static const std::regex field("\"(\\w+)\"\\s*:\\s*(\"([^\"]*)\"|(-?\\d+))");
-    for (auto o = std::sregex_iterator(text.begin(), text.end(), object); o != std::sregex_iterator(); ++o) {
-        const std::string body = (*o)[1];
+    size_t at = 0;
+    auto quoted = [&](size_t from, size_t& after) {
+        const size_t open = text.find('"', from), close = text.find('"', open + 1);
+        after = close + 1;
+        return text.substr(open + 1, close - open - 1);
+    };
+    while ((at = text.find('{', at)) != std::string::npos) {
+        const size_t end = text.find('}', at);
         PeerInstance instance;
-        for (auto f = std::sregex_iterator(body.begin(), body.end(), field); f != std::sregex_iterator(); ++f) {
-            const std::string key = (*f)[1], text = (*f)[3], number = (*f)[4];
-            if (key == "name") instance.name = text;
-            if (key == "species") instance.species = text;
-            if (key == "species_dated") instance.speciesDated = text;
-            if (key == "gene") instance.gene = text;
-            if (key == "peer_T3") instance.peerT3 = std::stoll(number);
-            if (key == "peer_T1000") instance.peerT1000 = std::stoll(number);
+        size_t next = text.find('"', at);
+        while (next < end) {
+            const std::string key = quoted(next, next);
+            const size_t colon = text.find(':', next);
+            const size_t valueStart = text.find_first_not_of(" \t\r\n", colon + 1);
+            if (text[valueStart] == '"') {
+                const std::string value = quoted(valueStart, next);
+                if (key == "name") instance.name = value;
+                if (key == "species") instance.species = value;
+                if (key == "species_dated") instance.speciesDated = value;
+                if (key == "gene") instance.gene = value;
+            } else {
+                const long long value = std::stoll(text.substr(valueStart));
+                if (key == "peer_T3") instance.peerT3 = value;
+                if (key == "peer_T1000") instance.peerT1000 = value;
+                next = valueStart;
+            }
+            next = text.find('"', next);
         }
         instances.push_back(instance);
+        at = end;
     }
     return instances;
 }
