@@ -6,6 +6,7 @@
 // against.
 #pragma once
 
+#include "cli/settings.h"
 #include "reconcile/SpeciesIndex.h"
 
 class RecipientScan {
@@ -23,11 +24,25 @@ public:
     int distance(int s, int x) const;
 
 private:
-    bool qualifies(int s, int x) const;
-
     const SpeciesIndex& species;
     const int* row = nullptr;
 };
 
+// Whether the branch of x (from its top to its bottom time) may receive a
+// transfer out of the branch of s: the branches overlap in time or start at
+// the same time. The clauses are kept in their original order so that any
+// ordered type of times (doubles, or their ranks) gives the same answer.
+template <class Time>
+bool transferTimesMeet(Time topS, Time bottomS, Time topX, Time bottomX)
+{
+    return (topS > topX && bottomX > topS) || (topX < bottomS && bottomS < bottomX) ||
+           (topX > topS && bottomS > topX) || topX == topS;
+}
+
 // Extra cost of a transfer over the given distance, by the transfer-cost type.
-int transferExtra(int distance);
+inline int transferExtra(int distance)
+{
+    if (TYPE == 0 || distance < THRESHOLD) return 0;
+    if (TYPE == 1) return ADD;
+    return ADD * (distance / THRESHOLD);
+}

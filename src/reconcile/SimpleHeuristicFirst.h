@@ -10,7 +10,10 @@
 
 #include "cli/random_sequence.h"
 #include "reconcile/CostTables.h"
+#include "reconcile/RecipientCache.h"
+#include "reconcile/RecipientPlan.h"
 #include "reconcile/SpeciesIndex.h"
+#include "reconcile/recipient_setting.h"
 #include "tree/TreeSet.h"
 
 // The driver passes OptimalReroot; whether a tree is rerooted follows from
@@ -70,8 +73,9 @@ public:
     int bestRootCost = 0;
 
     CostTables tables;
-    // Use the scan for transfer recipients instead of the fast search.
-    bool useScan = false;
+    // Use the reference scan for transfer recipients instead of the fast
+    // search; read when the run prepares the species tree.
+    bool useScan = scanRecipientsByDefault;
     RandomSequence* random = &runRandom();
 
 private:
@@ -82,10 +86,12 @@ private:
     void backTrack(GeneNodeRooted* g, int s, bool writeLines);
     void flushReport(std::ostream& out);
     template <class Finder>
-    void computeRow(Finder& left, Finder& right, int g, int r1, int r2);
+    void computeRow(const Finder& left, const Finder& right, int g, int r1, int r2);
     void checkShapes() const;
 
     std::unique_ptr<SpeciesIndex> species;
+    std::unique_ptr<RecipientPlan> recipientPlan;
+    std::unique_ptr<RecipientCache> recipients;
     GeneTreeRooted* currentTree = nullptr;
     std::vector<GeneNodeRooted*> geneNodes;  // of the current tree, by idx
     std::vector<int> geneChild0, geneChild1;  // by idx; -1 when absent

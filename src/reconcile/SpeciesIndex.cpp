@@ -1,6 +1,6 @@
 #include "reconcile/SpeciesIndex.h"
 
-SpeciesIndex::SpeciesIndex(SpeciesTree& tree)
+SpeciesIndex::SpeciesIndex(SpeciesTree& tree) : lcaIndex(tree.rmq), inorderDepth(tree.inorderDepth)
 {
     const size_t n = tree.nodes.size();
     parent.resize(n);

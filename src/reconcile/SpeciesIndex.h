@@ -8,10 +8,16 @@
 #include "tree/SpeciesTree.h"
 
 struct SpeciesIndex {
+    // The tree's LCA index must be built; the index keeps using it.
     explicit SpeciesIndex(SpeciesTree& tree);
 
     int size() const { return static_cast<int>(parent.size()); }
     bool isLeaf(int s) const { return child0[s] < 0; }
+    // Depth of the lowest common ancestor of a and b, in constant time.
+    int lcaDepth(int a, int b) const
+    {
+        return static_cast<int>(inorderDepth[rm_query(lcaIndex, inorderNo[a], inorderNo[b])]) + 1;
+    }
 
     std::vector<int> parent;  // -1 at the root
     std::vector<int> child0;  // -1 when absent
@@ -23,4 +29,8 @@ struct SpeciesIndex {
     std::vector<int> postorder;  // child 0's subtree, child 1's subtree, the node
     std::vector<const std::string*> names;
     std::vector<SpeciesNode*> nodes;
+    // The tree's range-minimum index over the in-order depths (root 0); a
+    // node's in-order number is its position there.
+    rmqinfo* lcaIndex;
+    const unsigned int* inorderDepth;
 };

@@ -40,6 +40,9 @@ void SimpleHeuristicFirst::prepareSpecies()
     for (int i = 0; i < 2; ++i)
         if (root->child(i)) doBranchPreOrder(root->child(i));
     species = std::make_unique<SpeciesIndex>(*speciesTree);
+    if (useScan) return;
+    recipientPlan = std::make_unique<RecipientPlan>(*species);
+    recipients = std::make_unique<RecipientCache>(*recipientPlan);
 }
 
 void SimpleHeuristicFirst::prepareGeneTree(GeneTreeRooted& tree)
@@ -62,6 +65,7 @@ void SimpleHeuristicFirst::prepareGeneTree(GeneTreeRooted& tree)
     }
 
     tables.reset(m, species->size());
+    if (recipients) recipients->forgetRows(m);
     for (GeneNodeRooted* node : geneNodes)
         if (node->isLeaf()) tables.seedLeaf(node->idx, node->primaryMapping->idx, species->parent, LCOST);
 }
@@ -100,14 +104,23 @@ int SimpleHeuristicFirst::getBestOut(GeneNodeRooted* gc, SpeciesNode* s)
 void SimpleHeuristicFirst::PostOrderSpeciesTreeReroot(GeneNodeRooted* g, int r1, int r2)
 {
     if (g->isLeaf()) return;
-    RecipientScan left(*species), right(*species);
-    computeRow(left, right, g->idx, r1, r2);
+    if (useScan) {
+        RecipientScan left(*species), right(*species);
+        left.prepareRow(tables.costRow(r1));
+        right.prepareRow(tables.costRow(r2));
+        computeRow(left, right, g->idx, r1, r2);
+    } else {
+        const RecipientAnswers& left = recipients->answersFor(r1, tables.costRow(r1));
+        const RecipientAnswers& right = recipients->answersFor(r2, tables.costRow(r2));
+        computeRow(left, right, g->idx, r1, r2);
+        recipients->rowChanged(g->idx);
+    }
 }
 
 // Offers the candidate events of every cell of row g in species post-order.
 // left answers the transfer searches of row r1, right those of row r2.
 template <class Finder>
-void SimpleHeuristicFirst::computeRow(Finder& left, Finder& right, int g, int r1, int r2)
+void SimpleHeuristicFirst::computeRow(const Finder& left, const Finder& right, int g, int r1, int r2)
 {
     const size_t n = static_cast<size_t>(species->size());
     int* cost = tables.costTable.data() + g * n;
@@ -120,8 +133,6 @@ void SimpleHeuristicFirst::computeRow(Finder& left, Finder& right, int g, int r1
     const int* sub2 = tables.subtreeCostTable.data() + r2 * n;
     int* recv1 = tables.receiverTable.data() + r1 * n;
     int* recv2 = tables.receiverTable.data() + r2 * n;
-    left.prepareRow(cost1);
-    right.prepareRow(cost2);
     const int* child0 = species->child0.data();
     const int* child1 = species->child1.data();
     const int D = DCOST, T = TCOST, L = LCOST;

@@ -1,1 +1,5 @@
 # target_sources(dtlrec_core PRIVATE reconcile/<name>.cpp)
+target_sources(dtlrec_core PRIVATE reconcile/RecipientPlan.cpp)
+target_sources(dtlrec_core PRIVATE reconcile/RecipientSearch.cpp)
+target_sources(dtlrec_core PRIVATE reconcile/RecipientWalk.cpp)
+target_sources(dtlrec_core PRIVATE reconcile/RecipientCache.cpp)

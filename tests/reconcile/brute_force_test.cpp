@@ -111,7 +111,9 @@ TEST_P(BruteForce, MinimumAndEventsMatchExhaustiveSearch)
             SCOPED_TRACE(scan ? "reference scan" : "fast search");
             apply(costs, seed);
             const std::string text = runEngine(input, false, scan);
-            if (scan) EXPECT_EQ(text, fastReport);
+            if (scan) {
+            EXPECT_EQ(text, fastReport);
+        }
             fastReport = text;
             const std::vector<ReportedTree> reported = parseReport(text);
             ASSERT_EQ(reported.size(), genes.size());

@@ -1,0 +1,90 @@
+// Cost of answering every transfer-recipient query about one cost row, with
+// the fast search and with the reference scan, on generated species trees
+// of K leaves with and without branch lengths, for transfer-cost types 0
+// and 1, on random rows whose costs lie between 0 and a top value (30 gives
+// flat rows full of ties, the slow case of type 1, whose walks then cross
+// every tie; rows of real runs are closer to 3000). Arguments of each
+// benchmark: K, lengths (0/1), type, top value.
+//
+//   recipient_rows [--benchmark_repetitions=5]
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "cli/settings.h"
+#include "family_generator.h"
+#include "io/Input.h"
+#include "reconcile/RecipientPlan.h"
+#include "reconcile/RecipientScan.h"
+#include "reconcile/RecipientSearch.h"
+#include "reconcile/SimpleHeuristicFirst.h"
+
+namespace {
+
+// A species tree prepared as a run prepares it, with cost rows that are
+// sometimes unreachable.
+struct Setting {
+    Setting(const benchmark::State& state)
+    {
+        quiet = true;
+        TYPE = static_cast<int>(state.range(2));
+        THRESHOLD = 10;
+        ADD = 1;
+        FamilyGenerator generator(static_cast<int>(state.range(0)), 1);
+        std::istringstream text(generator.speciesNewick(state.range(1) != 0) + "\n(S1,S2);\n");
+        Input in(text);
+        engine.readTrees(in);
+        engine.speciesTree->buildLCAIndex();
+        engine.prepareSpecies();
+        species = std::make_unique<SpeciesIndex>(*engine.speciesTree);
+        std::mt19937 rng(7);
+        const int top = static_cast<int>(state.range(3));
+        for (auto& row : rows) {
+            row.resize(species->size());
+            for (int& value : row) {
+                const bool unreachable = std::bernoulli_distribution(0.1)(rng);
+                value = unreachable ? INFCOST : std::uniform_int_distribution<int>(0, top)(rng);
+            }
+        }
+    }
+    SimpleHeuristicFirst engine;
+    std::unique_ptr<SpeciesIndex> species;
+    std::vector<int> rows[8];
+};
+
+void FastSearch(benchmark::State& state)
+{
+    Setting setting(state);
+    RecipientPlan plan(*setting.species);
+    RecipientSearch search(plan);
+    RecipientAnswers answers;
+    size_t r = 0;
+    for (auto _ : state) {
+        search.answerRow(setting.rows[r++ % 8].data(), answers);
+        benchmark::DoNotOptimize(answers.keys.data());
+    }
+    state.SetItemsProcessed(state.iterations() * setting.species->size());
+}
+
+void Scan(benchmark::State& state)
+{
+    Setting setting(state);
+    RecipientScan scan(*setting.species);
+    size_t r = 0;
+    for (auto _ : state) {
+        scan.prepareRow(setting.rows[r++ % 8].data());
+        int recipient = -1, total = 0;
+        for (int s = 1; s < setting.species->size(); ++s) total += scan.bestOut(s, recipient);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * setting.species->size());
+}
+
+}  // namespace
+
+BENCHMARK(FastSearch)->ArgsProduct({{250, 1000, 4000}, {0, 1}, {0, 1}, {30, 3000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Scan)->ArgsProduct({{250, 1000}, {0, 1}, {0, 1}, {3000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,76 @@
+// Whole runs with the fast recipient search against whole runs with the
+// reference scan: for every transfer-cost type and every kind of species
+// branch lengths, rooted and unrooted gene trees, the reports must be equal
+// byte for byte, which also checks that both make the same random draws.
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "reconcile/dtl_model.h"
+#include "reconcile/in_process.h"
+#include "reconcile/recipient_trees.h"
+
+namespace {
+
+const ModelCosts kRunCosts[] = {
+    {2, 3, 1, 0, 10, 1},  // the defaults
+    {2, 1, 0, 0, 10, 1},  // cheap transfers, free losses
+    {2, 3, 1, 1, 3, 1},   {2, 2, 1, 1, 4, -2}, {1, 2, 1, 1, 1, 2},
+    {2, 2, 1, 2, 2, 3},   {2, 3, 1, 2, 1, -1},
+};
+
+class FastEngineRuns : public GlobalSettingsTest, public testing::WithParamInterface<LengthCase> {
+protected:
+    // The input: the species tree, then gene trees, each unrooted at random.
+    static std::string randomInput(std::mt19937& rng, int speciesLeaves, int geneLeaves, int geneTrees)
+    {
+        const ModelTree species = randomTimedSpeciesTree(rng, speciesLeaves, GetParam().lengths);
+        std::string input = species.newick(true) + "\n";
+        for (int t = 0; t < geneTrees; ++t) {
+            const int leaves = std::uniform_int_distribution<int>(2, geneLeaves)(rng);
+            if (std::bernoulli_distribution(0.5)(rng)) input += "[&U]";
+            input += randomGeneTree(rng, leaves, species).newick(false) + "\n";
+        }
+        return input;
+    }
+
+    static void compareRuns(const std::string& input, unsigned int seed)
+    {
+        for (const ModelCosts& costs : kRunCosts) {
+            SCOPED_TRACE(testing::Message() << "type " << costs.type << " threshold " << costs.threshold
+                                            << " add " << costs.add << " costs " << costs.duplication << ' '
+                                            << costs.transfer << ' ' << costs.loss);
+            for (bool summary : {false, true}) {
+                apply(costs, seed);
+                const std::string fast = runEngine(input, summary, false);
+                apply(costs, seed);
+                const std::string scan = runEngine(input, summary, true);
+                ASSERT_EQ(fast, scan) << (summary ? "summary" : "full report");
+            }
+        }
+    }
+};
+
+TEST_P(FastEngineRuns, ReportAsTheScanOnSmallTrees)
+{
+    for (unsigned int seed = 1; seed <= 25; ++seed) {
+        std::mt19937 rng(seed);
+        const std::string input = randomInput(rng, std::uniform_int_distribution<int>(2, 25)(rng), 25, 3);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << "\n" << input);
+        compareRuns(input, seed);
+    }
+}
+
+TEST_P(FastEngineRuns, ReportAsTheScanOnALargerFamily)
+{
+    std::mt19937 rng(77);
+    const std::string input = randomInput(rng, 70, 70, 2);
+    SCOPED_TRACE(input);
+    compareRuns(input, 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FastEngineRuns, testing::ValuesIn(kLengthCases),
+                         [](const testing::TestParamInfo<LengthCase>& info) { return info.param.name; });
+
+}  // namespace

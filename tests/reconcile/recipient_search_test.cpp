@@ -1,0 +1,148 @@
+// The fast recipient search against the reference scan: on random species
+// trees with every kind of branch lengths and on random cost rows with ties,
+// negative costs and unreachable entries, every query must give the scan's
+// value and recipient, and leave the recipient alone exactly when the scan does.
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/settings.h"
+#include "reconcile/RecipientPlan.h"
+#include "reconcile/RecipientScan.h"
+#include "reconcile/RecipientSearch.h"
+#include "reconcile/SimpleHeuristicFirst.h"
+#include "reconcile/in_process.h"
+#include "reconcile/recipient_trees.h"
+
+namespace {
+
+// A species tree numbered and timed as a run prepares it.
+struct PreparedSpecies {
+    explicit PreparedSpecies(const std::string& newick)
+    {
+        readInto(engine, newick + "\n(x,y);\n");
+        engine.speciesTree->buildLCAIndex();
+        engine.prepareSpecies();
+        index = std::make_unique<SpeciesIndex>(*engine.speciesTree);
+    }
+    SimpleHeuristicFirst engine;
+    std::unique_ptr<SpeciesIndex> index;
+};
+
+struct TransferCosts {
+    int type, threshold, add;
+};
+
+// Both variable types with thresholds that distances cross, a threshold
+// every distance reaches, and additional costs of both signs.
+const TransferCosts kTransferCosts[] = {
+    {0, 10, 1}, {1, 10, 1}, {1, 3, 1}, {1, 2, 5}, {1, 1, 2}, {1, 0, 3}, {1, 4, -2},
+    {2, 1, 1},  {2, 2, 3},  {2, 3, -1}, {2, 5, 2},
+};
+
+std::vector<int> randomRow(std::mt19937& rng, int n)
+{
+    std::vector<int> row(n);
+    const int kind = std::uniform_int_distribution<int>(0, 4)(rng);
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
+    for (int& value : row) {
+        switch (kind) {
+        case 0: value = chance(0.2) ? INFCOST : std::uniform_int_distribution<int>(0, 4)(rng); break;
+        case 1: value = chance(0.05) ? INFCOST : std::uniform_int_distribution<int>(0, 1000000)(rng); break;
+        case 2: value = std::uniform_int_distribution<int>(-5, 5)(rng); break;
+        case 3: value = INFCOST; break;
+        default: value = chance(0.5) ? INFCOST - std::uniform_int_distribution<int>(0, 3)(rng) : INFCOST; break;
+        }
+    }
+    // A gene leaf's row: one reachable entry.
+    if (kind == 3) row[std::uniform_int_distribution<int>(0, n - 1)(rng)] = 0;
+    return row;
+}
+
+std::string rowText(const std::vector<int>& row)
+{
+    std::ostringstream text;
+    for (int value : row) text << (value == INFCOST ? std::string("inf") : std::to_string(value)) << ' ';
+    return text.str();
+}
+
+class RecipientSearchTest : public GlobalSettingsTest, public testing::WithParamInterface<LengthCase> {
+protected:
+    void SetUp() override
+    {
+        GlobalSettingsTest::SetUp();
+        quiet = true;
+    }
+
+    // Compares every query of a few random rows on the tree.
+    void compareRows(std::mt19937& rng, const ModelTree& tree, int rows)
+    {
+        const std::string newick = tree.newick(true);
+        SCOPED_TRACE(newick);
+        PreparedSpecies species(newick);
+        const int n = species.index->size();
+        for (const TransferCosts& costs : kTransferCosts) {
+            TYPE = costs.type;
+            THRESHOLD = costs.threshold;
+            ADD = costs.add;
+            SCOPED_TRACE(testing::Message() << "type " << TYPE << " threshold " << THRESHOLD << " add " << ADD);
+            RecipientPlan plan(*species.index);
+            RecipientSearch search(plan);
+            RecipientScan scan(*species.index);
+            RecipientAnswers answers;
+            for (int r = 0; r < rows; ++r) {
+                const std::vector<int> row = randomRow(rng, n);
+                search.answerRow(row.data(), answers);
+                scan.prepareRow(row.data());
+                for (int s = 1; s < n; ++s) {
+                    int fastRecipient = -7, scanRecipient = -7;
+                    const int fast = answers.bestOut(s, fastRecipient);
+                    const int reference = scan.bestOut(s, scanRecipient);
+                    ASSERT_EQ(fast, reference) << "s = " << s << ", row " << rowText(row);
+                    ASSERT_EQ(fastRecipient, scanRecipient) << "s = " << s << ", row " << rowText(row);
+                }
+            }
+        }
+    }
+};
+
+TEST_P(RecipientSearchTest, AnswersAsTheScanOnSmallTrees)
+{
+    for (unsigned int seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng(seed);
+        const int leaves = std::uniform_int_distribution<int>(2, 40)(rng);
+        compareRows(rng, randomTimedSpeciesTree(rng, leaves, GetParam().lengths), 4);
+    }
+}
+
+TEST_P(RecipientSearchTest, AnswersAsTheScanOnLargerTrees)
+{
+    for (unsigned int seed = 1; seed <= 3; ++seed) {
+        std::mt19937 rng(1000 + seed);
+        compareRows(rng, randomTimedSpeciesTree(rng, 300, GetParam().lengths), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, RecipientSearchTest, testing::ValuesIn(kLengthCases),
+                         [](const testing::TestParamInfo<LengthCase>& info) { return info.param.name; });
+
+// The constant-time distance of the plan against the scan's walk up the tree.
+TEST(RecipientPlanDistance, MatchesTheWalkUpTheTree)
+{
+    for (unsigned int seed = 1; seed <= 30; ++seed) {
+        std::mt19937 rng(seed);
+        const int leaves = std::uniform_int_distribution<int>(2, 60)(rng);
+        const ModelTree tree = randomTimedSpeciesTree(rng, leaves, Lengths::None);
+        PreparedSpecies species(tree.newick(true));
+        RecipientPlan plan(*species.index);
+        RecipientScan scan(*species.index);
+        for (int s = 1; s < species.index->size(); ++s)
+            for (int x = 0; x < species.index->size(); ++x)
+                ASSERT_EQ(plan.distance(s, x), scan.distance(s, x)) << tree.newick(true) << " s " << s << " x " << x;
+    }
+}
+
+}  // namespace
