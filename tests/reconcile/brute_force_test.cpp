@@ -112,8 +112,8 @@ TEST_P(BruteForce, MinimumAndEventsMatchExhaustiveSearch)
             apply(costs, seed);
             const std::string text = runEngine(input, false, scan);
             if (scan) {
-            EXPECT_EQ(text, fastReport);
-        }
+                EXPECT_EQ(text, fastReport);
+            }
             fastReport = text;
             const std::vector<ReportedTree> reported = parseReport(text);
             ASSERT_EQ(reported.size(), genes.size());

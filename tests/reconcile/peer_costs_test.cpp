@@ -78,7 +78,10 @@ class PeerCosts : public testing::Test {
 protected:
     void SetUp() override
     {
-        instances = readInstances(sourceDir() + "/../shared/peer-costs/undated_incomparable.json");
+        // The figures are kept beside the project, not in it.
+        const std::string path = sourceDir() + "/../shared/peer-costs/undated_incomparable.json";
+        if (!std::ifstream(path)) GTEST_SKIP() << "no peer figures at " << path;
+        instances = readInstances(path);
         ASSERT_EQ(instances.size(), 36u);
     }
     std::vector<PeerInstance> instances;
