@@ -1,10 +1,12 @@
 #include "cli/driver.h"
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 #include "cli/Argument.h"
@@ -37,6 +39,16 @@ bool fileName(const char* shortForm, const char* longForm, std::string& name)
     return chosen != nullptr;
 }
 
+// Gene trees reconciled at once: all hardware threads unless given.
+void readThreadsOption()
+{
+    THREADS = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    Argument* argument = Argument::lookup("--threads");
+    if (!argument) return;
+    argument->convert(THREADS);
+    if (THREADS < 1) fail("invalid value of argument " + argument->name + " " + argument->value);
+}
+
 // The two ways of mapping gene leaves other than by equal names. The map file
 // itself is read with the trees' leaves, when the species leaves are known.
 void readLeafMappingOptions()
@@ -67,6 +79,7 @@ void printUsage(const std::string& program)
               << "      --add <whole number>    additional transfer cost for use with types 1 and 2 above\n"
               << "                              (default value is transfer cost divided by 2, rounded down)\n"
               << "      --seed <whole number>   set a user defined random number generator seed.\n"
+              << "      --threads <whole number> number of gene trees reconciled at once (default: all cores)\n"
               << "      --map <file>            map gene leaves to species leaves by the lines \"gene species\" of a file\n"
               << "      --sep <character>       map a gene leaf to the species leaf named by the longest prefix of its name before this character\n"
               << "  -q, --quiet                 no process output\n"
@@ -134,6 +147,7 @@ int runProgram(int argc, char** argv)
     if (TYPE == 2 && THRESHOLD < 1) fail("Invalid argument for --thr");
     ADD = TCOST / 2;
     convertIfPresent("--add", ADD);
+    readThreadsOption();
     readLeafMappingOptions();
 
     // The driver's own lines are flushed one by one, so that an interrupt

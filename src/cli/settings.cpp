@@ -7,6 +7,7 @@ int TYPE = 0;
 int THRESHOLD = 10;
 int ADD = 1;
 bool quiet = true;
+int THREADS = 1;
 std::optional<std::string> leafMapFile;
 std::optional<char> leafSeparator;
 

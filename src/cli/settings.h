@@ -12,6 +12,7 @@ extern int TYPE;    // transfer-cost type: 0 fixed, 1 simple threshold, 2 genera
 extern int THRESHOLD;
 extern int ADD;     // additional transfer cost of types 1 and 2
 extern bool quiet;  // leaves out progress and settings lines on standard output
+extern int THREADS; // gene trees reconciled at once
 
 // How a gene leaf finds its species leaf. With neither set it is the species
 // leaf of exactly the same name; at most one of the two is set.

@@ -21,3 +21,14 @@ void CostTables::seedLeaf(int leaf, int mapped, const std::vector<int>& speciesP
         subtreeNodeTable[at(leaf, x)] = mapped;
     }
 }
+
+void CostTables::releaseLarge()
+{
+    constexpr size_t largeBytes = size_t(64) << 20;
+    if (bytesFor(static_cast<size_t>(m), static_cast<size_t>(n)) < largeBytes) return;
+    std::vector<int>().swap(costTable);
+    std::vector<int>().swap(subtreeCostTable);
+    std::vector<int>().swap(subtreeNodeTable);
+    std::vector<int>().swap(receiverTable);
+    std::vector<uint8_t>().swap(eventTable);
+}

@@ -34,6 +34,11 @@ constexpr int candidateEvent[14] = {-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2};
 struct CostTables {
     // Sizes the tables for m gene nodes and n species nodes and resets every cell.
     void reset(int m, int n);
+    // Memory the tables take for m gene nodes and n species nodes.
+    static size_t bytesFor(size_t m, size_t n) { return m * n * (4 * sizeof(int) + sizeof(uint8_t)); }
+    // Gives the memory of large tables back, so that a thread that once
+    // reconciled a huge tree does not keep its tables.
+    void releaseLarge();
     // Seeds the rows of a leaf mapped to species node mapped.
     void seedLeaf(int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost);
 

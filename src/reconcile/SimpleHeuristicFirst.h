@@ -10,6 +10,7 @@
 
 #include "cli/random_sequence.h"
 #include "reconcile/CostTables.h"
+#include "reconcile/Reconciliation.h"
 #include "reconcile/RecipientCache.h"
 #include "reconcile/RecipientPlan.h"
 #include "reconcile/SpeciesIndex.h"
@@ -31,8 +32,11 @@ public:
     };
 
     SimpleHeuristicFirst() = default;
-    ~SimpleHeuristicFirst() override = default;
+    ~SimpleHeuristicFirst() override;
 
+    // Reconciles every gene tree and writes the report (or, in summary mode,
+    // the totals) to out. With more than one thread (THREADS) the trees are
+    // reconciled concurrently; every byte written stays the same.
     void run(std::ostream& out, ReRoot mode, bool summary);
 
     // Species preparation, once per run.
@@ -53,11 +57,13 @@ public:
 
     // Optimal rooting.
     void eulerTour(GeneNodeRooted* v, GeneNodeRooted* root);
-    void runForNewRoot(int i, std::ostream& out, bool summary);
+    void runForNewRoot(int i, bool summary);
 
     // Report.
     void leftRightDescendants(GeneNodeRooted* g);
-    void OutputReconciliationCost(std::ostream& out, GeneNodeRooted* root, bool summary);
+    // Selects the root mapping, follows the back-track into reconciliation
+    // and, unless summary, appends the lines and the cost line to report.
+    void OutputReconciliationCost(GeneNodeRooted* root, bool summary);
     data eventOf(GeneNodeRooted* g, int s) const;
     // Smallest cost of the row of g; the first species node with it in best.
     int rowMinimum(int g, int* best = nullptr) const;
@@ -65,10 +71,10 @@ public:
     int duplicationCount = 0;
     int transferCount = 0;
     int lossCount = 0;  // losses counted on the back-track, reported when LCOST is 0
-    int totalCost = 0;
-    int totalDuplications = 0;
-    int totalTransfers = 0;
-    int totalLosses = 0;
+    long long totalCost = 0;
+    long long totalDuplications = 0;
+    long long totalTransfers = 0;
+    long long totalLosses = 0;
     GeneNodeRooted* bestRootNode = nullptr;
     int bestRootCost = 0;
 
@@ -77,24 +83,40 @@ public:
     // search; read when the run prepares the species tree.
     bool useScan = scanRecipientsByDefault;
     RandomSequence* random = &runRandom();
+    // Receives every tree's reconciliation in input order; none when null.
+    ReconciliationSink* sink = nullptr;
 
 private:
-    void reconcileTree(int i, std::ostream& out, bool summary);
+    struct Worker {};
+    // An engine that reconciles trees of shared for one thread: it reads the
+    // shared species tree and its index and owns only its tables.
+    SimpleHeuristicFirst(const SimpleHeuristicFirst& shared, Worker);
+
+    // Reconciles tree i into report and reconciliation.
+    void reconcileTree(int i, bool summary);
+    // Writes tree i's report, hands its reconciliation on and adds it to the totals.
+    void emit(std::ostream& out, const std::string& treeReport, const TreeReconciliation& result);
+    void runInParallel(std::ostream& out, bool summary, int threads);
     void writeHeader(int i, GeneTreeRooted& tree, bool rooted);
-    // Follows the event table from g mapped to s; writes the lines when
-    // writeLines is set and counts events and losses.
-    void backTrack(GeneNodeRooted* g, int s, bool writeLines);
-    void flushReport(std::ostream& out);
+    // Follows the event table from g mapped to s into reconciliation,
+    // counting events and losses.
+    void backTrack(GeneNodeRooted* g, int s);
+    void writeLines();
     template <class Finder>
     void computeRow(const Finder& left, const Finder& right, int g, int r1, int r2);
     void checkShapes() const;
+    // Ends the run when the tables of tree i would not fit in memory.
+    void checkMemory(int i, size_t geneNodeCount) const;
 
-    std::unique_ptr<SpeciesIndex> species;
-    std::unique_ptr<RecipientPlan> recipientPlan;
+    bool borrowsSpeciesTree = false;  // a worker: the trees are the shared engine's
+    RandomSequence ownRandom;
+    std::shared_ptr<const SpeciesIndex> species;
+    std::shared_ptr<const RecipientPlan> recipientPlan;
     std::unique_ptr<RecipientCache> recipients;
     GeneTreeRooted* currentTree = nullptr;
     std::vector<GeneNodeRooted*> geneNodes;  // of the current tree, by idx
     std::vector<int> geneChild0, geneChild1;  // by idx; -1 when absent
     std::string speciesNewick;
     std::string report;  // the current gene tree's output, written at its end
+    TreeReconciliation reconciliation;  // of the current gene tree
 };

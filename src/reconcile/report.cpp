@@ -78,9 +78,9 @@ int SimpleHeuristicFirst::rowMinimum(int g, int* best) const
     return minimum;
 }
 
-void SimpleHeuristicFirst::backTrack(GeneNodeRooted* g, int s, bool writeLines)
+void SimpleHeuristicFirst::backTrack(GeneNodeRooted* g, int s)
 {
-    // Post-order: child 0's subtree, child 1's subtree, the node's own line.
+    // Post-order: child 0's subtree, child 1's subtree, the node itself.
     struct Frame {
         GeneNodeRooted* gene;
         int species;
@@ -94,7 +94,7 @@ void SimpleHeuristicFirst::backTrack(GeneNodeRooted* g, int s, bool writeLines)
         const int at = frame.species;
         if (gene->isLeaf()) {
             stack.pop_back();
-            if (writeLines) report.append("\n").append(geneName(gene)).append(": Leaf Node");
+            reconciliation.nodes.push_back({gene, at, LeafEvent, -1, -1, -1, -1, 0});
             continue;
         }
         const data e = eventOf(gene, at);
@@ -107,48 +107,57 @@ void SimpleHeuristicFirst::backTrack(GeneNodeRooted* g, int s, bool writeLines)
         stack.pop_back();
         const int d = depth[at];
         const int left = depth[e.leftMapping->idx] - d, right = depth[e.rightMapping->idx] - d;
-        if (e.event == 0) lossCount += left - 1 + right - 1;
-        if (e.event == 1) lossCount += left + right, ++duplicationCount;
-        if (e.event == 2) {
-            const bool leftTransferred = tables.eventTable[tables.at(gene->idx, at)] == TransferLeft;
-            lossCount += leftTransferred ? right : left;
+        ReconciledNode node{gene, at, static_cast<EventKind>(e.event), e.leftMapping->idx,
+                            e.rightMapping->idx, -1, -1, 0};
+        if (e.event == SpeciationEvent) node.losses = left - 1 + right - 1;
+        if (e.event == DuplicationEvent) {
+            node.losses = left + right;
+            ++duplicationCount;
+        }
+        if (e.event == TransferEvent) {
+            node.transferredChild = tables.eventTable[tables.at(gene->idx, at)] == TransferLeft ? 0 : 1;
+            node.recipient = e.recipient->idx;
+            node.losses = node.transferredChild == 0 ? right : left;
             ++transferCount;
         }
-        if (!writeLines) continue;
-        report.append("\nm").append(std::to_string(gene->idx + 1)).append(" = LCA[");
-        report.append(geneName(gene->leftLeaf)).append(", ").append(geneName(gene->rightLeaf)).append("]: ");
-        static const char* const kinds[] = {"Speciation", "Duplication", "Transfer"};
-        report.append(kinds[e.event]).append(", Mapping --> ").append(*species->names[at]);
-        if (e.event == 2) report.append(", Recipient --> ").append(*species->names[e.recipient->idx]);
+        lossCount += node.losses;
+        reconciliation.nodes.push_back(node);
     }
 }
 
-void SimpleHeuristicFirst::OutputReconciliationCost(std::ostream& out, GeneNodeRooted* root, bool summary)
+void SimpleHeuristicFirst::writeLines()
+{
+    static const char* const kinds[] = {"Speciation", "Duplication", "Transfer"};
+    for (const ReconciledNode& node : reconciliation.nodes) {
+        GeneNodeRooted* gene = node.gene;
+        if (node.event == LeafEvent) {
+            report.append("\n").append(geneName(gene)).append(": Leaf Node");
+            continue;
+        }
+        report.append("\nm").append(std::to_string(gene->idx + 1)).append(" = LCA[");
+        report.append(geneName(gene->leftLeaf)).append(", ").append(geneName(gene->rightLeaf)).append("]: ");
+        report.append(kinds[node.event]).append(", Mapping --> ").append(*species->names[node.species]);
+        if (node.event == TransferEvent) report.append(", Recipient --> ").append(*species->names[node.recipient]);
+    }
+}
+
+void SimpleHeuristicFirst::OutputReconciliationCost(GeneNodeRooted* root, bool summary)
 {
     int b = 0;
     const int best = rowMinimum(root->idx, &b);
     lossCount = 0;
-    if (!summary) {
-        report.append("\nReconciliation:");
-        backTrack(root, b, true);
-        const int losses = LCOST == 0 ? lossCount : (best - duplicationCount * DCOST - transferCount * TCOST) / LCOST;
-        report.append("\n\nThe minimum reconciliation cost is: ").append(std::to_string(best));
-        report.append(" (Duplications: ").append(std::to_string(duplicationCount));
-        report.append(", Transfers: ").append(std::to_string(transferCount));
-        report.append(", Losses: ").append(std::to_string(losses)).append(")\n");
-        flushReport(out);
-        return;
-    }
-    backTrack(root, b, false);
-    totalDuplications += duplicationCount;
-    totalTransfers += transferCount;
-    totalLosses += lossCount;
-    totalCost += best;
-}
-
-void SimpleHeuristicFirst::flushReport(std::ostream& out)
-{
-    out << report;
-    out.flush();
-    report.clear();
+    reconciliation.nodes.clear();
+    backTrack(root, b);
+    reconciliation.cost = best;
+    reconciliation.duplications = duplicationCount;
+    reconciliation.transfers = transferCount;
+    reconciliation.losses = lossCount;
+    if (summary) return;
+    report.append("\nReconciliation:");
+    writeLines();
+    const int losses = LCOST == 0 ? lossCount : (best - duplicationCount * DCOST - transferCount * TCOST) / LCOST;
+    report.append("\n\nThe minimum reconciliation cost is: ").append(std::to_string(best));
+    report.append(" (Duplications: ").append(std::to_string(duplicationCount));
+    report.append(", Transfers: ").append(std::to_string(transferCount));
+    report.append(", Losses: ").append(std::to_string(losses)).append(")\n");
 }

@@ -95,7 +95,7 @@ void SimpleHeuristicFirst::eulerTour(GeneNodeRooted* v, GeneNodeRooted* root)
     }
 }
 
-void SimpleHeuristicFirst::runForNewRoot(int i, std::ostream& out, bool summary)
+void SimpleHeuristicFirst::runForNewRoot(int i, bool summary)
 {
     GeneTreeRooted& tree = *geneTrees[i];
     prepareGeneTree(tree);
@@ -103,5 +103,5 @@ void SimpleHeuristicFirst::runForNewRoot(int i, std::ostream& out, bool summary)
     PostOrderGeneTree(tree.root);
     if (!summary) writeHeader(i, tree, false);
     leftRightDescendants(tree.root);
-    OutputReconciliationCost(out, tree.root, summary);
+    OutputReconciliationCost(tree.root, summary);
 }

@@ -5,6 +5,7 @@
 #include "cli/fail.h"
 #include "cli/settings.h"
 #include "reconcile/SimpleHeuristicFirst.h"
+#include "reconcile/memory.h"
 
 namespace {
 
@@ -18,12 +19,31 @@ bool hasSingleChild(const TreeT& tree)
 
 }  // namespace
 
+SimpleHeuristicFirst::~SimpleHeuristicFirst()
+{
+    // A worker's trees belong to the engine it was made from.
+    if (borrowsSpeciesTree) {
+        speciesTree = nullptr;
+        geneTrees.clear();
+    }
+}
+
 void SimpleHeuristicFirst::checkShapes() const
 {
     if (hasSingleChild(*speciesTree)) fail("species tree has a node with a single child");
     for (size_t i = 0; i < geneTrees.size(); ++i)
         if (hasSingleChild(*geneTrees[i]))
             fail("gene tree " + std::to_string(i + 1) + " has a node with a single child");
+}
+
+void SimpleHeuristicFirst::checkMemory(int i, size_t geneNodeCount) const
+{
+    const size_t needed = CostTables::bytesFor(geneNodeCount, static_cast<size_t>(species->size()));
+    const size_t available = availableMemoryBytes();
+    if (needed > available)
+        fail("gene tree " + std::to_string(i + 1) + " needs " + std::to_string(mebibytes(needed)) +
+             " MiB of memory for its cost tables, but only " + std::to_string(available >> 20) +
+             " MiB are available");
 }
 
 void SimpleHeuristicFirst::run(std::ostream& out, ReRoot, bool summary)
@@ -38,20 +58,46 @@ void SimpleHeuristicFirst::run(std::ostream& out, ReRoot, bool summary)
     speciesTree->subtree2newickDFS(newick, speciesTree->root);
     speciesNewick = newick.str();
 
-    for (size_t i = 0; i < geneTrees.size(); ++i) reconcileTree(static_cast<int>(i), out, summary);
+    const int threads = THREADS < static_cast<int>(geneTrees.size()) ? THREADS : static_cast<int>(geneTrees.size());
+    if (threads > 1) {
+        runInParallel(out, summary, threads);
+    } else {
+        for (size_t i = 0; i < geneTrees.size(); ++i) {
+            reconcileTree(static_cast<int>(i), summary);
+            emit(out, report, reconciliation);
+            report.clear();
+        }
+    }
 
     if (summary) {
-        const int losses = LCOST == 0 ? totalLosses
-                                      : (totalCost - totalDuplications * DCOST - totalTransfers * TCOST) / LCOST;
+        const long long losses =
+            LCOST == 0 ? totalLosses : (totalCost - totalDuplications * DCOST - totalTransfers * TCOST) / LCOST;
         out << "\n\nTotal reconciliation cost: " << totalCost << " (Duplications: " << totalDuplications
             << ", Transfers: " << totalTransfers << ", Losses: " << losses << ")\n";
         out.flush();
     }
 }
 
-void SimpleHeuristicFirst::reconcileTree(int i, std::ostream& out, bool summary)
+void SimpleHeuristicFirst::emit(std::ostream& out, const std::string& treeReport, const TreeReconciliation& result)
+{
+    if (!treeReport.empty()) {
+        out << treeReport;
+        out.flush();
+    }
+    if (sink) sink->add(result);
+    totalDuplications += result.duplications;
+    totalTransfers += result.transfers;
+    totalLosses += result.losses;
+    totalCost += result.cost;
+}
+
+void SimpleHeuristicFirst::reconcileTree(int i, bool summary)
 {
     GeneTreeRooted& tree = *geneTrees[i];
+    reconciliation.number = i + 1;
+    reconciliation.tree = &tree;
+    reconciliation.optimallyRooted = !tree.rooted;
+    checkMemory(i, tree.nodes.size());
     prepareGeneTree(tree);
     duplicationCount = transferCount = 0;
     PostOrderGeneTree(tree.root);
@@ -60,12 +106,12 @@ void SimpleHeuristicFirst::reconcileTree(int i, std::ostream& out, bool summary)
         bestRootCost = rowMinimum(tree.root->idx);
         eulerTour(tree.root, tree.root);
         tree.reroot(bestRootNode);
-        runForNewRoot(i, out, summary);
+        runForNewRoot(i, summary);
         return;
     }
     if (!summary) writeHeader(i, tree, true);
     leftRightDescendants(tree.root);
-    OutputReconciliationCost(out, tree.root, summary);
+    OutputReconciliationCost(tree.root, summary);
 }
 
 void SimpleHeuristicFirst::writeHeader(int i, GeneTreeRooted& tree, bool rooted)

@@ -78,6 +78,7 @@ std::string usage(const std::string& program)
            "      --add <whole number>    additional transfer cost for use with types 1 and 2 above\n"
            "                              (default value is transfer cost divided by 2, rounded down)\n"
            "      --seed <whole number>   set a user defined random number generator seed.\n"
+           "      --threads <whole number> number of gene trees reconciled at once (default: all cores)\n"
            "      --map <file>            map gene leaves to species leaves by the lines \"gene species\" of a file\n"
            "      --sep <character>       map a gene leaf to the species leaf named by the longest prefix of its name before this character\n"
            "  -q, --quiet                 no process output\n"

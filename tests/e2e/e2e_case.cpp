@@ -83,10 +83,7 @@ std::string describeDifference(const std::string& expected, const std::string& a
     return message.str();
 }
 
-// The run is timed in whole wall-clock seconds, so even a run of a few
-// microseconds reads 1s when a second boundary falls inside it; the elapsed
-// text is therefore compared as if it were 0s.
-static std::string withElapsedZero(const std::string& out)
+std::string withElapsedZero(const std::string& out)
 {
     static const std::regex timeLine("\ntime: [0-9dhms ]+\n$");
     return std::regex_replace(out, timeLine, "\ntime: 0s\n");

@@ -42,3 +42,8 @@ void PrintTo(const EndToEndCase& testCase, std::ostream* os);
 //   class DriverCases : public EndToEndTest {};
 //   TEST_P(DriverCases, Run) { expectCase(GetParam()); }
 class EndToEndTest : public testing::TestWithParam<EndToEndCase> {};
+
+// The run is timed in whole wall-clock seconds, so even a run of a few
+// microseconds reads 1s when a second boundary falls inside it; the elapsed
+// text at the end of standard output is therefore compared as if it were 0s.
+std::string withElapsedZero(const std::string& out);

@@ -1,0 +1,11 @@
+// How many values the reconciliation of one gene tree draws from the run's
+// sequence, from the tree's shape alone: one per species node for every row
+// computed. So a tree can start from the exact position the sequential run
+// would be at without the trees before it being computed.
+#pragma once
+
+#include <cstdint>
+
+#include "tree/GeneTreeRooted.h"
+
+uint64_t reconciliationDraws(GeneTreeRooted& tree, int speciesNodes);

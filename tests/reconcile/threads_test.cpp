@@ -1,0 +1,102 @@
+// Gene trees reconciled concurrently write exactly the bytes of the
+// sequential run: every tree starts from the position in the random sequence
+// that the sequential run would be at, and its output waits for the trees
+// before it.
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "cli/random_sequence.h"
+#include "e2e/e2e_case.h"
+#include "e2e/run_binary.h"
+#include "reconcile/SimpleHeuristicFirst.h"
+#include "reconcile/draw_count.h"
+#include "reconcile/dtl_model.h"
+#include "reconcile/in_process.h"
+
+namespace {
+
+std::string withoutSemicolon(std::string newick)
+{
+    newick.pop_back();
+    return newick;
+}
+
+// A species tree and gene trees of random sizes, rooted and unrooted, some
+// with nodes of three or four children that the reader resolves at random.
+std::string randomInput(std::mt19937& rng)
+{
+    auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const ModelTree species = randomSpeciesTree(rng, between(3, 25), between(0, 1) == 1);
+    std::string input = species.newick(true) + "\n";
+    const int trees = between(1, 30);
+    for (int t = 0; t < trees; ++t) {
+        if (between(0, 2) == 0) input += "[&U]";
+        if (between(0, 3) == 0) {
+            std::string multifurcation = "(";
+            const int children = between(3, 4);
+            for (int c = 0; c < children; ++c)
+                multifurcation += (c ? "," : "") + withoutSemicolon(randomGeneTree(rng, between(1, 6), species).newick(false));
+            input += multifurcation + ");\n";
+        } else {
+            input += randomGeneTree(rng, between(2, 40), species).newick(false) + "\n";
+        }
+    }
+    return input;
+}
+
+class Threads : public GlobalSettingsTest {};
+
+}  // namespace
+
+TEST_F(Threads, OutputIsTheSameForEveryNumberOfThreads)
+{
+    for (unsigned int seed = 1; seed <= 25; ++seed) {
+        std::mt19937 rng(seed);
+        const std::string input = randomInput(rng);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << "\n" << input);
+        for (const char* mode : {"", "-s", "--type=1"}) {
+            std::vector<std::string> args{"--seed", std::to_string(seed), "--threads", "1"};
+            if (*mode) args.push_back(mode);
+            const RunResult sequential = runDtlrec(args, input);
+            ASSERT_EQ(sequential.status, 0) << sequential.err;
+            for (const char* threads : {"2", "3", "8"}) {
+                args[3] = threads;
+                const RunResult parallel = runDtlrec(args, input);
+                EXPECT_EQ(parallel.status, 0) << parallel.err;
+                EXPECT_EQ(parallel.err, sequential.err) << threads << " threads " << mode;
+                EXPECT_EQ(withElapsedZero(parallel.out), withElapsedZero(sequential.out)) << threads << " threads " << mode;
+            }
+        }
+    }
+}
+
+TEST_F(Threads, DrawsCountedFromTheShapeAreTheDrawsMade)
+{
+    for (unsigned int seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        const std::string input = randomInput(rng);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << "\n" << input);
+        apply(ModelCosts{}, seed);
+        SimpleHeuristicFirst engine;
+        readInto(engine, input);
+        RandomSequence expected = runRandom();
+        uint64_t draws = 0;
+        const int speciesNodes = static_cast<int>(engine.speciesTree->nodes.size());
+        for (GeneTreeRooted* tree : engine.geneTrees) draws += reconciliationDraws(*tree, speciesNodes);
+        expected.skip(draws);
+        std::ostringstream report;
+        engine.run(report, OptimalReroot, false);
+        EXPECT_EQ(runRandom().currentState(), expected.currentState());
+    }
+}
+
+TEST(ThreadsOption, BadValuesAreInvalid)
+{
+    for (const char* value : {"0", "-1", "abc", ""}) {
+        SCOPED_TRACE(value);
+        const RunResult result = runDtlrec({"-q", std::string("--threads=") + value}, "((a,b),c);\n((a,b),c);\n");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, std::string("ERROR: invalid value of argument --threads ") + value + "\n");
+    }
+}
