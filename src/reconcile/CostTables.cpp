@@ -1,5 +1,7 @@
 #include "reconcile/CostTables.h"
 
+#include <algorithm>
+
 void CostTables::reset(int geneNodes, int speciesNodes)
 {
     m = geneNodes;
@@ -12,14 +14,17 @@ void CostTables::reset(int geneNodes, int speciesNodes)
     eventTable.assign(cells, NotComputed);
 }
 
-void CostTables::seedLeaf(int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost)
+bool CostTables::seedLeaf(int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost)
 {
     costTable[at(leaf, mapped)] = 0;
-    int steps = 0;
-    for (int x = mapped; x >= 0; x = speciesParent[x], ++steps) {
-        subtreeCostTable[at(leaf, x)] = steps * lossCost;
+    long long losses = 0;
+    for (int x = mapped; x >= 0; x = speciesParent[x], losses += lossCost) {
+        if (losses < -INFCOST) return false;
+        // Lost lineages that cost INFCOST or more make the mapping unreachable.
+        subtreeCostTable[at(leaf, x)] = static_cast<int>(std::min<long long>(losses, INFCOST));
         subtreeNodeTable[at(leaf, x)] = mapped;
     }
+    return true;
 }
 
 void CostTables::releaseLarge()

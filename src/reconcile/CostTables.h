@@ -39,8 +39,9 @@ struct CostTables {
     // Gives the memory of large tables back, so that a thread that once
     // reconciled a huge tree does not keep its tables.
     void releaseLarge();
-    // Seeds the rows of a leaf mapped to species node mapped.
-    void seedLeaf(int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost);
+    // Seeds the rows of a leaf mapped to species node mapped; false when a
+    // cost falls below -INFCOST, out of the range the tables hold.
+    bool seedLeaf(int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost);
 
     size_t at(int g, int s) const { return static_cast<size_t>(g) * n + static_cast<size_t>(s); }
     int* costRow(int g) { return costTable.data() + at(g, 0); }

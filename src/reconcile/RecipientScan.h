@@ -6,7 +6,10 @@
 // against.
 #pragma once
 
+#include <algorithm>
+
 #include "cli/settings.h"
+#include "reconcile/CostTables.h"
 #include "reconcile/SpeciesIndex.h"
 
 class RecipientScan {
@@ -40,9 +43,11 @@ bool transferTimesMeet(Time topS, Time bottomS, Time topX, Time bottomX)
 }
 
 // Extra cost of a transfer over the given distance, by the transfer-cost type.
+// An extra beyond INFCOST either way makes the transfer unreachable (or out
+// of range) anyway, so it is held there and a cost plus an extra fits an int.
 inline int transferExtra(int distance)
 {
     if (TYPE == 0 || distance < THRESHOLD) return 0;
-    if (TYPE == 1) return ADD;
-    return ADD * (distance / THRESHOLD);
+    const long long extra = static_cast<long long>(ADD) * (TYPE == 1 ? 1 : distance / THRESHOLD);
+    return static_cast<int>(std::clamp<long long>(extra, -INFCOST, INFCOST));
 }

@@ -105,6 +105,8 @@ private:
     template <class Finder>
     void computeRow(const Finder& left, const Finder& right, int g, int r1, int r2);
     void checkShapes() const;
+    // Ends the run: a reachable cost of the current tree is below -INFCOST.
+    [[noreturn]] void costsOutOfRange() const;
     // Ends the run when the tables of tree i would not fit in memory.
     void checkMemory(int i, size_t geneNodeCount) const;
 

@@ -1,6 +1,7 @@
 // The dynamic program over one gene tree and the species tree.
 #include <vector>
 
+#include "cli/fail.h"
 #include "cli/settings.h"
 #include "reconcile/RecipientScan.h"
 #include "reconcile/SimpleHeuristicFirst.h"
@@ -67,7 +68,8 @@ void SimpleHeuristicFirst::prepareGeneTree(GeneTreeRooted& tree)
     tables.reset(m, species->size());
     if (recipients) recipients->forgetRows(m);
     for (GeneNodeRooted* node : geneNodes)
-        if (node->isLeaf()) tables.seedLeaf(node->idx, node->primaryMapping->idx, species->parent, LCOST);
+        if (node->isLeaf() && !tables.seedLeaf(node->idx, node->primaryMapping->idx, species->parent, LCOST))
+            costsOutOfRange();
 }
 
 void SimpleHeuristicFirst::PostOrderGeneTree(GeneNodeRooted* g)
@@ -117,8 +119,18 @@ void SimpleHeuristicFirst::PostOrderSpeciesTreeReroot(GeneNodeRooted* g, int r1,
     }
 }
 
+void SimpleHeuristicFirst::costsOutOfRange() const
+{
+    fail("costs of gene tree " + std::to_string(reconciliation.number) + " fall below -" +
+         std::to_string(INFCOST) + ", out of the range of the cost tables");
+}
+
 // Offers the candidate events of every cell of row g in species post-order.
 // left answers the transfer searches of row r1, right those of row r2.
+// Candidates are summed in 64 bits: cells lie within INFCOST either way and
+// the settings are ints, so no sum overflows, and a cell only keeps a value
+// of at most INFCOST. Wherever 32-bit sums would not overflow this is the
+// same arithmetic.
 template <class Finder>
 void SimpleHeuristicFirst::computeRow(const Finder& left, const Finder& right, int g, int r1, int r2)
 {
@@ -135,13 +147,14 @@ void SimpleHeuristicFirst::computeRow(const Finder& left, const Finder& right, i
     int* recv2 = tables.receiverTable.data() + r2 * n;
     const int* child0 = species->child0.data();
     const int* child1 = species->child1.data();
-    const int D = DCOST, T = TCOST, L = LCOST;
+    using Wide = long long;
+    const Wide D = DCOST, T = TCOST, L = LCOST;
 
     for (const int s : species->postorder) {
         uint8_t list[13];
         int count = 0;
-        int min = INFCOST;
-        auto offer = [&](Candidate c, int value) {
+        Wide min = INFCOST;
+        auto offer = [&](Candidate c, Wide value) {
             if (value < min) {
                 min = value;
                 count = 0;
@@ -152,14 +165,14 @@ void SimpleHeuristicFirst::computeRow(const Finder& left, const Finder& right, i
         };
         const int s1 = child0[s], s2 = child1[s];
         if (s1 >= 0) {
-            offer(SpeciationS1S2, sub1[s1] + sub2[s2]);
-            offer(SpeciationS2S1, sub1[s2] + sub2[s1]);
+            offer(SpeciationS1S2, Wide(sub1[s1]) + sub2[s2]);
+            offer(SpeciationS2S1, Wide(sub1[s2]) + sub2[s1]);
             offer(DuplicationLeftStaysRightS2, cost1[s] + L + sub2[s2] + D);
             offer(DuplicationLeftStaysRightS1, cost1[s] + L + sub2[s1] + D);
             offer(DuplicationRightStaysLeftS2, cost2[s] + L + sub1[s2] + D);
             offer(DuplicationRightStaysLeftS1, cost2[s] + L + sub1[s1] + D);
         }
-        offer(DuplicationBothStay, cost1[s] + cost2[s] + D);
+        offer(DuplicationBothStay, Wide(cost1[s]) + cost2[s] + D);
         if (s1 >= 0) {
             offer(DuplicationS1S2, 2 * L + sub1[s1] + sub2[s2] + D);
             offer(DuplicationS2S1, 2 * L + sub1[s2] + sub2[s1] + D);
@@ -167,15 +180,17 @@ void SimpleHeuristicFirst::computeRow(const Finder& left, const Finder& right, i
             offer(DuplicationBothS2, 2 * L + sub1[s2] + sub2[s2] + D);
         }
         if (s != 0) {
-            offer(TransferRight, sub1[s] + right.bestOut(s, recv2[s]) + T);
-            offer(TransferLeft, sub2[s] + left.bestOut(s, recv1[s]) + T);
+            offer(TransferRight, Wide(sub1[s]) + right.bestOut(s, recv2[s]) + T);
+            offer(TransferLeft, Wide(sub2[s]) + left.bestOut(s, recv1[s]) + T);
         }
 
         const int r = random->next();
-        cost[s] = min;
+        if (min < -INFCOST) costsOutOfRange();
+        cost[s] = static_cast<int>(min);
         chosen[s] = list[r % count];
 
-        int best = min, bestNode = s;
+        Wide best = min;
+        int bestNode = s;
         if (s1 >= 0) {
             if (L + sub[s1] < best) {
                 best = L + sub[s1];
@@ -186,7 +201,8 @@ void SimpleHeuristicFirst::computeRow(const Finder& left, const Finder& right, i
                 bestNode = subNode[s2];
             }
         }
-        sub[s] = best;
+        if (best < -INFCOST) costsOutOfRange();
+        sub[s] = static_cast<int>(best);
         subNode[s] = bestNode;
     }
 }

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cli/fail.h"
 #include "cli/settings.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 
@@ -145,6 +146,10 @@ void SimpleHeuristicFirst::OutputReconciliationCost(GeneNodeRooted* root, bool s
 {
     int b = 0;
     const int best = rowMinimum(root->idx, &b);
+    // Without any cell below INFCOST there is no root mapping to follow.
+    if (best >= INFCOST)
+        fail("gene tree " + std::to_string(reconciliation.number) + " has no reconciliation cheaper than " +
+             std::to_string(INFCOST));
     lossCount = 0;
     reconciliation.nodes.clear();
     backTrack(root, b);
@@ -155,7 +160,10 @@ void SimpleHeuristicFirst::OutputReconciliationCost(GeneNodeRooted* root, bool s
     if (summary) return;
     report.append("\nReconciliation:");
     writeLines();
-    const int losses = LCOST == 0 ? lossCount : (best - duplicationCount * DCOST - transferCount * TCOST) / LCOST;
+    const long long losses =
+        LCOST == 0 ? lossCount
+                   : (best - static_cast<long long>(duplicationCount) * DCOST - static_cast<long long>(transferCount) * TCOST) /
+                         LCOST;
     report.append("\n\nThe minimum reconciliation cost is: ").append(std::to_string(best));
     report.append(" (Duplications: ").append(std::to_string(duplicationCount));
     report.append(", Transfers: ").append(std::to_string(transferCount));
