@@ -86,7 +86,7 @@ TEST(DeepTree, WholeRunOnADeepUnrootedGeneTree)
 
 TEST(DeepTree, WholeRunOnADeepSpeciesTree)
 {
-    const std::string input = caterpillar(deepLeaves) + "\n((s0,s1),s2);\n";
+    const std::string input = caterpillar(deepLeaves) + "\n((s0,s1),s2);\n[&U]((s5,s0),(s9,s3));\n";
     const RunResult result = runDtlrec({"-q", "--seed", "1"}, input);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 0) << result.err;
