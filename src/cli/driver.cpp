@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "cli/Argument.h"
+#include "cli/elapsed_text.h"
 #include "cli/fail.h"
 #include "cli/random_sequence.h"
 #include "cli/settings.h"
@@ -49,6 +50,16 @@ void readThreadsOption()
     if (THREADS < 1) fail("invalid value of argument " + argument->name + " " + argument->value);
 }
 
+// The rule for transfer recipients: the time test unless given.
+void readRecipientsOption()
+{
+    Argument* argument = Argument::lookup("--recipients");
+    if (!argument) return;
+    if (argument->value == "time") recipientRule = RecipientRule::Time;
+    else if (argument->value == "incomparable") recipientRule = RecipientRule::Incomparable;
+    else fail("invalid value of argument " + argument->name + " " + argument->value);
+}
+
 // The two ways of mapping gene leaves other than by equal names. The map file
 // itself is read with the trees' leaves, when the species leaves are known.
 void readLeafMappingOptions()
@@ -80,6 +91,7 @@ void printUsage(const std::string& program)
               << "                              (default value is transfer cost divided by 2, rounded down)\n"
               << "      --seed <whole number>   set a user defined random number generator seed.\n"
               << "      --threads <whole number> number of gene trees reconciled at once (default: all cores)\n"
+              << "      --recipients time|incomparable  which species nodes may receive a transfer (default time)\n"
               << "      --map <file>            map gene leaves to species leaves by the lines \"gene species\" of a file\n"
               << "      --sep <character>       map a gene leaf to the species leaf named by the longest prefix of its name before this character\n"
               << "  -q, --quiet                 no process output\n"
@@ -112,17 +124,6 @@ void interruptFunction(int)
     _exit(1);
 }
 
-std::string elapsedText(unsigned long seconds)
-{
-    const unsigned long days = seconds / 86400, hours = seconds % 86400 / 3600;
-    const unsigned long minutes = seconds % 3600 / 60;
-    std::string text;
-    if (days > 0) text += std::to_string(days) + "d ";
-    if (days > 0 || hours > 0) text += std::to_string(hours) + "h ";
-    if (days > 0 || hours > 0 || minutes > 0) text += std::to_string(minutes) + "m ";
-    return text + std::to_string(seconds % 60) + "s";
-}
-
 int runProgram(int argc, char** argv)
 {
     std::signal(SIGINT, interruptFunction);
@@ -148,6 +149,7 @@ int runProgram(int argc, char** argv)
     ADD = TCOST / 2;
     convertIfPresent("--add", ADD);
     readThreadsOption();
+    readRecipientsOption();
     readLeafMappingOptions();
 
     // The driver's own lines are flushed one by one, so that an interrupt

@@ -1,13 +1,8 @@
 // The program's run from the command line to the exit status.
 #pragma once
 
-#include <string>
-
 // Handler of the interrupt signal: a message unless quiet, then exit status 1.
 void interruptFunction(int signal);
 
 // Everything main does; returns the exit status of a normal end.
 int runProgram(int argc, char** argv);
-
-// The elapsed-time text: "1d 1h 1m 1s", "1m 5s", "0s".
-std::string elapsedText(unsigned long seconds);

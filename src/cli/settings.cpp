@@ -8,6 +8,7 @@ int THRESHOLD = 10;
 int ADD = 1;
 bool quiet = true;
 int THREADS = 1;
+RecipientRule recipientRule = RecipientRule::Time;
 std::optional<std::string> leafMapFile;
 std::optional<char> leafSeparator;
 

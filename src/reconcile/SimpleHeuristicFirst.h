@@ -14,6 +14,7 @@
 #include "reconcile/RecipientCache.h"
 #include "reconcile/RecipientPlan.h"
 #include "reconcile/SpeciesIndex.h"
+#include "reconcile/progress.h"
 #include "reconcile/recipient_setting.h"
 #include "tree/TreeSet.h"
 
@@ -110,6 +111,7 @@ private:
     // Ends the run when the tables of tree i would not fit in memory.
     void checkMemory(int i, size_t geneNodeCount) const;
 
+    ProgressLine* progress = nullptr;  // during a run, the line on a terminal
     bool borrowsSpeciesTree = false;  // a worker: the trees are the shared engine's
     RandomSequence ownRandom;
     std::shared_ptr<const SpeciesIndex> species;

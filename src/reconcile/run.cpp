@@ -6,6 +6,7 @@
 #include "cli/settings.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 #include "reconcile/memory.h"
+#include "reconcile/progress.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ void SimpleHeuristicFirst::checkShapes() const
 void SimpleHeuristicFirst::checkMemory(int i, size_t geneNodeCount) const
 {
     const size_t needed = CostTables::bytesFor(geneNodeCount, static_cast<size_t>(species->size()));
+    // Reading the machine's figures costs more than a small tree's tables.
+    constexpr size_t alwaysFits = size_t(16) << 20;
+    if (needed < alwaysFits) return;
     const size_t available = availableMemoryBytes();
     if (needed > available)
         fail("gene tree " + std::to_string(i + 1) + " needs " + std::to_string(mebibytes(needed)) +
@@ -59,14 +63,19 @@ void SimpleHeuristicFirst::run(std::ostream& out, ReRoot, bool summary)
     speciesNewick = newick.str();
 
     const int threads = THREADS < static_cast<int>(geneTrees.size()) ? THREADS : static_cast<int>(geneTrees.size());
-    if (threads > 1) {
-        runInParallel(out, summary, threads);
-    } else {
-        for (size_t i = 0; i < geneTrees.size(); ++i) {
-            reconcileTree(static_cast<int>(i), summary);
-            emit(out, report, reconciliation);
-            report.clear();
+    {
+        ProgressLine line(geneTrees.size());
+        progress = &line;
+        if (threads > 1) {
+            runInParallel(out, summary, threads);
+        } else {
+            for (size_t i = 0; i < geneTrees.size(); ++i) {
+                reconcileTree(static_cast<int>(i), summary);
+                emit(out, report, reconciliation);
+                report.clear();
+            }
         }
+        progress = nullptr;
     }
 
     if (summary) {
@@ -81,6 +90,7 @@ void SimpleHeuristicFirst::run(std::ostream& out, ReRoot, bool summary)
 void SimpleHeuristicFirst::emit(std::ostream& out, const std::string& treeReport, const TreeReconciliation& result)
 {
     if (!treeReport.empty()) {
+        if (progress) progress->erase();
         out << treeReport;
         out.flush();
     }
@@ -89,6 +99,7 @@ void SimpleHeuristicFirst::emit(std::ostream& out, const std::string& treeReport
     totalTransfers += result.transfers;
     totalLosses += result.losses;
     totalCost += result.cost;
+    if (progress) progress->treeDone();
 }
 
 void SimpleHeuristicFirst::reconcileTree(int i, bool summary)

@@ -1,5 +1,5 @@
 // The elapsed-time text of the time line.
-#include "cli/driver.h"
+#include "cli/elapsed_text.h"
 
 #include <gtest/gtest.h>
 
