@@ -15,6 +15,7 @@
 #include "cli/random_sequence.h"
 #include "cli/settings.h"
 #include "io/Input.h"
+#include "reconcile/ReconciliationOutputs.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 
 namespace {
@@ -73,6 +74,20 @@ void readLeafMappingOptions()
     if (leafMapFile && leafSeparator) fail("options --map and --sep cannot be used together");
 }
 
+// The files of the machine-readable outputs, created right after the report's.
+OutputFileNames readOutputFileNames()
+{
+    OutputFileNames names;
+    auto read = [](const char* word, std::optional<std::string>& name) {
+        if (Argument* argument = Argument::lookup(word)) argument->convert(name.emplace());
+    };
+    read("--recphyloxml", names.recPhyloXml);
+    read("--events", names.events);
+    read("--transfers", names.transfers);
+    read("--species-counts", names.speciesCounts);
+    return names;
+}
+
 void printUsage(const std::string& program)
 {
     std::cout << "Usage: " << program << " [ARGUMENT]\n"
@@ -94,6 +109,10 @@ void printUsage(const std::string& program)
               << "      --recipients time|incomparable  which species nodes may receive a transfer (default time)\n"
               << "      --map <file>            map gene leaves to species leaves by the lines \"gene species\" of a file\n"
               << "      --sep <character>       map a gene leaf to the species leaf named by the longest prefix of its name before this character\n"
+              << "      --recphyloxml <file>    write the reconciliations as one recPhyloXML document\n"
+              << "      --events <file>         write one tab-separated line per gene node\n"
+              << "      --transfers <file>      write one tab-separated line per transfer\n"
+              << "      --species-counts <file> write the events summed per species node as a tab-separated table\n"
               << "  -q, --quiet                 no process output\n"
               << "  -s, --summary               only output summary statistics\n"
               << "  -v, --version               version number\n"
@@ -103,12 +122,13 @@ void printUsage(const std::string& program)
 
 // A write that failed on the way (a full disk, a closed stream) ends the run
 // as an error, not as success.
-int finishOutput(std::ofstream& outputFile, const std::string& outputName)
+int finishOutput(std::ofstream& outputFile, const std::string& outputName, ReconciliationOutputs& outputs)
 {
     if (outputFile.is_open()) {
         outputFile.close();
         if (outputFile.fail()) fail("cannot write the report to " + outputName);
     }
+    outputs.close();
     if (!std::cout.flush()) fail("cannot write to standard output");
     return 0;
 }
@@ -170,6 +190,7 @@ int runProgram(int argc, char** argv)
         outputFile.open(outputName, std::ios::out | std::ios::trunc);
         if (!outputFile) fail("Output file " + outputName + " not created");
     }
+    ReconciliationOutputs outputs(readOutputFileNames());
     std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile) : std::cout;
 
     if (!quiet) std::cout << "Duplication cost: " << DCOST << ", Transfer cost: " << TCOST
@@ -179,7 +200,7 @@ int runProgram(int argc, char** argv)
                   << ", Additional transfer cost: " << ADD << std::endl;
     if (showVersion) {
         std::cout << version << std::endl;
-        return finishOutput(outputFile, outputName);
+        return finishOutput(outputFile, outputName, outputs);
     }
     const std::string program = argc > 0 ? argv[0] : "dtlrec";
     const std::vector<Argument*> unknown = Argument::remaining();
@@ -188,15 +209,20 @@ int runProgram(int argc, char** argv)
     if (!quiet) std::cout << "Random seed: " << seed << std::endl;
     if (help) {
         printUsage(program);
-        return finishOutput(outputFile, outputName);
+        return finishOutput(outputFile, outputName, outputs);
     }
 
     auto engine = std::make_unique<SimpleHeuristicFirst>();
     engine->readTrees(input);
+    if (outputs.any()) {
+        outputs.start(*engine->speciesTree);
+        engine->sink = &outputs;
+    }
     const std::time_t start = std::time(nullptr);
     engine->run(out, OptimalReroot, summary);
     const std::time_t end = std::time(nullptr);
+    outputs.finish();
     engine.reset();
     if (!quiet) std::cout << "\ntime: " << elapsedText(static_cast<unsigned long>(end - start)) << std::endl;
-    return finishOutput(outputFile, outputName);
+    return finishOutput(outputFile, outputName, outputs);
 }

@@ -1,0 +1,25 @@
+// The species tree as the machine-readable outputs see it: every node by its
+// position in the tree's nodes, the species idx of a reconciliation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tree/SpeciesTree.h"
+
+struct OutputSpecies {
+    // Reads the shape and names only, so it may be built right after the
+    // trees are read, before the run numbers the nodes.
+    explicit OutputSpecies(const SpeciesTree& tree);
+
+    int size() const { return static_cast<int>(parent.size()); }
+    bool isLeaf(int s) const { return child0[s] < 0; }
+
+    int root = 0;
+    std::vector<int> parent;  // -1 at the root
+    std::vector<int> child0;  // -1 when absent
+    std::vector<int> child1;
+    std::vector<std::string> names;       // as in the report
+    std::vector<std::string> xmlNames;    // escaped once for XML (OutputText.h)
+    std::vector<std::string> tableNames;  // escaped once for a table field
+};
