@@ -2,7 +2,7 @@
 // (one species tree of K leaves, one gene tree of G = K leaves), with the
 // fast recipient search and with the reference scan.
 //
-//   whole_runs [--sizes 250,500,1000,2000,4000] [--configs 0,1,2,3,4,5]
+//   whole_runs [--sizes 250,500,1000,2000,4000] [--configs 0,1,2,3,4,5,6,7,8]
 //              [--limit 60] [--repeat 1] [--seed 1] [--dir DIR] [--fast-only]
 //
 // Every run is a child process (this program started again in its child
@@ -37,12 +37,20 @@ struct Configuration {
     bool lengths;
     bool unrooted;
     int type;
+    const char* recipients;  // the rule of --recipients
 };
 
+// The incomparable rule does not read branch lengths, so its trees have none.
 const Configuration configurations[] = {
-    {"type 0, lengths, rooted", true, false, 0},      {"type 0, no lengths, rooted", false, false, 0},
-    {"type 1, lengths, rooted", true, false, 1},      {"type 0, lengths, unrooted", true, true, 0},
-    {"type 0, no lengths, unrooted", false, true, 0}, {"type 1, lengths, unrooted", true, true, 1},
+    {"type 0, lengths, rooted", true, false, 0, "time"},
+    {"type 0, no lengths, rooted", false, false, 0, "time"},
+    {"type 1, lengths, rooted", true, false, 1, "time"},
+    {"type 0, lengths, unrooted", true, true, 0, "time"},
+    {"type 0, no lengths, unrooted", false, true, 0, "time"},
+    {"type 1, lengths, unrooted", true, true, 1, "time"},
+    {"type 0, incomparable, rooted", false, false, 0, "incomparable"},
+    {"type 1, incomparable, rooted", false, false, 1, "incomparable"},
+    {"type 0, incomparable, unrooted", false, true, 0, "incomparable"},
 };
 
 struct Measure {
@@ -145,7 +153,7 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) return runChild(argc, argv);
 
-    std::vector<int> sizes{250, 500, 1000, 2000, 4000}, chosen{0, 1, 2, 3, 4, 5};
+    std::vector<int> sizes{250, 500, 1000, 2000, 4000}, chosen{0, 1, 2, 3, 4, 5, 6, 7, 8};
     int limit = 60, repeat = 1;
     unsigned long seed = 1;
     std::string dir = "/tmp/dtlrec_whole_runs";
@@ -184,7 +192,8 @@ int main(int argc, char** argv)
                                         << (config.unrooted ? "[&U]" : "") << genes << '\n';
             auto args = [&](const std::string& which) {
                 return std::vector<std::string>{"-i", stem + ".in", "-o", stem + "." + which + ".out", "--seed", "1",
-                                                "-q", "--type", std::to_string(config.type)};
+                                                "-q", "--type", std::to_string(config.type), "--recipients",
+                                                config.recipients};
             };
             const Measure fast = measure(false, args("fast"), 0, repeat);
             Measure scan;

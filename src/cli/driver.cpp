@@ -85,6 +85,7 @@ OutputFileNames readOutputFileNames()
     read("--events", names.events);
     read("--transfers", names.transfers);
     read("--species-counts", names.speciesCounts);
+    read("--svg", names.svg);
     return names;
 }
 
@@ -113,6 +114,7 @@ void printUsage(const std::string& program)
               << "      --events <file>         write one tab-separated line per gene node\n"
               << "      --transfers <file>      write one tab-separated line per transfer\n"
               << "      --species-counts <file> write the events summed per species node as a tab-separated table\n"
+              << "      --svg <file>            draw the events summed per species branch, and the most frequent transfers, as an SVG picture\n"
               << "  -q, --quiet                 no process output\n"
               << "  -s, --summary               only output summary statistics\n"
               << "  -v, --version               version number\n"

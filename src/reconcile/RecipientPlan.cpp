@@ -22,14 +22,16 @@ int noted(Region region, int index) { return (region << regionShift) | index; }
 
 }  // namespace
 
-RecipientPlan::RecipientPlan(const SpeciesIndex& species) : species(species)
+RecipientPlan::RecipientPlan(const SpeciesIndex& species) : species(species), rule(recipientRule)
 {
-    rankTimes();
-    formGroups();
-    planQueries();
-    placeSpans();
-    layOutTable();
-    shapeQueries();
+    if (rule == RecipientRule::Time) {
+        rankTimes();
+        formGroups();
+        planQueries();
+        placeSpans();
+        layOutTable();
+        shapeQueries();
+    }
     boundExtras();
 }
 

@@ -21,6 +21,10 @@
 // a stabbing query by what the branches containing the rank entered at the
 // same four kinds of places. Everything a row fills lives in one table of
 // keys, and a query is a list of positions in it.
+//
+// Under the incomparable rule none of this is planned: the recipient set of
+// s is every node that is neither on the path from s to the root nor below
+// s, which RecipientOutside answers from the tree alone.
 #pragma once
 
 #include <algorithm>
@@ -28,12 +32,14 @@
 #include <utility>
 #include <vector>
 
+#include "cli/settings.h"
 #include "reconcile/RecipientScan.h"
 #include "reconcile/SpeciesIndex.h"
 
 class RecipientPlan {
 public:
-    // Reads the transfer-cost settings; they must not change while the plan lives.
+    // Reads the transfer-cost settings and the recipient rule; they must not
+    // change while the plan lives.
     explicit RecipientPlan(const SpeciesIndex& species);
 
     static constexpr int blockSize = 16;
@@ -57,6 +63,11 @@ public:
     // Whether x is s, a child of s or the parent of s.
     bool excluded(int s, int x) const { return x == s || species.parent[x] == s || x == species.parent[s]; }
     bool timesMeet(int s, int x) const;
+    // Whether x may receive a transfer out of the branch above s, by the rule.
+    bool admits(int s, int x) const
+    {
+        return rule == RecipientRule::Time ? timesMeet(s, x) && !excluded(s, x) : species.incomparable(s, x);
+    }
     // Edges from s to x as the transfer cost counts them, in constant time.
     int distance(int s, int x) const
     {
@@ -72,6 +83,7 @@ public:
     }
 
     const SpeciesIndex& species;
+    const RecipientRule rule;
     int ranks = 0, blocks = 0;
     std::vector<int> topRank, bottomRank;  // by node; topRank is -1 at the root
     std::vector<int> groupNodes;           // the non-root nodes by top rank, then index

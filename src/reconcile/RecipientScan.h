@@ -1,7 +1,7 @@
 // The best transfer recipient found by scanning every species node: for a
-// transfer out of the branch above s, the cheapest node x whose branch
-// overlaps that branch in time or starts at the same time, excluding the
-// root, s, the children of s and the parent of s; the earliest node of the
+// transfer out of the branch above s, the cheapest node x that the recipient
+// rule in force admits (RecipientRule: by the time test, or every node that
+// is neither an ancestor nor a descendant of s); the earliest node of the
 // species nodes wins a tie. This is the reference the fast search is checked
 // against.
 #pragma once
@@ -26,8 +26,12 @@ public:
     // Number of edges from s to x as the transfer cost counts them.
     int distance(int s, int x) const;
 
+    // Whether x may receive a transfer out of the branch above s.
+    bool admits(int s, int x) const;
+
 private:
     const SpeciesIndex& species;
+    const RecipientRule rule = recipientRule;
     const int* row = nullptr;
 };
 

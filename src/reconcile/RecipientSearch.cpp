@@ -8,6 +8,7 @@ RecipientSearch::RecipientSearch(const RecipientPlan& plan)
     : plan(plan),
       table(plan.tableSize, noRecipient)
 {
+    if (plan.rule == RecipientRule::Incomparable) outside = std::make_unique<RecipientOutside>(plan.species);
     if (TYPE != 0) walk = std::make_unique<RecipientWalk>(plan);
     if (!plan.spans.empty()) {
         fromHere.resize(static_cast<size_t>(plan.ranks) * plan.stabKeep);
@@ -19,11 +20,15 @@ RecipientSearch::RecipientSearch(const RecipientPlan& plan)
 void RecipientSearch::answerRow(const int* costRow, RecipientAnswers& answers)
 {
     row = costRow;
-    withKeep(plan.groupKeep, [&](auto keep) { listGroups<keep>(); });
-    fillRanges();
-    if (!plan.spans.empty()) withKeep(plan.stabKeep, [&](auto keep) { fillStabs<keep>(); });
     answers.keys.resize(plan.species.size());
-    answerFixedCost(answers.keys);
+    if (outside) {
+        outside->answerRow(row, answers.keys);
+    } else {
+        withKeep(plan.groupKeep, [&](auto keep) { listGroups<keep>(); });
+        fillRanges();
+        if (!plan.spans.empty()) withKeep(plan.stabKeep, [&](auto keep) { fillStabs<keep>(); });
+        answerFixedCost(answers.keys);
+    }
     if (walk) walk->addExtraCosts(row, answers.keys);
 }
 

@@ -3,16 +3,18 @@
 // alone when nothing is cheaper than INFCOST), but prepares each cost row
 // once so that every query is a lookup.
 //
-// Preparing a row fills the plan's table of keys and reads every query from
-// it: the cheapest candidate of every recipient set by cost and index. With a
-// fixed transfer cost that is the answer; with distance-dependent costs the
-// walk starts from it.
+// Preparing a row finds the cheapest candidate of every recipient set by cost
+// and index: under the time rule it fills the plan's table of keys and reads
+// every query from it, under the incomparable rule one pass up and one down
+// the tree give them. With a fixed transfer cost that is the answer; with
+// distance-dependent costs the walk starts from it.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "reconcile/RecipientKey.h"
+#include "reconcile/RecipientOutside.h"
 #include "reconcile/RecipientPlan.h"
 #include "reconcile/RecipientWalk.h"
 
@@ -62,5 +64,6 @@ private:
     // For the stabbing queries: per rank, the branches entered for the
     // suffix of its block from it and for the prefix up to it; the block table.
     std::vector<RecipientKey> fromHere, upToHere, stabBlocks;
-    std::unique_ptr<RecipientWalk> walk;  // for distance-dependent transfer costs
+    std::unique_ptr<RecipientOutside> outside;  // for the incomparable rule
+    std::unique_ptr<RecipientWalk> walk;        // for distance-dependent transfer costs
 };

@@ -11,7 +11,7 @@ RecipientWalk::RecipientWalk(const RecipientPlan& plan)
       uses(plan.species.size(), 0),
       shared(plan.species.size(), -1),
       lcaDepthWith(static_cast<size_t>(sharedStarts) * plan.species.size()),
-      sorted(plan.groupNodes.size()),
+      sorted(std::max(plan.species.size() - 1, 0)),
       sortedPosition(plan.species.size()),
       bucketStart(4 * sorted.size() + 2)
 {
@@ -46,7 +46,7 @@ void RecipientWalk::addExtraCosts(const int* costRow, std::vector<RecipientKey>&
             for (size_t i = sortedPosition[start] + 1; i < sorted.size(); ++i) {
                 const int value = keyValue(sorted[i]), x = keyNode(sorted[i]);
                 if (!beats(static_cast<int64_t>(value) + plan.extraLow, x)) break;
-                if (!plan.timesMeet(s, x) || plan.excluded(s, x)) continue;
+                if (!plan.admits(s, x)) continue;
                 const auto [shortExtra, longExtra] = plan.extraRange(s, x);
                 if (!beats(value + std::min(shortExtra, longExtra), x)) continue;
                 const int cost =

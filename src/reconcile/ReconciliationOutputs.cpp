@@ -32,13 +32,14 @@ ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names)
     : xml(names.recPhyloXml, "the recPhyloXML document"),
       events(names.events, "the events table"),
       transfers(names.transfers, "the transfers table"),
-      speciesCounts(names.speciesCounts, "the species counts")
+      speciesCounts(names.speciesCounts, "the species counts"),
+      svg(names.svg, "the picture")
 {
 }
 
 bool ReconciliationOutputs::any() const
 {
-    return xml.wanted() || events.wanted() || transfers.wanted() || speciesCounts.wanted();
+    return xml.wanted() || events.wanted() || transfers.wanted() || speciesCounts.wanted() || svg.wanted();
 }
 
 void ReconciliationOutputs::start(const SpeciesTree& tree)
@@ -50,7 +51,8 @@ void ReconciliationOutputs::start(const SpeciesTree& tree)
     }
     if (events.wanted()) events.text = kEventsHeader;
     if (transfers.wanted()) transfers.text = kTransfersHeader;
-    if (speciesCounts.wanted()) counts = std::make_unique<SpeciesCounts>(*species);
+    if (speciesCounts.wanted() || svg.wanted()) counts = std::make_unique<SpeciesCounts>(*species);
+    if (svg.wanted()) picture = std::make_unique<SvgPicture>(*species);
 }
 
 void ReconciliationOutputs::add(const TreeReconciliation& tree)
@@ -69,19 +71,21 @@ void ReconciliationOutputs::add(const TreeReconciliation& tree)
         transfers.writeIfLarge();
     }
     if (counts) counts->add(tree);
+    if (picture) picture->add(tree);
 }
 
 void ReconciliationOutputs::finish()
 {
     if (xml.wanted()) RecPhyloXmlWriter::appendEnd(xml.text);
-    if (counts) counts->append(speciesCounts.text);
-    for (File* file : {&xml, &events, &transfers, &speciesCounts})
+    if (speciesCounts.wanted()) counts->append(speciesCounts.text);
+    if (picture) picture->append(svg.text, *counts);
+    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg})
         if (file->wanted()) file->writeAll();
 }
 
 void ReconciliationOutputs::close()
 {
-    for (File* file : {&xml, &events, &transfers, &speciesCounts}) {
+    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg}) {
         if (!file->wanted()) continue;
         file->stream.close();
         if (file->stream.fail()) fail(std::string("cannot write ") + file->content + " to " + file->name);

@@ -1,7 +1,7 @@
 // The machine-readable outputs of a run besides its report: a recPhyloXML
-// document, the tables of events and transfers, and the counts per species.
-// Each tree is formatted as it arrives and written out in large blocks; the
-// counts are written at the end.
+// document, the tables of events and transfers, the counts per species and
+// a picture of them. Each tree is formatted as it arrives and written out in
+// large blocks; the counts and the picture are written at the end.
 #pragma once
 
 #include <fstream>
@@ -14,9 +14,10 @@
 #include "reconcile/RecPhyloXmlWriter.h"
 #include "reconcile/Reconciliation.h"
 #include "reconcile/SpeciesCounts.h"
+#include "reconcile/SvgPicture.h"
 
 struct OutputFileNames {
-    std::optional<std::string> recPhyloXml, events, transfers, speciesCounts;
+    std::optional<std::string> recPhyloXml, events, transfers, speciesCounts, svg;
 };
 
 class ReconciliationOutputs : public ReconciliationSink {
@@ -49,9 +50,10 @@ private:
         std::string text;  // appended to by the writers, not yet written
     };
 
-    File xml, events, transfers, speciesCounts;
+    File xml, events, transfers, speciesCounts, svg;
     std::unique_ptr<OutputSpecies> species;
     std::unique_ptr<RecPhyloXmlWriter> xmlWriter;
-    std::unique_ptr<SpeciesCounts> counts;
+    std::unique_ptr<SpeciesCounts> counts;  // for the table and for the picture
+    std::unique_ptr<SvgPicture> picture;
     PostOrderLayout layout;
 };

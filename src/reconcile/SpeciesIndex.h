@@ -13,6 +13,10 @@ struct SpeciesIndex {
 
     int size() const { return static_cast<int>(parent.size()); }
     bool isLeaf(int s) const { return child0[s] < 0; }
+    // Whether a is v or one of its ancestors, by the in-order numbers.
+    bool isAncestorOrSelf(int a, int v) const { return firstNo[a] <= inorderNo[v] && inorderNo[v] <= lastNo[a]; }
+    // Neither of a and b is an ancestor of the other or the same node.
+    bool incomparable(int a, int b) const { return !isAncestorOrSelf(a, b) && !isAncestorOrSelf(b, a); }
     // Depth of the lowest common ancestor of a and b, in constant time.
     int lcaDepth(int a, int b) const
     {

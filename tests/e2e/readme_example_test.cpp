@@ -56,6 +56,7 @@ TEST(Examples, EveryExampleRuns)
 {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(sourceDir() + "/examples")) {
+        if (entry.path().extension() != ".txt") continue;  // inputs only, not the example picture
         SCOPED_TRACE(entry.path().string());
         const RunResult result = runDtlrec({"-q", "--seed", "1", "-i", entry.path().string()});
         EXPECT_EQ(result.status, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 const std::vector<CostCase> kCostCases = {
@@ -38,6 +39,8 @@ bool ModelTree::isAncestorOrSelf(int a, int v) const
 std::string ModelTree::newick(bool nameInnerNodes) const
 {
     std::ostringstream text;
+    // Every digit, so that the program reads the very lengths the model uses.
+    text.precision(std::numeric_limits<double>::max_digits10);
     std::function<void(int)> write = [&](int v) {
         if (!isLeaf(v)) {
             text << '(';
@@ -104,8 +107,8 @@ ModelTree randomGeneTree(std::mt19937& rng, int leaves, const ModelTree& species
     return tree;
 }
 
-DtlModel::DtlModel(const ModelTree& speciesTree, const ModelCosts& settings)
-    : species(speciesTree), costs(settings), rootDistance(speciesTree.size())
+DtlModel::DtlModel(const ModelTree& speciesTree, const ModelCosts& settings, ModelRecipients rule)
+    : species(speciesTree), costs(settings), recipients(rule), rootDistance(speciesTree.size())
 {
     // Pre-order, so every parent is summed before its children.
     for (int v = 0; v < species.size(); ++v)
@@ -121,7 +124,10 @@ int DtlModel::speciesByName(const std::string& name) const
 bool DtlModel::admitsRecipient(int s, int x) const
 {
     const int parentOfS = species.parent[s];
-    if (x == 0 || parentOfS < 0 || x == s || species.parent[x] == s || x == parentOfS) return false;
+    if (x == 0 || parentOfS < 0) return false;
+    if (recipients == ModelRecipients::Incomparable)
+        return !species.isAncestorOrSelf(x, s) && !species.isAncestorOrSelf(s, x);
+    if (x == s || species.parent[x] == s || x == parentOfS) return false;
     const double topS = rootDistance[parentOfS], bottomS = rootDistance[s];
     const double topX = rootDistance[species.parent[x]], bottomX = rootDistance[x];
     return (topS > topX && bottomX > topS) || (topX < bottomS && bottomS < bottomX) ||

@@ -58,9 +58,15 @@ void PrintTo(const CostCase& c, std::ostream* os);
 // tests are a few edges deep, so the thresholds are small enough to be crossed.
 extern const std::vector<CostCase> kCostCases;
 
+// Which nodes may receive a transfer (the program's --recipients).
+enum class ModelRecipients {
+    Time,          // branches that meet in time, without the children and the parent of the donor
+    Incomparable,  // neither an ancestor nor a descendant of the donor
+};
+
 class DtlModel {
 public:
-    DtlModel(const ModelTree& species, const ModelCosts& costs);
+    DtlModel(const ModelTree& species, const ModelCosts& costs, ModelRecipients recipients = ModelRecipients::Time);
 
     // Index of the species node with this name; -1 when there is none.
     int speciesByName(const std::string& name) const;
@@ -89,6 +95,7 @@ public:
 
     const ModelTree& species;
     const ModelCosts costs;
+    const ModelRecipients recipients;
 
 private:
     bool below(int s, int x) const { return species.isAncestorOrSelf(s, x); }

@@ -1,12 +1,14 @@
 // Whole runs with the fast recipient search against whole runs with the
-// reference scan: for every transfer-cost type and every kind of species
-// branch lengths, rooted and unrooted gene trees, the reports must be equal
-// byte for byte, which also checks that both make the same random draws.
+// reference scan: for both recipient rules, every transfer-cost type and
+// every kind of species branch lengths, rooted and unrooted gene trees, the
+// reports must be equal byte for byte, which also checks that both make the
+// same random draws.
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "cli/settings.h"
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
 #include "reconcile/recipient_trees.h"
@@ -22,6 +24,17 @@ const ModelCosts kRunCosts[] = {
 
 class FastEngineRuns : public GlobalSettingsTest, public testing::WithParamInterface<LengthCase> {
 protected:
+    void SetUp() override
+    {
+        GlobalSettingsTest::SetUp();
+        savedRule = recipientRule;
+    }
+    void TearDown() override
+    {
+        recipientRule = savedRule;
+        GlobalSettingsTest::TearDown();
+    }
+
     // The input: the species tree, then gene trees, each unrooted at random.
     static std::string randomInput(std::mt19937& rng, int speciesLeaves, int geneLeaves, int geneTrees)
     {
@@ -37,19 +50,26 @@ protected:
 
     static void compareRuns(const std::string& input, unsigned int seed)
     {
-        for (const ModelCosts& costs : kRunCosts) {
-            SCOPED_TRACE(testing::Message() << "type " << costs.type << " threshold " << costs.threshold
-                                            << " add " << costs.add << " costs " << costs.duplication << ' '
-                                            << costs.transfer << ' ' << costs.loss);
-            for (bool summary : {false, true}) {
-                apply(costs, seed);
-                const std::string fast = runEngine(input, summary, false);
-                apply(costs, seed);
-                const std::string scan = runEngine(input, summary, true);
-                ASSERT_EQ(fast, scan) << (summary ? "summary" : "full report");
+        for (const RecipientRule rule : {RecipientRule::Time, RecipientRule::Incomparable}) {
+            recipientRule = rule;
+            for (const ModelCosts& costs : kRunCosts) {
+                SCOPED_TRACE(testing::Message()
+                             << (rule == RecipientRule::Time ? "time" : "incomparable") << " rule, type " << costs.type
+                             << " threshold " << costs.threshold << " add " << costs.add << " costs "
+                             << costs.duplication << ' ' << costs.transfer << ' ' << costs.loss);
+                for (bool summary : {false, true}) {
+                    apply(costs, seed);
+                    const std::string fast = runEngine(input, summary, false);
+                    apply(costs, seed);
+                    const std::string scan = runEngine(input, summary, true);
+                    ASSERT_EQ(fast, scan) << (summary ? "summary" : "full report");
+                }
             }
         }
     }
+
+private:
+    RecipientRule savedRule = RecipientRule::Time;
 };
 
 TEST_P(FastEngineRuns, ReportAsTheScanOnSmallTrees)

@@ -14,6 +14,7 @@ void GlobalSettingsTest::SetUp()
     const int current[6] = {DCOST, TCOST, LCOST, TYPE, THRESHOLD, ADD};
     std::copy(current, current + 6, saved);
     savedQuiet = quiet;
+    savedRule = recipientRule;
 }
 
 void GlobalSettingsTest::TearDown()
@@ -25,6 +26,7 @@ void GlobalSettingsTest::TearDown()
     THRESHOLD = saved[4];
     ADD = saved[5];
     quiet = savedQuiet;
+    recipientRule = savedRule;
 }
 
 void GlobalSettingsTest::apply(const ModelCosts& costs, unsigned int seed)

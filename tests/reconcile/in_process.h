@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/settings.h"
+
 #include "reconcile/dtl_model.h"
 
 class GeneTreeRooted;
@@ -25,6 +27,7 @@ protected:
 private:
     int saved[6] = {};
     bool savedQuiet = true;
+    RecipientRule savedRule = RecipientRule::Time;
 };
 
 // Reads the input into a fresh engine and runs it; the report text. With

@@ -2,7 +2,9 @@
 // instances (shared/peer-costs beside the project): with transfers priced
 // out the problem is duplication-loss only and the costs must be equal; with
 // transfers, the time test admits more recipients than that tool's rule
-// without branch lengths (cost at most the tool's) and fewer with them (at least).
+// without branch lengths (cost at most the tool's) and fewer with them (at
+// least), and the incomparable rule is that tool's rule, so the costs must be
+// equal whatever the branch lengths.
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -104,5 +106,20 @@ TEST_F(PeerCosts, TimeTestBoundsThePeerCost)
         SCOPED_TRACE(instance.name);
         EXPECT_LE(totalCost(instance.species, instance.gene, {}), instance.peerT3);
         EXPECT_GE(totalCost(instance.speciesDated, instance.gene, {}), instance.peerT3);
+    }
+}
+
+TEST_F(PeerCosts, IncomparableRuleGivesThePeerCost)
+{
+    const std::vector<std::string> rule{"--recipients", "incomparable"};
+    std::vector<std::string> pricedOut = rule;
+    pricedOut.insert(pricedOut.end(), {"-T", "1000"});
+    for (const PeerInstance& instance : instances) {
+        SCOPED_TRACE(instance.name);
+        for (const std::string* species : {&instance.species, &instance.speciesDated}) {
+            SCOPED_TRACE(species == &instance.species ? "without lengths" : "with lengths");
+            EXPECT_EQ(totalCost(*species, instance.gene, rule), instance.peerT3);
+            EXPECT_EQ(totalCost(*species, instance.gene, pricedOut), instance.peerT1000);
+        }
     }
 }

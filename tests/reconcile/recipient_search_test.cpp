@@ -1,10 +1,14 @@
 // The fast recipient search against the reference scan: on random species
 // trees with every kind of branch lengths and on random cost rows with ties,
-// negative costs and unreachable entries, every query must give the scan's
-// value and recipient, and leave the recipient alone exactly when the scan does.
+// negative costs and unreachable entries, under both recipient rules, every
+// query must give the scan's value and recipient, and leave the recipient
+// alone exactly when the scan does. The scan itself admits the recipients of
+// the direct model.
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,6 +47,19 @@ const TransferCosts kTransferCosts[] = {
     {2, 1, 1},  {2, 2, 3},  {2, 3, -1}, {2, 5, 2},
 };
 
+const RecipientRule kRules[] = {RecipientRule::Time, RecipientRule::Incomparable};
+
+const char* ruleName(RecipientRule rule) { return rule == RecipientRule::Time ? "time" : "incomparable"; }
+
+// Every transfer-cost setting under every rule.
+std::vector<std::pair<RecipientRule, TransferCosts>> settings()
+{
+    std::vector<std::pair<RecipientRule, TransferCosts>> all;
+    for (const RecipientRule rule : kRules)
+        for (const TransferCosts& costs : kTransferCosts) all.push_back({rule, costs});
+    return all;
+}
+
 std::vector<int> randomRow(std::mt19937& rng, int n)
 {
     std::vector<int> row(n);
@@ -75,6 +92,12 @@ protected:
     {
         GlobalSettingsTest::SetUp();
         quiet = true;
+        savedRule = recipientRule;
+    }
+    void TearDown() override
+    {
+        recipientRule = savedRule;
+        GlobalSettingsTest::TearDown();
     }
 
     // Compares every query of a few random rows on the tree.
@@ -84,11 +107,13 @@ protected:
         SCOPED_TRACE(newick);
         PreparedSpecies species(newick);
         const int n = species.index->size();
-        for (const TransferCosts& costs : kTransferCosts) {
+        for (const auto& [rule, costs] : settings()) {
+            recipientRule = rule;
             TYPE = costs.type;
             THRESHOLD = costs.threshold;
             ADD = costs.add;
-            SCOPED_TRACE(testing::Message() << "type " << TYPE << " threshold " << THRESHOLD << " add " << ADD);
+            SCOPED_TRACE(testing::Message() << ruleName(rule) << ", type " << TYPE << " threshold " << THRESHOLD
+                                            << " add " << ADD);
             RecipientPlan plan(*species.index);
             RecipientSearch search(plan);
             RecipientScan scan(*species.index);
@@ -107,6 +132,9 @@ protected:
             }
         }
     }
+
+private:
+    RecipientRule savedRule = RecipientRule::Time;
 };
 
 TEST_P(RecipientSearchTest, AnswersAsTheScanOnSmallTrees)
@@ -123,6 +151,35 @@ TEST_P(RecipientSearchTest, AnswersAsTheScanOnLargerTrees)
     for (unsigned int seed = 1; seed <= 3; ++seed) {
         std::mt19937 rng(1000 + seed);
         compareRows(rng, randomTimedSpeciesTree(rng, 300, GetParam().lengths), 2);
+    }
+}
+
+// The oracle's own rule, node by node, against the model's ancestry walks
+// and its time test on the doubles.
+TEST_P(RecipientSearchTest, ScanAdmitsTheRecipientsOfTheModel)
+{
+    for (unsigned int seed = 1; seed <= 30; ++seed) {
+        std::mt19937 rng(seed);
+        const ModelTree tree = randomTimedSpeciesTree(rng, std::uniform_int_distribution<int>(2, 30)(rng),
+                                                      GetParam().lengths);
+        SCOPED_TRACE(tree.newick(true));
+        PreparedSpecies species(tree.newick(true));
+        const int n = species.index->size();
+        std::vector<int> modelNode(n);
+        for (int i = 0; i < n; ++i)
+            modelNode[i] = static_cast<int>(std::find(tree.names.begin(), tree.names.end(), *species.index->names[i]) -
+                                            tree.names.begin());
+        for (const RecipientRule rule : kRules) {
+            recipientRule = rule;
+            SCOPED_TRACE(ruleName(rule));
+            const RecipientScan scan(*species.index);
+            const DtlModel model(tree, ModelCosts{},
+                                 rule == RecipientRule::Time ? ModelRecipients::Time : ModelRecipients::Incomparable);
+            for (int s = 1; s < n; ++s)
+                for (int x = 0; x < n; ++x)
+                    ASSERT_EQ(scan.admits(s, x), model.admitsRecipient(modelNode[s], modelNode[x]))
+                        << "s " << tree.names[modelNode[s]] << " x " << tree.names[modelNode[x]];
+        }
     }
 }
 

@@ -1,0 +1,256 @@
+// The picture of a run: a well-formed document whose per-branch numbers are
+// those of the species-counts table of the same run, whose arrows are the
+// most frequent donor-recipient pairs of the transfers table, which draws a
+// gene tree only when the run has a single one, and which is the same for
+// every number of threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
+
+#include "e2e/run_binary.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+const char kSmall[] = "((a,b),c);\n((a,a),c);\n[&U]((a,c),(b,c));\n";
+const char kSingle[] =
+    "(((human:1,chimp:1):2,(mouse:2,rat:2):1):1,chicken:4);\n"
+    "(((human,chimp),((human,chimp),(mouse,chimp))),(rat,chicken));\n";
+
+struct PictureRun {
+    RunResult run;
+    std::string svg, counts, transfers;
+};
+
+PictureRun runPicture(const std::vector<std::string>& args, const std::string& input)
+{
+    const std::string dir = makeTempDir();
+    std::vector<std::string> words = args;
+    for (const char* word : {"-q", "--svg", "--species-counts", "--transfers"}) words.push_back(word);
+    words.insert(words.end() - 2, dir + "/picture.svg");
+    words.insert(words.end() - 1, dir + "/counts.tsv");
+    words.push_back(dir + "/transfers.tsv");
+    PictureRun result{runDtlrec(words, input), readFile(dir + "/picture.svg"), readFile(dir + "/counts.tsv"),
+                      readFile(dir + "/transfers.tsv")};
+    std::filesystem::remove_all(dir);
+    return result;
+}
+
+std::vector<Row> tableRows(const std::string& table)
+{
+    std::vector<Row> rows;
+    std::istringstream lines(table);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+        Row row;
+        std::istringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, '\t')) row.push_back(field);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The attribute values of every element that begins with start, in order.
+std::vector<Row> elements(const std::string& svg, const std::string& start, const std::vector<std::string>& names)
+{
+    std::vector<Row> found;
+    for (size_t at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+        const std::string tag = svg.substr(at, svg.find('>', at) - at);
+        Row values;
+        for (const std::string& name : names) {
+            const size_t key = tag.find(" " + name + "=\"");
+            if (key == std::string::npos) {
+                values.push_back("<missing>");
+                continue;
+            }
+            const size_t begin = key + name.size() + 3;
+            values.push_back(tag.substr(begin, tag.find('"', begin) - begin));
+        }
+        found.push_back(values);
+    }
+    return found;
+}
+
+// Every start tag closed in order; "" when they are, else the first fault.
+std::string tagBalance(const std::string& svg)
+{
+    std::vector<std::string> open;
+    const std::regex tag("<(/?)([A-Za-z][A-Za-z0-9-]*)[^>]*?(/?)>");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tag); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        if (m[3] == "/") continue;
+        if (m[1] == "") open.push_back(m[2]);
+        else if (open.empty() || open.back() != m[2]) return "unexpected </" + m[2].str() + ">";
+        else open.pop_back();
+    }
+    return open.empty() ? "" : "<" + open.back() + "> not closed";
+}
+
+bool xmllintAvailable() { return std::system("command -v xmllint >/dev/null 2>&1") == 0; }
+
+// A random species tree of the given number of leaves S1, S2, ... and gene
+// trees over random samples of its leaves, which need many transfers.
+std::string largeInput(int species, int geneTrees, int geneLeaves)
+{
+    std::mt19937 rng(7);
+    auto randomTree = [&](std::vector<std::string> parts) {
+        while (parts.size() > 1) {
+            const size_t i = rng() % parts.size();
+            std::swap(parts[i], parts.back());
+            const std::string last = parts.back();
+            parts.pop_back();
+            const size_t j = rng() % parts.size();
+            parts[j].insert(0, 1, '(');
+            parts[j] += ',';
+            parts[j] += last;
+            parts[j] += ')';
+        }
+        return parts.front() + ";\n";
+    };
+    std::vector<std::string> names;
+    for (int s = 1; s <= species; ++s) names.push_back(std::string(1, 'S').append(std::to_string(s)));
+    std::string input = randomTree(names);
+    for (int t = 0; t < geneTrees; ++t) {
+        std::vector<std::string> leaves;
+        for (int l = 0; l < geneLeaves; ++l) leaves.push_back(names[rng() % names.size()]);
+        input += randomTree(leaves);
+    }
+    return input;
+}
+
+struct PictureCase {
+    const char* name;
+    std::string input;
+    bool oneGeneTree;
+};
+
+class SvgPicture : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(SvgPicture, BranchNumbersEqualTheSpeciesCounts)
+{
+    const PictureRun picture = runPicture({"--seed", "3"}, GetParam().input);
+    ASSERT_EQ(picture.run.status, 0) << picture.run.err;
+    std::vector<Row> expected;
+    for (const Row& row : tableRows(picture.counts)) {
+        ASSERT_EQ(row.size(), 8u);
+        expected.push_back({row[0], row[2], row[3], row[4], row[5], row[6], row[7]});
+    }
+    EXPECT_EQ(elements(picture.svg, "<g class=\"branch\"",
+                       {"data-species", "data-speciations", "data-duplications", "data-transfers-out",
+                        "data-transfers-in", "data-losses", "data-leaves"}),
+              expected);
+}
+
+TEST_P(SvgPicture, ArrowsAreTheMostFrequentTransferPairs)
+{
+    const PictureRun picture = runPicture({"--seed", "3"}, GetParam().input);
+    ASSERT_EQ(picture.run.status, 0) << picture.run.err;
+    std::map<std::string, int> position;
+    for (const Row& row : tableRows(picture.counts)) position.emplace(row[0], static_cast<int>(position.size()));
+    std::map<std::pair<int, int>, long long> pairs;
+    for (const Row& row : tableRows(picture.transfers)) ++pairs[{position.at(row[2]), position.at(row[3])}];
+    std::vector<std::pair<long long, std::pair<int, int>>> ranked;
+    for (const auto& [pair, count] : pairs) ranked.push_back({-count, pair});
+    std::sort(ranked.begin(), ranked.end());
+    std::vector<std::string> names(position.size());
+    for (const auto& [name, at] : position) names[at] = name;
+    std::vector<Row> expected;
+    for (size_t i = 0; i < std::min<size_t>(20, ranked.size()); ++i)
+        expected.push_back({names[ranked[i].second.first], names[ranked[i].second.second],
+                            std::to_string(-ranked[i].first)});
+    EXPECT_EQ(elements(picture.svg, "<g class=\"transfer\"", {"data-donor", "data-recipient", "data-count"}), expected);
+}
+
+TEST_P(SvgPicture, IsWellFormed)
+{
+    const std::string dir = makeTempDir();
+    const std::string path = dir + "/picture.svg";
+    const RunResult run = runDtlrec({"-q", "--seed", "3", "--svg", path}, GetParam().input);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = readFile(path);
+    EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+    EXPECT_EQ(tagBalance(svg), "");
+    if (xmllintAvailable()) {
+        EXPECT_EQ(std::system(("xmllint --noout '" + path + "'").c_str()), 0);
+    }
+    std::filesystem::remove_all(dir);
+    if (!xmllintAvailable()) GTEST_SKIP() << "xmllint is not installed (Debian package libxml2-utils)";
+}
+
+TEST_P(SvgPicture, DrawsTheGeneTreeOnlyWhenThereIsOne)
+{
+    const PictureRun picture = runPicture({"--seed", "3"}, GetParam().input);
+    ASSERT_EQ(picture.run.status, 0) << picture.run.err;
+    EXPECT_EQ(picture.svg.find("<g class=\"gene-tree\"") != std::string::npos, GetParam().oneGeneTree);
+}
+
+TEST_P(SvgPicture, IsTheSameForEveryNumberOfThreads)
+{
+    const PictureRun one = runPicture({"--seed", "5", "--threads", "1"}, GetParam().input);
+    ASSERT_EQ(one.run.status, 0) << one.run.err;
+    for (const char* threads : {"2", "8"}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(runPicture({"--seed", "5", "--threads", threads}, GetParam().input).svg, one.svg);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SvgPicture,
+                         testing::Values(PictureCase{"Small", kSmall, false},
+                                         PictureCase{"SingleGeneTree", kSingle, true},
+                                         PictureCase{"ThousandSpecies", largeInput(1000, 12, 80), false},
+                                         PictureCase{"ThousandSpeciesOneTree", largeInput(1000, 1, 300), true}),
+                         [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+// Crowded pictures leave out the names of inner nodes; small ones show them.
+TEST(SvgPictureLabels, InnerNamesOnlyWhenThereIsRoom)
+{
+    EXPECT_NE(runPicture({}, "((a,b)inner,c);\n(a,c);\n").svg.find(">inner</text>"), std::string::npos);
+    const std::string large = largeInput(1000, 1, 50);
+    const std::string svg = runPicture({}, large).svg;
+    EXPECT_EQ(svg.find(">n1</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">S1</text>"), std::string::npos);
+}
+
+TEST(SvgPictureFile, ErrorsNameThePicture)
+{
+    const std::string dir = makeTempDir();
+    const RunResult missing = runDtlrec({"-q", "--svg", dir + "/none/picture.svg"}, kSmall);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "ERROR: Output file " + dir + "/none/picture.svg not created\n");
+    if (std::filesystem::exists("/dev/full")) {
+        const RunResult full = runDtlrec({"-q", "--svg", "/dev/full"}, kSmall);
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "ERROR: cannot write the picture to /dev/full\n");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The README's example picture is what its command makes of its input.
+TEST(SvgPictureReadme, ExampleIsCurrent)
+{
+    const std::string readme = readFile(sourceDir() + "/README.md");
+    const size_t section = readme.find("### Picture (`--svg`)");
+    ASSERT_NE(section, std::string::npos);
+    const size_t start = readme.find("```text\n", section) + 8;
+    const std::string input = readme.substr(start, readme.find("```", start) - start);
+    const std::string dir = makeTempDir();
+    const RunResult run = runDtlrec({"-q", "--seed", "1", "--svg", dir + "/picture.svg"}, input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir + "/picture.svg"), readFile(sourceDir() + "/examples/picture.svg"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
