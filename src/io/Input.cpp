@@ -41,8 +41,15 @@ bool Input::nextChar(char& ch)
         pushedBack.pop_back();
         return true;
     }
-    stream.get(ch);
+    // Straight from the stream's buffer: a formatted-input sentry per
+    // character would cost more than the rest of the reading.
     if (!stream) return false;
+    const int taken = stream.rdbuf()->sbumpc();
+    if (taken == std::char_traits<char>::eof()) {
+        stream.setstate(std::ios::eofbit | std::ios::failbit);
+        return false;
+    }
+    ch = static_cast<char>(taken);
     lastLine = line;
     lastColumn = column;
     ++column;

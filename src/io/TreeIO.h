@@ -159,13 +159,20 @@ template <class T>
 void TreeIO<T>::buildTree()
 {
     const int n = static_cast<int>(tempNodes.size());
-    std::vector<std::vector<int>> children(n);
+    // Children of every record in index order, as one flat array with the
+    // start of each record's run (most records have two children or none).
+    std::vector<int> start(n + 1, 0), children(n);
     for (int i = 0; i < n; ++i)
-        if (tempNodes[i].parentIdx != -1) children[tempNodes[i].parentIdx].push_back(i);
+        if (tempNodes[i].parentIdx != -1) ++start[tempNodes[i].parentIdx + 1];
+    for (int i = 0; i < n; ++i) start[i + 1] += start[i];
+    std::vector<int> filled(start.begin(), start.end() - 1);
+    for (int i = 0; i < n; ++i)
+        if (tempNodes[i].parentIdx != -1) children[filled[tempNodes[i].parentIdx]++] = i;
 
     RandomSequence& random = runRandom();
     for (int i = 0; i < n; ++i) {
-        std::vector<int>& list = children[i];
+        if (start[i + 1] - start[i] < 3) continue;
+        std::vector<int> list(children.begin() + start[i], children.begin() + start[i + 1]);
         while (list.size() >= 3) {
             const int k = static_cast<int>(tempNodes.size());
             tempNodes.push_back(TempNode{i, "", 0, {}, nullptr});
