@@ -6,18 +6,24 @@
 namespace {
 
 FailureExit failureExit = nullptr;
+thread_local DeferredFailure threadFailure = nullptr;
 
 }  // namespace
 
 void setFailureExit(FailureExit handler) { failureExit = handler; }
 
+void setThreadFailureHandler(DeferredFailure handler) { threadFailure = handler; }
+
 void fail(const std::string& message)
 {
+    if (threadFailure) threadFailure(message);
     std::cout.flush();
     std::cerr << "ERROR: " << message << '\n';
     std::cerr.flush();
     if (failureExit) failureExit();
-    std::exit(1);
+    // Without running static destructors: other threads may still be reading
+    // the trees when the run ends here.
+    std::_Exit(1);
 }
 
 void warn(const std::string& message)
@@ -30,5 +36,5 @@ void failOnStdout(const std::string& text)
     std::cout << text << '\n';
     std::cout.flush();
     if (failureExit) failureExit();
-    std::exit(1);
+    std::_Exit(1);
 }

@@ -13,6 +13,13 @@
 using FailureExit = void (*)();
 void setFailureExit(FailureExit handler);
 
+// A thread that reconciles gene trees beside others must not end the process
+// itself: the error of a tree is reported when the trees before it are out,
+// as in a sequential run. Such a thread installs a handler that takes the
+// message instead (and does not return, e.g. throws); null removes it.
+using DeferredFailure = void (*)(const std::string& message);
+void setThreadFailureHandler(DeferredFailure handler);
+
 // Writes "WARNING: " and the message as one line to the error stream.
 void warn(const std::string& message);
 

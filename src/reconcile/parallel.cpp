@@ -4,11 +4,25 @@
 // written do not depend on the number of threads.
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
+#include "cli/fail.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 #include "reconcile/draw_count.h"
 #include "reconcile/memory.h"
+
+namespace {
+
+// The error of one gene tree, carried from its worker to the writing thread.
+struct TreeFailure {
+    std::string message;
+};
+
+[[noreturn]] void throwTreeFailure(const std::string& message) { throw TreeFailure{message}; }
+
+}  // namespace
 
 SimpleHeuristicFirst::SimpleHeuristicFirst(const SimpleHeuristicFirst& shared, Worker)
 {
@@ -39,6 +53,7 @@ void SimpleHeuristicFirst::runInParallel(std::ostream& out, bool summary, int th
         bool ready = false;
         std::string report;
         TreeReconciliation reconciliation;
+        std::optional<std::string> error;  // the run ends here, once the trees before are out
     };
     std::vector<Result> results(trees);
     std::mutex mutex;
@@ -47,16 +62,18 @@ void SimpleHeuristicFirst::runInParallel(std::ostream& out, bool summary, int th
     size_t nextToStart = 0;   // trees start in input order
     size_t running = 0;
     size_t bytesRunning = 0;  // tables of the running trees
+    bool failed = false;      // a tree failed: no further tree starts
     // Trees run side by side only while their tables fit in part of the
     // memory; a tree too large for that runs alone.
     const size_t budget = availableMemoryBytes() / 4 * 3;
 
     auto work = [&](SimpleHeuristicFirst& engine) {
+        setThreadFailureHandler(throwTreeFailure);
         while (true) {
             size_t i, bytes;
             {
                 std::unique_lock lock(mutex);
-                if (nextTree == trees) return;
+                if (nextTree == trees || failed) return;
                 i = nextTree++;
                 bytes = CostTables::bytesFor(geneTrees[i]->nodes.size(), speciesNodes);
                 changed.wait(lock, [&] { return i == nextToStart && (running == 0 || bytesRunning + bytes <= budget); });
@@ -67,10 +84,17 @@ void SimpleHeuristicFirst::runInParallel(std::ostream& out, bool summary, int th
             changed.notify_all();
             engine.ownRandom = start;
             engine.ownRandom.skip(firstDraw[i]);
-            engine.reconcileTree(static_cast<int>(i), summary);
+            std::optional<std::string> error;
+            try {
+                engine.reconcileTree(static_cast<int>(i), summary);
+            } catch (const TreeFailure& failure) {
+                error = failure.message;
+            }
             engine.tables.releaseLarge();
             {
                 std::lock_guard lock(mutex);
+                results[i].error = error;
+                failed = failed || error.has_value();
                 results[i].report = std::move(engine.report);
                 results[i].reconciliation = std::move(engine.reconciliation);
                 results[i].ready = true;
@@ -95,6 +119,10 @@ void SimpleHeuristicFirst::runInParallel(std::ostream& out, bool summary, int th
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return results[i].ready; });
             result = std::move(results[i]);
+        }
+        if (result.error) {
+            if (progress) progress->erase();
+            fail(*result.error);
         }
         emit(out, result.report, result.reconciliation);
     }

@@ -91,6 +91,27 @@ TEST_F(Threads, DrawsCountedFromTheShapeAreTheDrawsMade)
     }
 }
 
+// A tree that fails in one worker while others run ends the run where the
+// sequential run would: after the trees before it, with its one message.
+TEST(ThreadsOption, TheFirstFailingTreeEndsTheRunAsWhenSequential)
+{
+    std::string input = "((a,b),c);\n";
+    for (int t = 1; t <= 40; ++t) input += t % 13 == 7 ? "(a,a);\n" : "((a,b),c);\n";
+    std::vector<std::string> args{"--seed", "1", "-D=2000000000", "--threads", "1"};
+    const RunResult sequential = runDtlrec(args, input);
+    EXPECT_EQ(sequential.status, 1);
+    EXPECT_EQ(sequential.err, "ERROR: gene tree 7 has no reconciliation cheaper than 214748364\n");
+    for (const char* threads : {"2", "8"}) {
+        args[4] = threads;
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            const RunResult parallel = runDtlrec(args, input);
+            EXPECT_EQ(parallel.status, 1);
+            EXPECT_EQ(parallel.err, sequential.err);
+            EXPECT_EQ(parallel.out, sequential.out) << threads << " threads";
+        }
+    }
+}
+
 TEST(ThreadsOption, BadValuesAreInvalid)
 {
     for (const char* value : {"0", "-1", "abc", ""}) {
