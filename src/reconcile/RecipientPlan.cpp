@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstdint>
 #include <numeric>
 
 #include "cli/settings.h"
+#include "reconcile/RecipientScan.h"
 
 namespace {
 
@@ -245,14 +245,8 @@ void RecipientPlan::boundExtras()
     const int deepest = n > 0 ? *std::max_element(species.depth.begin(), species.depth.end()) : 1;
     // Every distance lies between 1 and 2 * deepest, and the extra cost is
     // monotone in the distance, so its bounds are at the two ends.
-    auto extra = [](int64_t distance) -> int64_t {
-        if (distance < THRESHOLD) return 0;
-        if (TYPE == 1) return ADD;
-        return static_cast<int64_t>(ADD) * (distance / THRESHOLD);
-    };
-    const int64_t near = extra(1), far = extra(2 * static_cast<int64_t>(deepest));
-    if (far < INT_MIN || far > INT_MAX) return;
-    extraLow = static_cast<int>(std::min(near, far));
-    extraHigh = static_cast<int>(std::max(near, far));
+    const int near = transferExtra(1), far = transferExtra(2 * deepest);
+    extraLow = std::min(near, far);
+    extraHigh = std::max(near, far);
     extrasBounded = true;
 }

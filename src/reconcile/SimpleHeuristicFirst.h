@@ -71,7 +71,6 @@ public:
 
     int duplicationCount = 0;
     int transferCount = 0;
-    int lossCount = 0;  // losses counted on the back-track, reported when LCOST is 0
     long long totalCost = 0;
     long long totalDuplications = 0;
     long long totalTransfers = 0;
@@ -117,7 +116,6 @@ private:
     std::shared_ptr<const SpeciesIndex> species;
     std::shared_ptr<const RecipientPlan> recipientPlan;
     std::unique_ptr<RecipientCache> recipients;
-    GeneTreeRooted* currentTree = nullptr;
     std::vector<GeneNodeRooted*> geneNodes;  // of the current tree, by idx
     std::vector<int> geneChild0, geneChild1;  // by idx; -1 when absent
     std::string speciesNewick;

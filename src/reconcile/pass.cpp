@@ -48,7 +48,6 @@ void SimpleHeuristicFirst::prepareSpecies()
 
 void SimpleHeuristicFirst::prepareGeneTree(GeneTreeRooted& tree)
 {
-    currentTree = &tree;
     const int m = static_cast<int>(tree.nodes.size());
     geneNodes.assign(tree.nodes.begin(), tree.nodes.end());
     for (int i = 0; i < m; ++i) geneNodes[i]->idx = i;

@@ -121,7 +121,7 @@ void SimpleHeuristicFirst::backTrack(GeneNodeRooted* g, int s)
             node.losses = node.transferredChild == 0 ? right : left;
             ++transferCount;
         }
-        lossCount += node.losses;
+        reconciliation.losses += node.losses;
         reconciliation.nodes.push_back(node);
     }
 }
@@ -150,18 +150,17 @@ void SimpleHeuristicFirst::OutputReconciliationCost(GeneNodeRooted* root, bool s
     if (best >= INFCOST)
         fail("gene tree " + std::to_string(reconciliation.number) + " has no reconciliation cheaper than " +
              std::to_string(INFCOST));
-    lossCount = 0;
     reconciliation.nodes.clear();
+    reconciliation.losses = 0;
     backTrack(root, b);
     reconciliation.cost = best;
     reconciliation.duplications = duplicationCount;
     reconciliation.transfers = transferCount;
-    reconciliation.losses = lossCount;
     if (summary) return;
     report.append("\nReconciliation:");
     writeLines();
     const long long losses =
-        LCOST == 0 ? lossCount
+        LCOST == 0 ? reconciliation.losses
                    : (best - static_cast<long long>(duplicationCount) * DCOST - static_cast<long long>(transferCount) * TCOST) /
                          LCOST;
     report.append("\n\nThe minimum reconciliation cost is: ").append(std::to_string(best));
