@@ -215,6 +215,7 @@ int runProgram(int argc, char** argv)
     }
 
     auto engine = std::make_unique<SimpleHeuristicFirst>();
+    engine->reconcileWhileReading(summary);
     engine->readTrees(input);
     if (outputs.any()) {
         outputs.start(*engine->speciesTree);

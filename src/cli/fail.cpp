@@ -14,6 +14,12 @@ void setFailureExit(FailureExit handler) { failureExit = handler; }
 
 void setThreadFailureHandler(DeferredFailure handler) { threadFailure = handler; }
 
+void throwFailure(const std::string& message) { throw Failure{message}; }
+
+FailuresThrow::FailuresThrow() : previous(threadFailure) { threadFailure = throwFailure; }
+
+FailuresThrow::~FailuresThrow() { threadFailure = previous; }
+
 void fail(const std::string& message)
 {
     if (threadFailure) threadFailure(message);

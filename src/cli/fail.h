@@ -20,6 +20,27 @@ void setFailureExit(FailureExit handler);
 using DeferredFailure = void (*)(const std::string& message);
 void setThreadFailureHandler(DeferredFailure handler);
 
+// What throwFailure throws: the message fail() was given.
+struct Failure {
+    std::string message;
+};
+// A deferred-failure handler that throws Failure.
+[[noreturn]] void throwFailure(const std::string& message);
+
+// While one lives, fail() on this thread throws Failure instead of ending the
+// process: for work done ahead of its turn, whose error is reported, if at
+// all, when the work is done again in its turn.
+class FailuresThrow {
+public:
+    FailuresThrow();
+    ~FailuresThrow();
+    FailuresThrow(const FailuresThrow&) = delete;
+    FailuresThrow& operator=(const FailuresThrow&) = delete;
+
+private:
+    DeferredFailure previous;
+};
+
 // Writes "WARNING: " and the message as one line to the error stream.
 void warn(const std::string& message);
 

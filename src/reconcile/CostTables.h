@@ -32,14 +32,17 @@ enum Candidate : uint8_t {
 constexpr int candidateEvent[14] = {-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2};
 
 struct CostTables {
-    // Sizes the tables for m gene nodes and n species nodes and resets every cell.
+    // Sizes the tables for m gene nodes and n species nodes and unsets every
+    // receiver. The other cells are left as they were: seedLeaf sets the rows
+    // of the leaves, and the pass writes every cell of an inner row before
+    // anything reads it.
     void reset(int m, int n);
     // Memory the tables take for m gene nodes and n species nodes.
     static size_t bytesFor(size_t m, size_t n) { return m * n * (4 * sizeof(int) + sizeof(uint8_t)); }
     // Gives the memory of large tables back, so that a thread that once
     // reconciled a huge tree does not keep its tables.
     void releaseLarge();
-    // Seeds the rows of a leaf mapped to species node mapped; false when a
+    // Sets the rows of a leaf mapped to species node mapped; false when a
     // cost falls below -INFCOST, out of the range the tables hold.
     bool seedLeaf(int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost);
 

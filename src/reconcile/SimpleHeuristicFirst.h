@@ -4,12 +4,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/random_sequence.h"
 #include "reconcile/CostTables.h"
+#include "reconcile/ParallelRun.h"
 #include "reconcile/Reconciliation.h"
 #include "reconcile/RecipientCache.h"
 #include "reconcile/RecipientPlan.h"
@@ -39,6 +41,12 @@ public:
     // the totals) to out. With more than one thread (THREADS) the trees are
     // reconciled concurrently; every byte written stays the same.
     void run(std::ostream& out, ReRoot mode, bool summary);
+    // With more than one thread, gene trees start on the workers while later
+    // ones are still read, for a run with this summary flag. A tree's start
+    // in the sequence is only certain once the input is read (the trees after
+    // it may draw for multifurcations), so a tree is reconciled again when
+    // its start turns out to differ, and unrooted trees wait.
+    void reconcileWhileReading(bool summary);
 
     // Species preparation, once per run.
     void doNodePreOrder(SpeciesNode* node, int depth);
@@ -86,7 +94,12 @@ public:
     // Receives every tree's reconciliation in input order; none when null.
     ReconciliationSink* sink = nullptr;
 
+protected:
+    void speciesTreeRead() override;
+    void geneTreeRead() override;
+
 private:
+    friend class ParallelRun;
     struct Worker {};
     // An engine that reconciles trees of shared for one thread: it reads the
     // shared species tree and its index and owns only its tables.
@@ -94,6 +107,10 @@ private:
 
     // Reconciles tree i into report and reconciliation.
     void reconcileTree(int i, bool summary);
+    // A worker: reconciles tree, handed in as gene tree i.
+    void reconcileHandedTree(size_t i, GeneTreeRooted& tree, bool summary);
+    // The species tree's indexes and text, once per run.
+    void prepareRun();
     // Writes tree i's report, hands its reconciliation on and adds it to the totals.
     void emit(std::ostream& out, const std::string& treeReport, const TreeReconciliation& result);
     void runInParallel(std::ostream& out, bool summary, int threads);
@@ -104,7 +121,8 @@ private:
     void writeLines();
     template <class Finder>
     void computeRow(const Finder& left, const Finder& right, int g, int r1, int r2);
-    void checkShapes() const;
+    // Gene trees before firstGeneTree were checked while they were read.
+    void checkShapes(size_t firstGeneTree) const;
     // Ends the run: a reachable cost of the current tree is below -INFCOST.
     [[noreturn]] void costsOutOfRange() const;
     // Ends the run when the tables of tree i would not fit in memory.
@@ -121,4 +139,13 @@ private:
     std::string speciesNewick;
     std::string report;  // the current gene tree's output, written at its end
     TreeReconciliation reconciliation;  // of the current gene tree
+
+    // Reconciling while reading, as reconcileWhileReading asks.
+    std::optional<bool> summaryWhileReading;
+    bool handingIn = false;            // trees are handed to the workers as they are read
+    bool runPrepared = false;
+    size_t checkedTrees = 0;           // gene trees mapped and checked while read
+    uint64_t drawsWhileReading = 0;    // of the trees checked while read
+    std::optional<RandomSequence> startWhileReading;  // the trees handed in start from it
+    std::unique_ptr<ParallelRun> parallel;
 };

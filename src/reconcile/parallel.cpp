@@ -2,33 +2,17 @@
 // position in the run's sequence that the sequential run would be at, and
 // its output is written as soon as every earlier tree's is out, so the bytes
 // written do not depend on the number of threads.
-#include <condition_variable>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <thread>
+#include "reconcile/ParallelRun.h"
 
 #include "cli/fail.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 #include "reconcile/draw_count.h"
 #include "reconcile/memory.h"
 
-namespace {
-
-// The error of one gene tree, carried from its worker to the writing thread.
-struct TreeFailure {
-    std::string message;
-};
-
-[[noreturn]] void throwTreeFailure(const std::string& message) { throw TreeFailure{message}; }
-
-}  // namespace
-
 SimpleHeuristicFirst::SimpleHeuristicFirst(const SimpleHeuristicFirst& shared, Worker)
 {
     borrowsSpeciesTree = true;
     speciesTree = shared.speciesTree;
-    geneTrees = shared.geneTrees;
     useScan = shared.useScan;
     random = &ownRandom;
     species = shared.species;
@@ -37,96 +21,159 @@ SimpleHeuristicFirst::SimpleHeuristicFirst(const SimpleHeuristicFirst& shared, W
     if (!useScan) recipients = std::make_unique<RecipientCache>(*recipientPlan);
 }
 
-void SimpleHeuristicFirst::runInParallel(std::ostream& out, bool summary, int threads)
+ParallelRun::ParallelRun(const SimpleHeuristicFirst& shared, int threads, bool summary)
+    : summary(summary),
+      speciesNodes(static_cast<size_t>(shared.species->size())),
+      // Trees run side by side only while their tables fit in part of the
+      // memory; a tree too large for that runs alone.
+      memoryBudget(availableMemoryBytes() / 4 * 3)
 {
-    const size_t trees = geneTrees.size();
-    const size_t speciesNodes = static_cast<size_t>(species->size());
-    std::vector<uint64_t> firstDraw(trees);
-    uint64_t draws = 0;
-    for (size_t i = 0; i < trees; ++i) {
-        firstDraw[i] = draws;
-        draws += reconciliationDraws(*geneTrees[i], species->size());
-    }
-    const RandomSequence start = *random;
-
-    struct Result {
-        bool ready = false;
-        std::string report;
-        TreeReconciliation reconciliation;
-        std::optional<std::string> error;  // the run ends here, once the trees before are out
-    };
-    std::vector<Result> results(trees);
-    std::mutex mutex;
-    std::condition_variable changed;
-    size_t nextTree = 0;      // the next tree a worker takes
-    size_t nextToStart = 0;   // trees start in input order
-    size_t running = 0;
-    size_t bytesRunning = 0;  // tables of the running trees
-    bool failed = false;      // a tree failed: no further tree starts
-    // Trees run side by side only while their tables fit in part of the
-    // memory; a tree too large for that runs alone.
-    const size_t budget = availableMemoryBytes() / 4 * 3;
-
-    auto work = [&](SimpleHeuristicFirst& engine) {
-        setThreadFailureHandler(throwTreeFailure);
-        while (true) {
-            size_t i, bytes;
-            {
-                std::unique_lock lock(mutex);
-                if (nextTree == trees || failed) return;
-                i = nextTree++;
-                bytes = CostTables::bytesFor(geneTrees[i]->nodes.size(), speciesNodes);
-                changed.wait(lock, [&] { return i == nextToStart && (running == 0 || bytesRunning + bytes <= budget); });
-                ++nextToStart;
-                ++running;
-                bytesRunning += bytes;
-            }
-            changed.notify_all();
-            engine.ownRandom = start;
-            engine.ownRandom.skip(firstDraw[i]);
-            std::optional<std::string> error;
-            try {
-                engine.reconcileTree(static_cast<int>(i), summary);
-            } catch (const TreeFailure& failure) {
-                error = failure.message;
-            }
-            engine.tables.releaseLarge();
-            {
-                std::lock_guard lock(mutex);
-                results[i].error = error;
-                failed = failed || error.has_value();
-                results[i].report = std::move(engine.report);
-                results[i].reconciliation = std::move(engine.reconciliation);
-                results[i].ready = true;
-                --running;
-                bytesRunning -= bytes;
-            }
-            engine.report.clear();
-            engine.reconciliation = TreeReconciliation{};
-            changed.notify_all();
-        }
-    };
-
-    std::vector<std::unique_ptr<SimpleHeuristicFirst>> engines;
-    std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
-        engines.push_back(std::unique_ptr<SimpleHeuristicFirst>(new SimpleHeuristicFirst(*this, Worker{})));
-        workers.emplace_back(work, std::ref(*engines.back()));
+        engines.push_back(std::unique_ptr<SimpleHeuristicFirst>(new SimpleHeuristicFirst(shared, SimpleHeuristicFirst::Worker{})));
+        workers.emplace_back(&ParallelRun::work, this, std::ref(*engines.back()));
     }
-    for (size_t i = 0; i < trees; ++i) {
-        Result result;
+}
+
+ParallelRun::~ParallelRun()
+{
+    {
+        std::lock_guard lock(mutex);
+        for (size_t k = nextTask; k < tasks.size(); ++k) tasks[k].skip = true;
+        closing = true;
+    }
+    changed.notify_all();
+    for (std::thread& worker : workers) worker.join();
+}
+
+void ParallelRun::add(size_t index, GeneTreeRooted& tree, RandomSequence sequenceStart, uint64_t firstDraw)
+{
+    {
+        std::lock_guard lock(mutex);
+        const size_t bytes = CostTables::bytesFor(tree.nodes.size(), speciesNodes);
+        tasks.push_back(Task{index, &tree, sequenceStart, firstDraw, bytes, false, false, TreeResult{}});
+        if (taskOfTree.size() <= index) taskOfTree.resize(index + 1, nullptr);
+        taskOfTree[index] = &tasks.back();
+    }
+    changed.notify_all();
+}
+
+bool ParallelRun::has(size_t index, RandomSequence sequenceStart) const
+{
+    std::lock_guard lock(mutex);
+    return index < taskOfTree.size() && taskOfTree[index] &&
+           taskOfTree[index]->sequenceStart.currentState() == sequenceStart.currentState();
+}
+
+void ParallelRun::keepOnly(RandomSequence sequenceStart)
+{
+    std::unique_lock lock(mutex);
+    bool forgotten = false;
+    for (Task& task : tasks) {
+        if (task.sequenceStart.currentState() == sequenceStart.currentState()) continue;
+        task.skip = true;
+        if (taskOfTree[task.index] == &task) taskOfTree[task.index] = nullptr;
+        forgotten = true;
+    }
+    if (!forgotten) return;
+    // A forgotten task may still be running, and its tree is about to be
+    // handed in again: no two workers may hold one tree.
+    changed.wait(lock, [&] { return running == 0; });
+    failedTree.reset();  // only trees handed in from now on count
+}
+
+TreeResult ParallelRun::take(size_t index)
+{
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return index < taskOfTree.size() && taskOfTree[index] && taskOfTree[index]->done; });
+    return std::move(taskOfTree[index]->result);
+}
+
+void ParallelRun::waitForTurn(std::unique_lock<std::mutex>& lock, size_t k)
+{
+    changed.wait(lock, [&] {
+        return k == nextToStart && (running == 0 || bytesRunning + tasks[k].tableBytes <= memoryBudget);
+    });
+}
+
+void ParallelRun::work(SimpleHeuristicFirst& engine)
+{
+    setThreadFailureHandler(throwFailure);
+    while (true) {
+        Task* task;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return results[i].ready; });
-            result = std::move(results[i]);
+            changed.wait(lock, [&] { return nextTask < tasks.size() || closing; });
+            if (nextTask == tasks.size()) return;
+            const size_t k = nextTask++;
+            waitForTurn(lock, k);
+            ++nextToStart;
+            task = &tasks[k];
+            if (task->skip || (failedTree && task->index > *failedTree)) {
+                task->skip = true;
+                lock.unlock();
+                changed.notify_all();
+                continue;
+            }
+            ++running;
+            bytesRunning += task->tableBytes;
         }
+        changed.notify_all();
+        engine.ownRandom = task->sequenceStart;
+        engine.ownRandom.skip(task->firstDraw);
+        TreeResult result;
+        try {
+            engine.reconcileHandedTree(task->index, *task->tree, summary);
+        } catch (const Failure& failure) {
+            result.error = failure.message;
+        }
+        engine.tables.releaseLarge();
+        result.report = std::move(engine.report);
+        result.reconciliation = std::move(engine.reconciliation);
+        engine.report.clear();
+        engine.reconciliation = TreeReconciliation{};
+        {
+            std::lock_guard lock(mutex);
+            if (result.error && !task->skip && (!failedTree || task->index < *failedTree)) failedTree = task->index;
+            task->result = std::move(result);
+            task->done = true;
+            --running;
+            bytesRunning -= task->tableBytes;
+        }
+        changed.notify_all();
+    }
+}
+
+void SimpleHeuristicFirst::reconcileHandedTree(size_t i, GeneTreeRooted& tree, bool summary)
+{
+    // The reconciliation reads the tree at its input position.
+    if (geneTrees.size() <= i) geneTrees.resize(i + 1, nullptr);
+    geneTrees[i] = &tree;
+    reconcileTree(static_cast<int>(i), summary);
+}
+
+void SimpleHeuristicFirst::runInParallel(std::ostream& out, bool summary, int threads)
+{
+    if (parallel && parallel->summary != summary) parallel.reset();
+    if (!parallel) parallel = std::make_unique<ParallelRun>(*this, threads, summary);
+    const RandomSequence start = *random;
+    parallel->keepOnly(start);
+    const size_t trees = geneTrees.size();
+    uint64_t draws = 0;
+    for (size_t i = 0; i < trees; ++i) {
+        // Counted before the tree is handed in: reconciling reroots an unrooted tree.
+        const uint64_t treeDraws = reconciliationDraws(*geneTrees[i], species->size());
+        if (!parallel->has(i, start)) parallel->add(i, *geneTrees[i], start, draws);
+        draws += treeDraws;
+    }
+    for (size_t i = 0; i < trees; ++i) {
+        TreeResult result = parallel->take(i);
         if (result.error) {
             if (progress) progress->erase();
             fail(*result.error);
         }
         emit(out, result.report, result.reconciliation);
     }
-    for (std::thread& worker : workers) worker.join();
+    parallel.reset();
     // The workers continued the sequence; leave it where the sequential run would.
     *random = start;
     random->skip(draws);

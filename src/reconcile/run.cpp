@@ -5,6 +5,7 @@
 #include "cli/fail.h"
 #include "cli/settings.h"
 #include "reconcile/SimpleHeuristicFirst.h"
+#include "reconcile/draw_count.h"
 #include "reconcile/memory.h"
 #include "reconcile/progress.h"
 
@@ -29,10 +30,10 @@ SimpleHeuristicFirst::~SimpleHeuristicFirst()
     }
 }
 
-void SimpleHeuristicFirst::checkShapes() const
+void SimpleHeuristicFirst::checkShapes(size_t firstGeneTree) const
 {
     if (hasSingleChild(*speciesTree)) fail("species tree has a node with a single child");
-    for (size_t i = 0; i < geneTrees.size(); ++i)
+    for (size_t i = firstGeneTree; i < geneTrees.size(); ++i)
         if (hasSingleChild(*geneTrees[i]))
             fail("gene tree " + std::to_string(i + 1) + " has a node with a single child");
 }
@@ -50,23 +51,76 @@ void SimpleHeuristicFirst::checkMemory(int i, size_t geneNodeCount) const
              " MiB are available");
 }
 
-void SimpleHeuristicFirst::run(std::ostream& out, ReRoot, bool summary)
+void SimpleHeuristicFirst::reconcileWhileReading(bool summary) { summaryWhileReading = summary; }
+
+void SimpleHeuristicFirst::speciesTreeRead()
 {
-    createLeafMapping();
-    checkShapes();
+    if (!summaryWhileReading || THREADS < 2 || hasSingleChild(*speciesTree)) return;
+    try {
+        FailuresThrow deferred;
+        prepareLeafMapping();
+    } catch (const Failure&) {
+        return;  // the run ends with this error in its turn
+    }
+    prepareRun();
+    parallel = std::make_unique<ParallelRun>(*this, THREADS, *summaryWhileReading);
+    handingIn = true;
+}
+
+void SimpleHeuristicFirst::geneTreeRead()
+{
+    if (!handingIn) return;
+    GeneTreeRooted& tree = *geneTrees.back();
+    try {
+        FailuresThrow deferred;
+        mapNextTree();
+    } catch (const Failure&) {
+        handingIn = false;  // the run ends with this error in its turn
+        return;
+    }
+    if (hasSingleChild(tree)) {
+        handingIn = false;
+        return;
+    }
+    checkedTrees = geneTrees.size();
+    const uint64_t firstDraw = drawsWhileReading;
+    drawsWhileReading += reconciliationDraws(tree, species->size());
+    if (!tree.rooted) return;
+    // Trees handed in so far assumed that no later tree draws; once one has,
+    // they are reconciled again after the reading and no more are handed in.
+    if (!startWhileReading) startWhileReading = *random;
+    if (startWhileReading->currentState() != random->currentState()) {
+        handingIn = false;
+        return;
+    }
+    parallel->add(geneTrees.size() - 1, tree, *startWhileReading, firstDraw);
+}
+
+void SimpleHeuristicFirst::prepareRun()
+{
+    if (runPrepared) return;
+    runPrepared = true;
     speciesTree->buildLCAIndex();
-    if (!quiet) std::cout << "Computing...\n";
-    totalCost = totalDuplications = totalTransfers = totalLosses = 0;
     prepareSpecies();
     std::ostringstream newick;
     speciesTree->subtree2newickDFS(newick, speciesTree->root);
     speciesNewick = newick.str();
+}
+
+void SimpleHeuristicFirst::run(std::ostream& out, ReRoot, bool summary)
+{
+    createLeafMapping();
+    checkShapes(checkedTrees);
+    prepareRun();
+    if (!quiet) std::cout << "Computing...\n";
+    totalCost = totalDuplications = totalTransfers = totalLosses = 0;
 
     const int threads = THREADS < static_cast<int>(geneTrees.size()) ? THREADS : static_cast<int>(geneTrees.size());
     {
         ProgressLine line(geneTrees.size());
         progress = &line;
-        if (threads > 1) {
+        // Trees may be running already, from the reading.
+        if (threads > 1 || parallel) {
             runInParallel(out, summary, threads);
         } else {
             for (size_t i = 0; i < geneTrees.size(); ++i) {

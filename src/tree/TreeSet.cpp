@@ -51,6 +51,7 @@ void TreeSet::readTrees(Input& in)
     speciesTree->buildTree();
     speciesTree->tempNodes.clear();
     if (!quiet) std::cout << "input species tree of " << speciesTree->leaves.size() << " taxa\n";
+    speciesTreeRead();
 
     while (true) {
         const bool rooted = readMarkers(in);
@@ -64,6 +65,7 @@ void TreeSet::readTrees(Input& in)
         if (!quiet)
             std::cout << (rooted ? "rooted" : "unrooted") << " input gene tree of " << tree->leaves.size()
                       << " taxa\n";
+        geneTreeRead();
     }
 
     const size_t total = geneTrees.size() + unrootedGeneTrees.size();
@@ -73,23 +75,34 @@ void TreeSet::readTrees(Input& in)
 
 void TreeSet::createLeafMapping()
 {
-    const SpeciesLeafIndex species = indexSpeciesLeaves(speciesTree->leaves);
-    // Read only now, since its lines are checked against the species leaves.
-    const GeneSpeciesMap listed = leafMapFile ? readGeneSpeciesMapFile(*leafMapFile, species) : GeneSpeciesMap();
-    auto speciesOf = [&](const std::string& gene) {
-        if (leafMapFile) return listedSpecies(listed, gene);
-        if (leafSeparator) return speciesByPrefix(species, gene, *leafSeparator);
-        return speciesNamed(species, gene);
-    };
+    prepareLeafMapping();
+    while (mappedTrees < geneTrees.size()) mapNextTree();
+}
 
-    for (size_t i = 0; i < geneTrees.size(); ++i) {
-        for (NamedGeneNodeRooted* leaf : geneTrees[i]->leaves) {
-            if (!leaf) fail("gene tree " + std::to_string(i + 1) + " has a leaf without a name");
-            NamedSpeciesNode* found = speciesOf(leaf->name());
-            if (!found) fail("species \"" + leaf->name() + "\" is not covered in the species tree");
-            leaf->primaryMapping = found;
-        }
+void TreeSet::prepareLeafMapping()
+{
+    if (speciesLeaves) return;
+    SpeciesLeafIndex index = indexSpeciesLeaves(speciesTree->leaves);
+    // Read only now, since its lines are checked against the species leaves.
+    if (leafMapFile) mapFileLines = readGeneSpeciesMapFile(*leafMapFile, index);
+    speciesLeaves = std::move(index);
+}
+
+void TreeSet::mapNextTree()
+{
+    const size_t i = mappedTrees;
+    auto speciesOf = [&](const std::string& gene) {
+        if (leafMapFile) return listedSpecies(mapFileLines, gene);
+        if (leafSeparator) return speciesByPrefix(*speciesLeaves, gene, *leafSeparator);
+        return speciesNamed(*speciesLeaves, gene);
+    };
+    for (NamedGeneNodeRooted* leaf : geneTrees[i]->leaves) {
+        if (!leaf) fail("gene tree " + std::to_string(i + 1) + " has a leaf without a name");
+        NamedSpeciesNode* found = speciesOf(leaf->name());
+        if (!found) fail("species \"" + leaf->name() + "\" is not covered in the species tree");
+        leaf->primaryMapping = found;
     }
+    ++mappedTrees;
 }
 
 PrimaryMappingRooted<SpeciesNode>* TreeSet::getLCA(GeneNodeRooted*& node, GeneNodeRooted*&,

@@ -2,9 +2,11 @@
 // ties of gene leaves to species leaves, and the LCA mapping of gene nodes.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "io/Input.h"
+#include "tree/LeafMapping.h"
 #include "tree/GeneTreeRooted.h"
 #include "tree/SpeciesTree.h"
 
@@ -18,8 +20,14 @@ public:
     // Reads the species tree and then every gene tree with its markers.
     void readTrees(Input& in);
     // Maps every gene leaf to its species leaf: by equal names, or by the map
-    // file or the separator the settings name.
+    // file or the separator the settings name. Trees mapped already by
+    // mapNextTree keep their mapping.
     void createLeafMapping();
+    // The steps of createLeafMapping, for mapping trees as they are read:
+    // index the species leaves and read the map file, once; then map the
+    // leaves of gene tree mappedTrees and count it.
+    void prepareLeafMapping();
+    void mapNextTree();
     // Maps node and the inner nodes below it to the LCA of their leaves' mappings.
     PrimaryMappingRooted<SpeciesNode>* getLCA(GeneNodeRooted*& node, GeneNodeRooted*& parent,
                                               unsigned int* inorderNodeIdx,
@@ -28,8 +36,18 @@ public:
     SpeciesTree* speciesTree = nullptr;
     std::vector<GeneTreeRooted*> geneTrees;  // input order, rooted and unrooted alike
     std::vector<UnrootedGeneTreeBase*> unrootedGeneTrees;  // stays empty
+    size_t mappedTrees = 0;  // gene trees 0 to mappedTrees - 1 have their leaves mapped
+
+protected:
+    // Called by readTrees once the species tree is read, and after each gene tree.
+    virtual void speciesTreeRead() {}
+    virtual void geneTreeRead() {}
 
 private:
     // True for a tree marked "[&R]" or unmarked, false for "[&U]".
     static bool readMarkers(Input& in);
+
+    // Set by prepareLeafMapping.
+    std::optional<SpeciesLeafIndex> speciesLeaves;
+    GeneSpeciesMap mapFileLines;
 };

@@ -2,6 +2,7 @@
 // sequential run: every tree starts from the position in the random sequence
 // that the sequential run would be at, and its output waits for the trees
 // before it.
+#include <fstream>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,51 @@ TEST(ThreadsOption, TheFirstFailingTreeEndsTheRunAsWhenSequential)
             EXPECT_EQ(parallel.status, 1);
             EXPECT_EQ(parallel.err, sequential.err);
             EXPECT_EQ(parallel.out, sequential.out) << threads << " threads";
+        }
+    }
+}
+
+// Trees start on the workers while later ones are still read. Whatever the
+// later trees hold (a multifurcation that moves the start of every tree's
+// draws, an error of reading, mapping or shape), the run writes what the
+// sequential run writes.
+TEST(ThreadsOption, WhatLaterTreesHoldDoesNotChangeTheRun)
+{
+    std::string rooted;
+    for (int t = 0; t < 60; ++t) rooted += t % 2 ? "((a,b),(c,d));\n" : "(((a,c),b),d);\n";
+    const std::string species = "(((a,b),c),d);\n";
+    const std::string dir = makeTempDir();
+    const std::string mapFile = dir + "/map.txt";
+    std::ofstream(mapFile) << "a a\nb b\nc c\nd x\n";
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"multifurcation at the end", species + rooted + "(a,b,c,d);\n", {}},
+        {"multifurcation in the middle", species + rooted + "((a,b,c),d);\n" + rooted, {}},
+        {"unrooted trees among rooted", species + rooted + "[&U]((a,b),(c,d));\n" + rooted, {}},
+        {"summary", species + rooted + "(a,b,c,d);\n" + rooted, {"-s"}},
+        {"unknown species", species + rooted + "((a,b),e);\n" + rooted, {}},
+        {"leaf without a name", species + rooted + "((a,b),);\n" + rooted, {}},
+        {"single child", species + rooted + "((a,b),(c));\n" + rooted, {}},
+        {"reading error", species + rooted + "((a,b),c;\n", {}},
+        {"species named twice", "(((a,b),c),a);\n" + rooted, {}},
+        {"map file with an unknown species", species + rooted, {"--map", mapFile}},
+        {"missing map file", species + rooted, {"--map", dir + "/none.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--seed", "3", "--threads", "1"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult sequential = runDtlrec(args, c.input);
+        for (const char* threads : {"2", "8"}) {
+            args[3] = threads;
+            const RunResult parallel = runDtlrec(args, c.input);
+            EXPECT_EQ(parallel.status, sequential.status) << threads << " threads";
+            EXPECT_EQ(parallel.err, sequential.err) << threads << " threads";
+            EXPECT_EQ(withElapsedZero(parallel.out), withElapsedZero(sequential.out)) << threads << " threads";
         }
     }
 }

@@ -1,0 +1,82 @@
+// Gene trees reconciled on worker threads. Each tree is handed in with the
+// position of the run's sequence it starts from, and its result is taken
+// back in input order, so that what is written does not depend on the
+// number of threads.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/random_sequence.h"
+#include "reconcile/Reconciliation.h"
+#include "tree/GeneTreeRooted.h"
+
+class SimpleHeuristicFirst;
+
+// What the reconciliation of one gene tree gives.
+struct TreeResult {
+    std::string report;
+    TreeReconciliation reconciliation;
+    std::optional<std::string> error;  // the run ends here, once the trees before are out
+};
+
+class ParallelRun {
+public:
+    // Starts the workers; each reconciles with an engine made from shared.
+    ParallelRun(const SimpleHeuristicFirst& shared, int threads, bool summary);
+    // Skips the trees not started, lets the running ones end and joins the workers.
+    ~ParallelRun();
+    ParallelRun(const ParallelRun&) = delete;
+    ParallelRun& operator=(const ParallelRun&) = delete;
+
+    // Hands in gene tree number index: it draws from the sequence that was at
+    // sequenceStart before the run's first tree, skipped by firstDraw.
+    // Trees start in the order they are handed in.
+    void add(size_t index, GeneTreeRooted& tree, RandomSequence sequenceStart, uint64_t firstDraw);
+    // Whether tree index has been handed in with this sequence start.
+    bool has(size_t index, RandomSequence sequenceStart) const;
+    // Forgets every tree handed in with another sequence start: those not
+    // started are skipped, and this waits for the running ones to end.
+    void keepOnly(RandomSequence sequenceStart);
+    // Waits for the result of tree index and takes it.
+    TreeResult take(size_t index);
+
+    const bool summary;  // the trees are reconciled for the summary only
+
+private:
+    struct Task {
+        size_t index;
+        GeneTreeRooted* tree;
+        RandomSequence sequenceStart;
+        uint64_t firstDraw;
+        size_t tableBytes;
+        bool skip = false;
+        bool done = false;
+        TreeResult result;
+    };
+    void work(SimpleHeuristicFirst& engine);
+    // Under the lock: waits until task k may start, by input order and memory.
+    void waitForTurn(std::unique_lock<std::mutex>& lock, size_t k);
+
+    const size_t speciesNodes;
+    const size_t memoryBudget;  // trees run side by side while their tables fit in it
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Task> tasks;          // in the order handed in; references stay valid
+    std::vector<Task*> taskOfTree;   // by input index; null until handed in
+    size_t nextTask = 0;             // the next task a worker takes
+    size_t nextToStart = 0;          // tasks start in order
+    size_t running = 0;
+    size_t bytesRunning = 0;         // tables of the running tasks
+    std::optional<size_t> failedTree;  // the first tree that failed: later trees need not run
+    bool closing = false;
+    std::vector<std::unique_ptr<SimpleHeuristicFirst>> engines;
+    std::vector<std::thread> workers;
+};
