@@ -2,8 +2,8 @@
 // entry, so the address of the entry's key identifies the name.
 #pragma once
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 class NodeID {
 public:
@@ -14,8 +14,10 @@ public:
 
     const std::string& name() const { return nameEntry->first; }
 
-    // Name -> number of live NodeID objects carrying it.
-    static std::map<std::string, int> namelist;
+    // Name -> number of live NodeID objects carrying it. Hashed: a genome's
+    // gene trees carry hundreds of thousands of names.
+    static std::unordered_map<std::string, int> namelist;
 
-    std::map<std::string, int>::iterator nameEntry;
+    // Entries stay where they are while the registry grows.
+    std::unordered_map<std::string, int>::value_type* nameEntry;
 };
