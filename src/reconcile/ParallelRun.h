@@ -47,6 +47,8 @@ public:
     void keepOnly(RandomSequence sequenceStart);
     // Waits for the result of tree index and takes it.
     TreeResult take(size_t index);
+    // Memory held by results not taken yet.
+    size_t heldBytes() const;
 
     const bool summary;  // the trees are reconciled for the summary only
 
@@ -75,6 +77,7 @@ private:
     size_t nextToStart = 0;          // tasks start in order
     size_t running = 0;
     size_t bytesRunning = 0;         // tables of the running tasks
+    size_t bytesHeld = 0;            // results not taken yet
     std::optional<size_t> failedTree;  // the first tree that failed: later trees need not run
     bool closing = false;
     std::vector<std::unique_ptr<SimpleHeuristicFirst>> engines;

@@ -147,5 +147,6 @@ private:
     size_t checkedTrees = 0;           // gene trees mapped and checked while read
     uint64_t drawsWhileReading = 0;    // of the trees checked while read
     std::optional<RandomSequence> startWhileReading;  // the trees handed in start from it
+    size_t heldWhileReadingLimit = 0;  // results kept until the reading ends
     std::unique_ptr<ParallelRun> parallel;
 };

@@ -38,7 +38,7 @@ ParallelRun::~ParallelRun()
 {
     {
         std::lock_guard lock(mutex);
-        for (size_t k = nextTask; k < tasks.size(); ++k) tasks[k].skip = true;
+        for (size_t k = nextToStart; k < tasks.size(); ++k) tasks[k].skip = true;
         closing = true;
     }
     changed.notify_all();
@@ -64,6 +64,15 @@ bool ParallelRun::has(size_t index, RandomSequence sequenceStart) const
            taskOfTree[index]->sequenceStart.currentState() == sequenceStart.currentState();
 }
 
+namespace {
+
+size_t bytesOf(const TreeResult& result)
+{
+    return result.report.size() + result.reconciliation.nodes.size() * sizeof(ReconciledNode);
+}
+
+}  // namespace
+
 void ParallelRun::keepOnly(RandomSequence sequenceStart)
 {
     std::unique_lock lock(mutex);
@@ -72,6 +81,8 @@ void ParallelRun::keepOnly(RandomSequence sequenceStart)
         if (task.sequenceStart.currentState() == sequenceStart.currentState()) continue;
         task.skip = true;
         if (taskOfTree[task.index] == &task) taskOfTree[task.index] = nullptr;
+        bytesHeld -= bytesOf(task.result);
+        task.result = TreeResult{};
         forgotten = true;
     }
     if (!forgotten) return;
@@ -85,7 +96,14 @@ TreeResult ParallelRun::take(size_t index)
 {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return index < taskOfTree.size() && taskOfTree[index] && taskOfTree[index]->done; });
+    bytesHeld -= bytesOf(taskOfTree[index]->result);
     return std::move(taskOfTree[index]->result);
+}
+
+size_t ParallelRun::heldBytes() const
+{
+    std::lock_guard lock(mutex);
+    return bytesHeld;
 }
 
 void ParallelRun::waitForTurn(std::unique_lock<std::mutex>& lock, size_t k)
@@ -133,8 +151,11 @@ void ParallelRun::work(SimpleHeuristicFirst& engine)
         engine.reconciliation = TreeReconciliation{};
         {
             std::lock_guard lock(mutex);
-            if (result.error && !task->skip && (!failedTree || task->index < *failedTree)) failedTree = task->index;
-            task->result = std::move(result);
+            if (!task->skip) {  // else forgotten while it ran
+                if (result.error && (!failedTree || task->index < *failedTree)) failedTree = task->index;
+                bytesHeld += bytesOf(result);
+                task->result = std::move(result);
+            }
             task->done = true;
             --running;
             bytesRunning -= task->tableBytes;

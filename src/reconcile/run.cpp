@@ -64,6 +64,7 @@ void SimpleHeuristicFirst::speciesTreeRead()
     }
     prepareRun();
     parallel = std::make_unique<ParallelRun>(*this, THREADS, *summaryWhileReading);
+    heldWhileReadingLimit = availableMemoryBytes() / 8;
     handingIn = true;
 }
 
@@ -86,6 +87,12 @@ void SimpleHeuristicFirst::geneTreeRead()
     const uint64_t firstDraw = drawsWhileReading;
     drawsWhileReading += reconciliationDraws(tree, species->size());
     if (!tree.rooted) return;
+    // Results wait for the end of the reading: they may take part of the
+    // memory, not all of it.
+    if (parallel->heldBytes() > heldWhileReadingLimit) {
+        handingIn = false;
+        return;
+    }
     // Trees handed in so far assumed that no later tree draws; once one has,
     // they are reconciled again after the reading and no more are handed in.
     if (!startWhileReading) startWhileReading = *random;
