@@ -42,9 +42,10 @@ public:
     void add(size_t index, GeneTreeRooted& tree, RandomSequence sequenceStart, uint64_t firstDraw);
     // Whether tree index has been handed in with this sequence start.
     bool has(size_t index, RandomSequence sequenceStart) const;
-    // Forgets every tree handed in with another sequence start: those not
-    // started are skipped, and this waits for the running ones to end.
-    void keepOnly(RandomSequence sequenceStart);
+    // Called once every tree is read: forgets every tree handed in with
+    // another sequence start (those not started are skipped, and this waits
+    // for the running ones to end), and measures the memory for tables anew.
+    void readingDone(RandomSequence sequenceStart);
     // Waits for the result of tree index and takes it.
     TreeResult take(size_t index);
     // Memory held by results not taken yet.
@@ -68,7 +69,7 @@ private:
     void waitForTurn(std::unique_lock<std::mutex>& lock, size_t k);
 
     const size_t speciesNodes;
-    const size_t memoryBudget;  // trees run side by side while their tables fit in it
+    size_t memoryBudget;  // trees run side by side while their tables fit in it
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<Task> tasks;          // in the order handed in; references stay valid

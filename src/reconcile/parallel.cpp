@@ -73,9 +73,11 @@ size_t bytesOf(const TreeResult& result)
 
 }  // namespace
 
-void ParallelRun::keepOnly(RandomSequence sequenceStart)
+void ParallelRun::readingDone(RandomSequence sequenceStart)
 {
     std::unique_lock lock(mutex);
+    // The running tables are in use, not gone.
+    memoryBudget = (availableMemoryBytes() + bytesRunning) / 4 * 3;
     bool forgotten = false;
     for (Task& task : tasks) {
         if (task.sequenceStart.currentState() == sequenceStart.currentState()) continue;
@@ -177,7 +179,7 @@ void SimpleHeuristicFirst::runInParallel(std::ostream& out, bool summary, int th
     if (parallel && parallel->summary != summary) parallel.reset();
     if (!parallel) parallel = std::make_unique<ParallelRun>(*this, threads, summary);
     const RandomSequence start = *random;
-    parallel->keepOnly(start);
+    parallel->readingDone(start);
     const size_t trees = geneTrees.size();
     uint64_t draws = 0;
     for (size_t i = 0; i < trees; ++i) {

@@ -41,9 +41,7 @@ void SimpleHeuristicFirst::checkShapes(size_t firstGeneTree) const
 void SimpleHeuristicFirst::checkMemory(int i, size_t geneNodeCount) const
 {
     const size_t needed = CostTables::bytesFor(geneNodeCount, static_cast<size_t>(species->size()));
-    // Reading the machine's figures costs more than a small tree's tables.
-    constexpr size_t alwaysFits = size_t(16) << 20;
-    if (needed < alwaysFits) return;
+    if (needed < smallTableBytes) return;
     const size_t available = availableMemoryBytes();
     if (needed > available)
         fail("gene tree " + std::to_string(i + 1) + " needs " + std::to_string(mebibytes(needed)) +
@@ -86,7 +84,9 @@ void SimpleHeuristicFirst::geneTreeRead()
     checkedTrees = geneTrees.size();
     const uint64_t firstDraw = drawsWhileReading;
     drawsWhileReading += reconciliationDraws(tree, species->size());
-    if (!tree.rooted) return;
+    // Larger tables are admitted by the memory available once all trees are in.
+    if (!tree.rooted || CostTables::bytesFor(tree.nodes.size(), static_cast<size_t>(species->size())) >= smallTableBytes)
+        return;
     // Results wait for the end of the reading: they may take part of the
     // memory, not all of it.
     if (parallel->heldBytes() > heldWhileReadingLimit) {
