@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -64,7 +63,8 @@ private:
         bool done = false;
         TreeResult result;
     };
-    void work(SimpleHeuristicFirst& engine);
+    // A worker's loop, with an engine of its own made from shared.
+    void work(const SimpleHeuristicFirst& shared);
     // Under the lock: waits until task k may start, by input order and memory.
     void waitForTurn(std::unique_lock<std::mutex>& lock, size_t k);
 
@@ -81,6 +81,5 @@ private:
     size_t bytesHeld = 0;            // results not taken yet
     std::optional<size_t> failedTree;  // the first tree that failed: later trees need not run
     bool closing = false;
-    std::vector<std::unique_ptr<SimpleHeuristicFirst>> engines;
     std::vector<std::thread> workers;
 };

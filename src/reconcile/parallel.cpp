@@ -29,8 +29,7 @@ ParallelRun::ParallelRun(const SimpleHeuristicFirst& shared, int threads, bool s
       memoryBudget(availableMemoryBytes() / 4 * 3)
 {
     for (int t = 0; t < threads; ++t) {
-        engines.push_back(std::unique_ptr<SimpleHeuristicFirst>(new SimpleHeuristicFirst(shared, SimpleHeuristicFirst::Worker{})));
-        workers.emplace_back(&ParallelRun::work, this, std::ref(*engines.back()));
+        workers.emplace_back(&ParallelRun::work, this, std::cref(shared));
     }
 }
 
@@ -115,8 +114,11 @@ void ParallelRun::waitForTurn(std::unique_lock<std::mutex>& lock, size_t k)
     });
 }
 
-void ParallelRun::work(SimpleHeuristicFirst& engine)
+void ParallelRun::work(const SimpleHeuristicFirst& shared)
 {
+    // Made here, so that what it allocates is the thread's own and lies apart
+    // from what the other workers write.
+    SimpleHeuristicFirst engine(shared, SimpleHeuristicFirst::Worker{});
     setThreadFailureHandler(throwFailure);
     while (true) {
         Task* task;

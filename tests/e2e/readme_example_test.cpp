@@ -41,7 +41,9 @@ TEST_F(Readme, ExampleOutputIsWhatTheRunPrints)
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string shown = textBlockAfter(readme, "./build/dtlrec --seed 1 < examples/basic.txt` prints:");
     ASSERT_FALSE(shown.empty());
-    if (shown != result.out) ADD_FAILURE() << describeDifference(shown, result.out);
+    // A second boundary may fall inside even a short run.
+    const std::string printed = withElapsedZero(result.out);
+    if (shown != printed) ADD_FAILURE() << describeDifference(shown, printed);
 }
 
 TEST_F(Readme, SummaryLineIsWhatTheRunPrints)
