@@ -65,7 +65,7 @@ private:
     };
     // A worker's loop, with an engine of its own made from shared.
     void work(const SimpleHeuristicFirst& shared);
-    // Under the lock: waits until task k may start, by input order and memory.
+    // Under the lock: waits until task k may start, by the order handed in and memory.
     void waitForTurn(std::unique_lock<std::mutex>& lock, size_t k);
 
     const size_t speciesNodes;
