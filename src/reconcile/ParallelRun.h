@@ -16,6 +16,7 @@
 #include "cli/random_sequence.h"
 #include "reconcile/Reconciliation.h"
 #include "tree/GeneTreeRooted.h"
+#include "tree/TreeLinks.h"
 
 class SimpleHeuristicFirst;
 
@@ -42,8 +43,9 @@ public:
     // Whether tree index has been handed in with this sequence start.
     bool has(size_t index, RandomSequence sequenceStart) const;
     // Called once every tree is read: forgets every tree handed in with
-    // another sequence start (those not started are skipped, and this waits
-    // for the running ones to end), and measures the memory for tables anew.
+    // another sequence start (those not started are skipped, this waits for
+    // the running ones to end, and the unrooted trees among them get their
+    // rooting back), and measures the memory for tables anew.
     void readingDone(RandomSequence sequenceStart);
     // Waits for the result of tree index and takes it.
     TreeResult take(size_t index);
@@ -62,6 +64,9 @@ private:
         bool skip = false;
         bool done = false;
         TreeResult result;
+        // An unrooted tree as it was before its reconciliation rerooted it,
+        // for when the task is forgotten and the tree handed in again.
+        GeneTreeLinks unrootedLinks;
     };
     // A worker's loop, with an engine of its own made from shared.
     void work(const SimpleHeuristicFirst& shared);

@@ -45,7 +45,7 @@ public:
     // ones are still read, for a run with this summary flag. A tree's start
     // in the sequence is only certain once the input is read (the trees after
     // it may draw for multifurcations), so a tree is reconciled again when
-    // its start turns out to differ, and unrooted trees wait.
+    // its start turns out to differ.
     void reconcileWhileReading(bool summary);
 
     // Species preparation, once per run.
@@ -145,7 +145,8 @@ private:
     bool handingIn = false;            // trees are handed to the workers as they are read
     bool runPrepared = false;
     size_t checkedTrees = 0;           // gene trees mapped and checked while read
-    uint64_t drawsWhileReading = 0;    // of the trees checked while read
+    std::vector<uint64_t> drawsOfTree;  // by gene tree, for the trees checked while read
+    uint64_t drawsWhileReading = 0;    // their sum
     std::optional<RandomSequence> startWhileReading;  // the trees handed in start from it
     size_t heldWhileReadingLimit = 0;  // results kept until the reading ends
     std::unique_ptr<ParallelRun> parallel;

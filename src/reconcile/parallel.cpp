@@ -90,6 +90,10 @@ void ParallelRun::readingDone(RandomSequence sequenceStart)
     // A forgotten task may still be running, and its tree is about to be
     // handed in again: no two workers may hold one tree.
     changed.wait(lock, [&] { return running == 0; });
+    // An unrooted tree goes back to the rooting it was read with, where its
+    // tour starts in the sequential run.
+    for (Task& task : tasks)
+        if (task.skip && !task.unrootedLinks.empty()) task.unrootedLinks.restore(*task.tree);
     failedTree.reset();  // only trees handed in from now on count
 }
 
@@ -97,8 +101,10 @@ TreeResult ParallelRun::take(size_t index)
 {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return index < taskOfTree.size() && taskOfTree[index] && taskOfTree[index]->done; });
-    bytesHeld -= bytesOf(taskOfTree[index]->result);
-    return std::move(taskOfTree[index]->result);
+    Task& task = *taskOfTree[index];
+    bytesHeld -= bytesOf(task.result);
+    task.unrootedLinks = GeneTreeLinks{};
+    return std::move(task.result);
 }
 
 size_t ParallelRun::heldBytes() const
@@ -140,6 +146,7 @@ void ParallelRun::work(const SimpleHeuristicFirst& shared)
             bytesRunning += task->tableBytes;
         }
         changed.notify_all();
+        if (!task->tree->rooted) task->unrootedLinks.save(*task->tree);
         engine.ownRandom = task->sequenceStart;
         engine.ownRandom.skip(task->firstDraw);
         TreeResult result;
@@ -185,8 +192,9 @@ void SimpleHeuristicFirst::runInParallel(std::ostream& out, bool summary, int th
     const size_t trees = geneTrees.size();
     uint64_t draws = 0;
     for (size_t i = 0; i < trees; ++i) {
-        // Counted before the tree is handed in: reconciling reroots an unrooted tree.
-        const uint64_t treeDraws = reconciliationDraws(*geneTrees[i], species->size());
+        // Counted before the tree is handed in, or while it was read: a worker
+        // may be rerooting it.
+        const uint64_t treeDraws = i < drawsOfTree.size() ? drawsOfTree[i] : reconciliationDraws(*geneTrees[i], species->size());
         if (!parallel->has(i, start)) parallel->add(i, *geneTrees[i], start, draws);
         draws += treeDraws;
     }

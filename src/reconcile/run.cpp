@@ -83,10 +83,10 @@ void SimpleHeuristicFirst::geneTreeRead()
     }
     checkedTrees = geneTrees.size();
     const uint64_t firstDraw = drawsWhileReading;
-    drawsWhileReading += reconciliationDraws(tree, species->size());
+    drawsOfTree.push_back(reconciliationDraws(tree, species->size()));
+    drawsWhileReading += drawsOfTree.back();
     // Larger tables are admitted by the memory available once all trees are in.
-    if (!tree.rooted || CostTables::bytesFor(tree.nodes.size(), static_cast<size_t>(species->size())) >= smallTableBytes)
-        return;
+    if (CostTables::bytesFor(tree.nodes.size(), static_cast<size_t>(species->size())) >= smallTableBytes) return;
     // Results wait for the end of the reading: they may take part of the
     // memory, not all of it.
     if (parallel->heldBytes() > heldWhileReadingLimit) {

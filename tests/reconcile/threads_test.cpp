@@ -119,8 +119,9 @@ TEST(ThreadsOption, TheFirstFailingTreeEndsTheRunAsWhenSequential)
 // sequential run writes.
 TEST(ThreadsOption, WhatLaterTreesHoldDoesNotChangeTheRun)
 {
-    std::string rooted;
+    std::string rooted, unrooted;
     for (int t = 0; t < 60; ++t) rooted += t % 2 ? "((a,b),(c,d));\n" : "(((a,c),b),d);\n";
+    for (int t = 0; t < 30; ++t) unrooted += t % 2 ? "[&U](((a,d),b),c);\n" : "[&U]((a,(c,(d,b))),a);\n";
     const std::string species = "(((a,b),c),d);\n";
     const std::string dir = makeTempDir();
     const std::string mapFile = dir + "/map.txt";
@@ -133,7 +134,8 @@ TEST(ThreadsOption, WhatLaterTreesHoldDoesNotChangeTheRun)
     const Case cases[] = {
         {"multifurcation at the end", species + rooted + "(a,b,c,d);\n", {}},
         {"multifurcation in the middle", species + rooted + "((a,b,c),d);\n" + rooted, {}},
-        {"unrooted trees among rooted", species + rooted + "[&U]((a,b),(c,d));\n" + rooted, {}},
+        {"unrooted trees among rooted", species + rooted + unrooted + rooted, {}},
+        {"unrooted trees, then a multifurcation", species + unrooted + "(a,b,c,d);\n" + unrooted, {}},
         {"summary", species + rooted + "(a,b,c,d);\n" + rooted, {"-s"}},
         {"unknown species", species + rooted + "((a,b),e);\n" + rooted, {}},
         {"leaf without a name", species + rooted + "((a,b),);\n" + rooted, {}},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/tree_text.h"
+#include "tree/TreeLinks.h"
 
 namespace {
 
@@ -139,5 +140,22 @@ TEST(Reroot, KeepsTheSideOfTheTarget)
         const int side = aboveA->child(0) == a ? 0 : 1;
         tree->reroot(a);
         EXPECT_EQ(tree->root->child(side), a);
+    }
+}
+
+// Saved links undo any sequence of reroots: the tree reads as before, with
+// every node where it was.
+TEST(GeneTreeLinks, RestoreUndoesReroots)
+{
+    std::mt19937 random(7);
+    for (int leaves : {2, 3, 5, 20}) {
+        std::unique_ptr<GeneTreeRooted> tree = geneTree(randomNewick(random, leaves));
+        const std::string before = numberedNewick(*tree);
+        GeneTreeLinks links;
+        links.save(*tree);
+        for (GeneNodeRooted* target : {tree->nodes.back(), tree->nodes[tree->nodes.size() / 2]}) tree->reroot(target);
+        links.restore(*tree);
+        EXPECT_EQ(numberedNewick(*tree), before) << leaves << " leaves";
+        expectConsistentLinks(*tree);
     }
 }
