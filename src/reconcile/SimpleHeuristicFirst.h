@@ -144,8 +144,7 @@ private:
     std::optional<bool> summaryWhileReading;
     bool handingIn = false;            // trees are handed to the workers as they are read
     bool runPrepared = false;
-    size_t checkedTrees = 0;           // gene trees mapped and checked while read
-    std::vector<uint64_t> drawsOfTree;  // by gene tree, for the trees checked while read
+    std::vector<uint64_t> drawsOfTree;  // by gene tree, for the trees mapped and checked while read
     uint64_t drawsWhileReading = 0;    // their sum
     std::optional<RandomSequence> startWhileReading;  // the trees handed in start from it
     size_t heldWhileReadingLimit = 0;  // results kept until the reading ends

@@ -81,7 +81,6 @@ void SimpleHeuristicFirst::geneTreeRead()
         handingIn = false;
         return;
     }
-    checkedTrees = geneTrees.size();
     const uint64_t firstDraw = drawsWhileReading;
     drawsOfTree.push_back(reconciliationDraws(tree, species->size()));
     drawsWhileReading += drawsOfTree.back();
@@ -117,7 +116,7 @@ void SimpleHeuristicFirst::prepareRun()
 void SimpleHeuristicFirst::run(std::ostream& out, ReRoot, bool summary)
 {
     createLeafMapping();
-    checkShapes(checkedTrees);
+    checkShapes(drawsOfTree.size());  // the trees before were checked while read
     prepareRun();
     if (!quiet) std::cout << "Computing...\n";
     totalCost = totalDuplications = totalTransfers = totalLosses = 0;
