@@ -1,24 +1,20 @@
 // libFuzzer target over the whole reading path: the character reader, the
 // Newick reader, the tree set with its markers, the leaf mapping and, for
 // small inputs, the reconciliation run itself. Inputs that the program
-// rejects end in fail(), which throws here instead of ending the process.
+// rejects end in a thrown Failure.
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <sstream>
 #include <string>
 
-#include "cli/fail.h"
-#include "cli/random_sequence.h"
+#include "base/fail.h"
+#include "base/random_sequence.h"
 #include "cli/settings.h"
 #include "io/Input.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 
 namespace {
-
-struct Rejected {};
-
-[[noreturn]] void throwRejected() { throw Rejected{}; }
 
 // Larger inputs are only read: the run's tables grow with the product of the trees.
 constexpr size_t RUN_LIMIT = 2000;
@@ -27,7 +23,6 @@ constexpr size_t RUN_LIMIT = 2000;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setFailureExit(throwRejected);
     quiet = true;
     std::cerr.setstate(std::ios::failbit);
     std::cout.setstate(std::ios::failbit);
@@ -48,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             engine.createLeafMapping();
         }
-    } catch (const Rejected&) {
+    } catch (const Failure&) {
     }
     return 0;
 }

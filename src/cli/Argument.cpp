@@ -3,7 +3,7 @@
 #include <sstream>
 #include <type_traits>
 
-#include "cli/fail.h"
+#include "base/fail.h"
 
 std::map<std::string, Argument> Argument::args;
 

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "cli/Argument.h"
-#include "cli/elapsed_text.h"
-#include "cli/fail.h"
-#include "cli/random_sequence.h"
+#include "base/elapsed_text.h"
+#include "base/fail.h"
+#include "base/random_sequence.h"
 #include "cli/settings.h"
 #include "io/Input.h"
 #include "reconcile/ReconciliationOutputs.h"
@@ -146,9 +146,10 @@ void interruptFunction(int)
     _exit(1);
 }
 
-int runProgram(int argc, char** argv)
+namespace {
+
+int runCommandLine(int argc, char** argv)
 {
-    std::signal(SIGINT, interruptFunction);
     Argument::add(argc, argv);
 
     unsigned int seed = static_cast<unsigned int>(std::time(nullptr) % 65535);
@@ -222,10 +223,35 @@ int runProgram(int argc, char** argv)
         engine->sink = &outputs;
     }
     const std::time_t start = std::time(nullptr);
-    engine->run(out, OptimalReroot, summary);
+    try {
+        engine->run(out, OptimalReroot, summary);
+    } catch (const Failure&) {
+        // The outputs keep the trees the report holds.
+        outputs.finishEarly();
+        throw;
+    }
     const std::time_t end = std::time(nullptr);
     outputs.finish();
     engine.reset();
     if (!quiet) std::cout << "\ntime: " << elapsedText(static_cast<unsigned long>(end - start)) << std::endl;
     return finishOutput(outputFile, outputName, outputs);
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv)
+{
+    std::signal(SIGINT, interruptFunction);
+    try {
+        return runCommandLine(argc, argv);
+    } catch (const Failure& failure) {
+        std::cout.flush();
+        if (failure.channel == Failure::Channel::StandardOutput) {
+            std::cout << failure.what() << std::endl;
+        } else {
+            std::cerr << "ERROR: " << failure.what() << '\n';
+            std::cerr.flush();
+        }
+        return 1;
+    }
 }

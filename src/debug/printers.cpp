@@ -4,7 +4,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "cli/fail.h"
+#include "base/fail.h"
 
 std::ostream& operator<<(std::ostream& os, NodeID& id)
 {

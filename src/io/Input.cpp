@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "cli/fail.h"
+#include "base/fail.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/fail.h"
-#include "cli/random_sequence.h"
+#include "base/fail.h"
+#include "base/random_sequence.h"
 #include "cli/settings.h"
 #include "io/Input.h"
 

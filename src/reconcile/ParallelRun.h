@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "cli/random_sequence.h"
+#include "base/fail.h"
+#include "base/random_sequence.h"
 #include "reconcile/Reconciliation.h"
 #include "tree/GeneTreeRooted.h"
 #include "tree/TreeLinks.h"
@@ -24,7 +25,7 @@ class SimpleHeuristicFirst;
 struct TreeResult {
     std::string report;
     TreeReconciliation reconciliation;
-    std::optional<std::string> error;  // the run ends here, once the trees before are out
+    std::optional<Failure> error;  // the run ends here, once the trees before are out
 };
 
 class ParallelRun {

@@ -1,6 +1,6 @@
 #include "reconcile/ReconciliationOutputs.h"
 
-#include "cli/fail.h"
+#include "base/fail.h"
 #include "reconcile/EventTables.h"
 
 namespace {
@@ -80,6 +80,18 @@ void ReconciliationOutputs::finish()
     if (speciesCounts.wanted()) counts->append(speciesCounts.text);
     if (picture) picture->append(svg.text, *counts);
     for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg})
+        if (file->wanted()) file->writeAll();
+}
+
+void ReconciliationOutputs::finishEarly()
+{
+    if (!species) return;
+    if (xml.wanted()) {
+        xml.text += "  <!-- The run ended early: the gene trees after these were not reconciled. -->\n";
+        RecPhyloXmlWriter::appendEnd(xml.text);
+    }
+    if (speciesCounts.wanted()) counts->append(speciesCounts.text);
+    for (File* file : {&xml, &events, &transfers, &speciesCounts})
         if (file->wanted()) file->writeAll();
 }
 

@@ -32,6 +32,10 @@ public:
     void add(const TreeReconciliation& tree) override;
     // After the last tree: the end of the document and the counts.
     void finish();
+    // When the run ends with a failure: every file keeps the trees added so
+    // far, the document is closed with a comment saying so, and the picture
+    // stays empty. Files not started stay empty.
+    void finishEarly();
     // Closes the files; a write that failed on the way ends the run with an error.
     void close();
 

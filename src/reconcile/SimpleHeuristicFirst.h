@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/random_sequence.h"
+#include "base/random_sequence.h"
 #include "reconcile/CostTables.h"
 #include "reconcile/ParallelRun.h"
 #include "reconcile/Reconciliation.h"

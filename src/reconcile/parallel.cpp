@@ -4,10 +4,10 @@
 // written do not depend on the number of threads.
 #include "reconcile/ParallelRun.h"
 
-#include "cli/fail.h"
+#include "base/fail.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 #include "reconcile/draw_count.h"
-#include "reconcile/memory.h"
+#include "base/memory.h"
 
 SimpleHeuristicFirst::SimpleHeuristicFirst(const SimpleHeuristicFirst& shared, Worker)
 {
@@ -125,7 +125,6 @@ void ParallelRun::work(const SimpleHeuristicFirst& shared)
     // Made here, so that what it allocates is the thread's own and lies apart
     // from what the other workers write.
     SimpleHeuristicFirst engine(shared, SimpleHeuristicFirst::Worker{});
-    setThreadFailureHandler(throwFailure);
     while (true) {
         Task* task;
         {
@@ -153,7 +152,7 @@ void ParallelRun::work(const SimpleHeuristicFirst& shared)
         try {
             engine.reconcileHandedTree(task->index, *task->tree, summary);
         } catch (const Failure& failure) {
-            result.error = failure.message;
+            result.error = failure;
         }
         engine.tables.releaseLarge();
         result.report = std::move(engine.report);
@@ -202,7 +201,7 @@ void SimpleHeuristicFirst::runInParallel(std::ostream& out, bool summary, int th
         TreeResult result = parallel->take(i);
         if (result.error) {
             if (progress) progress->erase();
-            fail(*result.error);
+            throw *result.error;
         }
         emit(out, result.report, result.reconciliation);
     }

@@ -1,7 +1,7 @@
 // The dynamic program over one gene tree and the species tree.
 #include <vector>
 
-#include "cli/fail.h"
+#include "base/fail.h"
 #include "cli/settings.h"
 #include "reconcile/RecipientScan.h"
 #include "reconcile/SimpleHeuristicFirst.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "cli/elapsed_text.h"
+#include "base/elapsed_text.h"
 #include "cli/settings.h"
 
 ProgressLine::ProgressLine(size_t totalTrees) : shown(!quiet && isatty(STDERR_FILENO)), total(totalTrees) {}

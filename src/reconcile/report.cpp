@@ -3,7 +3,7 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/fail.h"
+#include "base/fail.h"
 #include "cli/settings.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 

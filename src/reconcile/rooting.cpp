@@ -2,7 +2,7 @@
 // the root by recomputing two rows per edge from the rows of the first pass.
 #include <vector>
 
-#include "cli/fail.h"
+#include "base/fail.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 
 namespace {

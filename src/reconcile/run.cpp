@@ -2,11 +2,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "cli/fail.h"
+#include "base/fail.h"
 #include "cli/settings.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 #include "reconcile/draw_count.h"
-#include "reconcile/memory.h"
+#include "base/memory.h"
 #include "reconcile/progress.h"
 
 namespace {
@@ -55,7 +55,6 @@ void SimpleHeuristicFirst::speciesTreeRead()
 {
     if (!summaryWhileReading || THREADS < 2 || hasSingleChild(*speciesTree)) return;
     try {
-        FailuresThrow deferred;
         prepareLeafMapping();
     } catch (const Failure&) {
         return;  // the run ends with this error in its turn
@@ -71,7 +70,6 @@ void SimpleHeuristicFirst::geneTreeRead()
     if (!handingIn) return;
     GeneTreeRooted& tree = *geneTrees.back();
     try {
-        FailuresThrow deferred;
         mapNextTree();
     } catch (const Failure&) {
         handingIn = false;  // the run ends with this error in its turn

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "cli/fail.h"
+#include "base/fail.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "cli/fail.h"
+#include "base/fail.h"
 #include "cli/settings.h"
 #include "tree/LeafMapping.h"
 

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "cli/fail.h"
+#include "base/fail.h"
 #include "tree/Tree.h"
 
 // Moves the root one edge at a time down the path to x: each step makes the

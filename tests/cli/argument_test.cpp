@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/failure_text.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -103,7 +105,7 @@ TEST_F(ArgumentTable, RepeatedWordEndsTheProgram)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EXIT(parse(c.words), testing::ExitedWithCode(1), testing::Eq(c.message));
+        EXPECT_THAT(errorTextOf([&] { parse(c.words); }), testing::Eq(c.message));
     }
 }
 
@@ -192,8 +194,7 @@ TEST_F(ArgumentTable, IntConversionFailureEndsTheProgram)
     for (const char* value : {"", "   ", "abc", "x1", "+", "-", "+-1", "- 1", "2147483648", "-2147483649"}) {
         SCOPED_TRACE(value);
         int target = 0;
-        EXPECT_EXIT(record(value).convert(target), testing::ExitedWithCode(1),
-                    testing::Eq(std::string("ERROR: invalid value of argument -X ") + value + "\n"));
+        EXPECT_THAT(errorTextOf([&] { record(value).convert(target); }), testing::Eq(std::string("ERROR: invalid value of argument -X ") + value + "\n"));
     }
 }
 
@@ -202,8 +203,7 @@ TEST_F(ArgumentTable, UnsignedConversionFailureEndsTheProgram)
     for (const char* value : {"-5", " -5", "-0", "", "abc", "4294967296"}) {
         SCOPED_TRACE(value);
         unsigned int target = 0;
-        EXPECT_EXIT(record(value).convert(target), testing::ExitedWithCode(1),
-                    testing::Eq(std::string("ERROR: invalid value of argument -X ") + value + "\n"));
+        EXPECT_THAT(errorTextOf([&] { record(value).convert(target); }), testing::Eq(std::string("ERROR: invalid value of argument -X ") + value + "\n"));
     }
 }
 

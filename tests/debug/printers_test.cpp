@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/failure_text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -249,16 +251,16 @@ public:
 
 }  // namespace
 
-TEST(OutputSubtreeDeathTest, NodeOfADerivedClassEndsTheProgram)
+TEST(OutputSubtreeFailure, NodeOfADerivedClassEndsTheProgram)
 {
     SpeciesTreeBase species;
     species.root = new OddSpeciesNode();
     species.nodes = {species.root};
     std::ostringstream out;
-    EXPECT_EXIT(out << species, testing::ExitedWithCode(1), "^ERROR: treenode of unknown type\n$");
+    EXPECT_THAT(errorTextOf([&] { out << species; }), testing::Eq(std::string("ERROR: treenode of unknown type\n")));
 }
 
-TEST(OutputSubtreeDeathTest, LinesBeforeTheUnknownNodeReachTheFile)
+TEST(OutputSubtreeFailure, LinesBeforeTheUnknownNodeReachTheFile)
 {
     // A class derived from the named class is not the named class either.
     auto tree = readGeneTree("(a,b);");
@@ -272,7 +274,7 @@ TEST(OutputSubtreeDeathTest, LinesBeforeTheUnknownNodeReachTheFile)
         std::ofstream file(path);
         file << *tree;
     };
-    EXPECT_EXIT(dumpToFile(), testing::ExitedWithCode(1), "^ERROR: treenode of unknown type\n$");
+    EXPECT_THAT(errorTextOf([&] { dumpToFile(); }), testing::Eq(std::string("ERROR: treenode of unknown type\n")));
     EXPECT_EQ(readFile(path), text(*tree->root) + " (\n  " + text(*tree->leaves[0]) + "\n  ");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/failure_text.h"
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -234,7 +236,7 @@ TEST(Input, ReadNumber)
     }
 }
 
-TEST(InputDeathTest, ReadNumberRejectsTextThatIsNotANumber)
+TEST(InputFailure, ReadNumberRejectsTextThatIsNotANumber)
 {
     struct Case {
         const char* text;
@@ -253,13 +255,8 @@ TEST(InputDeathTest, ReadNumberRejectsTextThatIsNotANumber)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EXIT(
-            {
-                Reader r(c.text);
-                r.in.readNumber();
-            },
-            testing::ExitedWithCode(1),
-            exactly(std::string("ERROR: cannot read numeric value at ") + c.position + "\n"));
+        EXPECT_THAT(errorTextOf([&] { Reader r(c.text);
+                r.in.readNumber(); }), exactly(std::string("ERROR: cannot read numeric value at ") + c.position + "\n"));
     }
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "base/failure_text.h"
+
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/random_sequence.h"
+#include "base/random_sequence.h"
 #include "io/tree_text.h"
 
 namespace {
@@ -180,7 +182,7 @@ TEST(NewickReader, CommentsBeforeTheTreeAreNotCollected)
     EXPECT_EQ(tree.comments, (Comments{{}, {}, {}}));
 }
 
-TEST(NewickReaderDeathTest, ErrorsNameTheirPosition)
+TEST(NewickReaderFailure, ErrorsNameTheirPosition)
 {
     struct Case {
         const char* name;
@@ -217,14 +219,13 @@ TEST(NewickReaderDeathTest, ErrorsNameTheirPosition)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EXIT(geneTree(c.text), testing::ExitedWithCode(1), exactly(c.err));
+        EXPECT_THAT(errorTextOf([&] { geneTree(c.text); }), exactly(c.err));
     }
 }
 
-TEST(NewickReaderDeathTest, SpeciesTreeErrorsAreTheSame)
+TEST(NewickReaderFailure, SpeciesTreeErrorsAreTheSame)
 {
-    EXPECT_EXIT(speciesTree("((a,b),c)"), testing::ExitedWithCode(1),
-                exactly("ERROR: unexpected end in the tree expression line 1 column 10\n"));
+    EXPECT_THAT(errorTextOf([&] { speciesTree("((a,b),c)"); }), exactly("ERROR: unexpected end in the tree expression line 1 column 10\n"));
 }
 
 // The resolution of a node with q > 2 children takes 2*(q-2) draws, each

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli/random_sequence.h"
+#include "base/random_sequence.h"
 #include "io/tree_text.h"
 
 namespace {

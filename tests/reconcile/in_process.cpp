@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "cli/random_sequence.h"
+#include "base/random_sequence.h"
 #include "cli/settings.h"
 #include "io/Input.h"
 #include "reconcile/SimpleHeuristicFirst.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/random_sequence.h"
+#include "base/random_sequence.h"
 #include "e2e/e2e_case.h"
 #include "e2e/run_binary.h"
 #include "reconcile/SimpleHeuristicFirst.h"

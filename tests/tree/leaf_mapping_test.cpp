@@ -2,6 +2,8 @@
 // map-file reader and the index of species leaves, in the process.
 #include <gtest/gtest.h>
 
+#include "base/failure_text.h"
+
 #include <map>
 #include <sstream>
 #include <string>
@@ -118,16 +120,14 @@ TEST_F(LeafMappingTest, MapFileErrorsNameTheFileAndTheLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::istringstream in(c.text);
-        EXPECT_EXIT(readGeneSpeciesMap(in, "m.txt", species), testing::ExitedWithCode(1),
-                    testing::Eq(std::string("ERROR: ") + c.err + "\n"));
+        EXPECT_THAT(errorTextOf([&] { readGeneSpeciesMap(in, "m.txt", species); }), testing::Eq(std::string("ERROR: ") + c.err + "\n"));
     }
 }
 
 TEST(SpeciesLeafIndex, NamesMustBeUnique)
 {
     auto tree = speciesTree("((a,b)a,(c,b));");
-    EXPECT_EXIT(indexSpeciesLeaves(tree->leaves), testing::ExitedWithCode(1),
-                testing::Eq(std::string("ERROR: \"b\" is not a unique species\n")));
+    EXPECT_THAT(errorTextOf([&] { indexSpeciesLeaves(tree->leaves); }), testing::Eq(std::string("ERROR: \"b\" is not a unique species\n")));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/random_sequence.h"
+#include "base/random_sequence.h"
 #include "io/tree_text.h"
 
 namespace {

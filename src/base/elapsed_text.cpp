@@ -1,4 +1,4 @@
-#include "cli/elapsed_text.h"
+#include "base/elapsed_text.h"
 
 std::string elapsedText(unsigned long seconds)
 {

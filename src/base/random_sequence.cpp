@@ -1,4 +1,4 @@
-#include "cli/random_sequence.h"
+#include "base/random_sequence.h"
 
 void RandomSequence::skip(uint64_t k)
 {

@@ -1,4 +1,4 @@
-#include "cli/random_sequence.h"
+#include "base/random_sequence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The elapsed-time text of the time line.
-#include "cli/elapsed_text.h"
+#include "base/elapsed_text.h"
 
 #include <gtest/gtest.h>
 

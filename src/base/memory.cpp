@@ -1,4 +1,4 @@
-#include "reconcile/memory.h"
+#include "base/memory.h"
 
 #include <fstream>
 #include <limits>

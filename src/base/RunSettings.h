@@ -1,0 +1,42 @@
+// Everything a run is asked to do, as one value: the driver fills it from the
+// command line, and every layer below reads it as a const reference.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/cost.h"
+
+// Which species nodes may receive a transfer out of the branch above a node s.
+// Neither rule admits the root or s itself.
+enum class RecipientRule {
+    // Branches that overlap the branch of s in time or start at the same
+    // time, except the children and the parent of s. Without branch lengths
+    // every branch starts at time 0, so ancestors and descendants of s pass.
+    Time,
+    // Nodes that are neither ancestors nor descendants of s, whatever the
+    // branch lengths: the rule of undated reconciliation.
+    Incomparable,
+};
+
+// How the recipients of transfers are found: the fast search, or the
+// reference scan over all species nodes that the search is checked against.
+enum class RecipientSearchKind { Fast, ReferenceScan };
+
+// How a gene leaf finds its species leaf. With neither set it is the species
+// leaf of exactly the same name; at most one of the two is set.
+struct LeafMappingRule {
+    std::optional<std::string> mapFile;  // a file of "gene species" lines
+    std::optional<char> prefixSeparator;  // the longest name prefix before this character
+};
+
+struct RunSettings {
+    EventCosts costs;
+    TransferCostRule transferCost;
+    RecipientRule recipients = RecipientRule::Time;
+    RecipientSearchKind recipientSearch = RecipientSearchKind::Fast;
+    LeafMappingRule leafMapping;
+    int threads = 1;       // gene trees reconciled at once
+    bool quiet = true;     // no progress and settings lines on standard output
+    bool summary = false;  // only the totals over all gene trees
+};

@@ -1,0 +1,2 @@
+list(APPEND TEST_SOURCES base/random_sequence_test.cpp)
+list(APPEND TEST_SOURCES base/elapsed_text_test.cpp)
