@@ -17,9 +17,9 @@
 #include "cli/settings.h"
 #include "family_generator.h"
 #include "io/Input.h"
-#include "reconcile/RecipientPlan.h"
-#include "reconcile/RecipientScan.h"
-#include "reconcile/RecipientSearch.h"
+#include "recipients/RecipientPlan.h"
+#include "recipients/RecipientScan.h"
+#include "recipients/RecipientSearch.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "base/random_sequence.h"
 #include "cli/settings.h"
 #include "io/Input.h"
-#include "reconcile/ReconciliationOutputs.h"
+#include "output/ReconciliationOutputs.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "base/fail.h"
 #include "cli/settings.h"
-#include "reconcile/RecipientScan.h"
+#include "recipients/RecipientScan.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 
 void SimpleHeuristicFirst::doNodePreOrder(SpeciesNode* node, int depth)

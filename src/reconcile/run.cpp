@@ -7,7 +7,7 @@
 #include "reconcile/SimpleHeuristicFirst.h"
 #include "reconcile/draw_count.h"
 #include "base/memory.h"
-#include "reconcile/progress.h"
+#include "output/ProgressLine.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "reconcile/OutputSpecies.h"
-#include "reconcile/PostOrderLayout.h"
+#include "output/OutputSpecies.h"
+#include "output/PostOrderLayout.h"
 #include "reconcile/Reconciliation.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 

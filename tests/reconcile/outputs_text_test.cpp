@@ -2,7 +2,7 @@
 // well-formed, and table escapes that keep every row one line of fields.
 #include <gtest/gtest.h>
 
-#include "reconcile/OutputText.h"
+#include "output/OutputText.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "reconcile/EventTables.h"
-#include "reconcile/RecPhyloXmlWriter.h"
-#include "reconcile/SpeciesCounts.h"
+#include "output/EventTables.h"
+#include "output/RecPhyloXmlWriter.h"
+#include "output/SpeciesCounts.h"
 #include "reconcile/outputs_hand_made.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/settings.h"
-#include "reconcile/RecipientPlan.h"
-#include "reconcile/RecipientScan.h"
-#include "reconcile/RecipientSearch.h"
+#include "recipients/RecipientPlan.h"
+#include "recipients/RecipientScan.h"
+#include "recipients/RecipientSearch.h"
 #include "reconcile/SimpleHeuristicFirst.h"
 #include "reconcile/in_process.h"
 #include "reconcile/recipient_trees.h"

@@ -1,0 +1,105 @@
+#include "output/ReconciliationOutputs.h"
+
+#include "base/fail.h"
+#include "output/EventTables.h"
+
+namespace {
+
+constexpr size_t kWriteBlock = 1 << 20;
+
+}  // namespace
+
+ReconciliationOutputs::File::File(const std::optional<std::string>& fileName, const char* content)
+    : name(fileName.value_or("")), content(content)
+{
+    if (!fileName) return;
+    stream.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!stream) fail("Output file " + name + " not created");
+}
+
+void ReconciliationOutputs::File::writeIfLarge()
+{
+    if (text.size() >= kWriteBlock) writeAll();
+}
+
+void ReconciliationOutputs::File::writeAll()
+{
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text.clear();
+}
+
+ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names)
+    : xml(names.recPhyloXml, "the recPhyloXML document"),
+      events(names.events, "the events table"),
+      transfers(names.transfers, "the transfers table"),
+      speciesCounts(names.speciesCounts, "the species counts"),
+      svg(names.svg, "the picture")
+{
+}
+
+bool ReconciliationOutputs::any() const
+{
+    return xml.wanted() || events.wanted() || transfers.wanted() || speciesCounts.wanted() || svg.wanted();
+}
+
+void ReconciliationOutputs::start(const SpeciesTree& tree)
+{
+    species = std::make_unique<OutputSpecies>(tree);
+    if (xml.wanted()) {
+        xmlWriter = std::make_unique<RecPhyloXmlWriter>(*species);
+        xmlWriter->appendStart(xml.text);
+    }
+    if (events.wanted()) events.text = kEventsHeader;
+    if (transfers.wanted()) transfers.text = kTransfersHeader;
+    if (speciesCounts.wanted() || svg.wanted()) counts = std::make_unique<SpeciesCounts>(*species);
+    if (svg.wanted()) picture = std::make_unique<SvgPicture>(*species);
+}
+
+void ReconciliationOutputs::add(const TreeReconciliation& tree)
+{
+    layout.assign(tree.nodes);
+    if (xml.wanted()) {
+        xmlWriter->appendTree(xml.text, tree, layout);
+        xml.writeIfLarge();
+    }
+    if (events.wanted()) {
+        appendEventRows(events.text, tree, *species);
+        events.writeIfLarge();
+    }
+    if (transfers.wanted()) {
+        appendTransferRows(transfers.text, tree, layout, *species);
+        transfers.writeIfLarge();
+    }
+    if (counts) counts->add(tree);
+    if (picture) picture->add(tree);
+}
+
+void ReconciliationOutputs::finish()
+{
+    if (xml.wanted()) RecPhyloXmlWriter::appendEnd(xml.text);
+    if (speciesCounts.wanted()) counts->append(speciesCounts.text);
+    if (picture) picture->append(svg.text, *counts);
+    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg})
+        if (file->wanted()) file->writeAll();
+}
+
+void ReconciliationOutputs::finishEarly()
+{
+    if (!species) return;
+    if (xml.wanted()) {
+        xml.text += "  <!-- The run ended early: the gene trees after these were not reconciled. -->\n";
+        RecPhyloXmlWriter::appendEnd(xml.text);
+    }
+    if (speciesCounts.wanted()) counts->append(speciesCounts.text);
+    for (File* file : {&xml, &events, &transfers, &speciesCounts})
+        if (file->wanted()) file->writeAll();
+}
+
+void ReconciliationOutputs::close()
+{
+    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg}) {
+        if (!file->wanted()) continue;
+        file->stream.close();
+        if (file->stream.fail()) fail(std::string("cannot write ") + file->content + " to " + file->name);
+    }
+}

@@ -1,0 +1,63 @@
+// The machine-readable outputs of a run besides its report: a recPhyloXML
+// document, the tables of events and transfers, the counts per species and
+// a picture of them. Each tree is formatted as it arrives and written out in
+// large blocks; the counts and the picture are written at the end.
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "output/OutputSpecies.h"
+#include "output/PostOrderLayout.h"
+#include "output/RecPhyloXmlWriter.h"
+#include "reconcile/Reconciliation.h"
+#include "output/SpeciesCounts.h"
+#include "output/svg/SvgPicture.h"
+
+struct OutputFileNames {
+    std::optional<std::string> recPhyloXml, events, transfers, speciesCounts, svg;
+};
+
+class ReconciliationOutputs : public ReconciliationSink {
+public:
+    // Creates or empties the named files in the order of the members of
+    // names; one that cannot be created ends the run with the output-file error.
+    explicit ReconciliationOutputs(const OutputFileNames& names);
+
+    bool any() const;
+    // Once the trees are read: the start of every file that has one.
+    void start(const SpeciesTree& tree);
+    void add(const TreeReconciliation& tree) override;
+    // After the last tree: the end of the document and the counts.
+    void finish();
+    // When the run ends with a failure: every file keeps the trees added so
+    // far, the document is closed with a comment saying so, and the picture
+    // stays empty. Files not started stay empty.
+    void finishEarly();
+    // Closes the files; a write that failed on the way ends the run with an error.
+    void close();
+
+private:
+    struct File {
+        File(const std::optional<std::string>& name, const char* content);
+        bool wanted() const { return stream.is_open(); }
+        // Writes the text gathered so far once it is large; a write per tree
+        // would cost a system call per tree and file.
+        void writeIfLarge();
+        void writeAll();
+
+        std::string name;
+        const char* content;  // what the file holds, for the error message
+        std::ofstream stream;
+        std::string text;  // appended to by the writers, not yet written
+    };
+
+    File xml, events, transfers, speciesCounts, svg;
+    std::unique_ptr<OutputSpecies> species;
+    std::unique_ptr<RecPhyloXmlWriter> xmlWriter;
+    std::unique_ptr<SpeciesCounts> counts;  // for the table and for the picture
+    std::unique_ptr<SvgPicture> picture;
+    PostOrderLayout layout;
+};

@@ -1,0 +1,32 @@
+// The picture of a run: the species tree with the events summed per branch
+// over all gene trees, the most frequent transfers as arrows between
+// branches, a legend, and with a single gene tree that tree's
+// reconciliation drawn inside the species tree.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "output/OutputSpecies.h"
+#include "reconcile/Reconciliation.h"
+#include "output/SpeciesCounts.h"
+#include "output/svg/SvgGeneTree.h"
+#include "output/svg/SvgTransferPairs.h"
+
+class SvgPicture {
+public:
+    // Transfer pairs drawn as arrows, the most frequent first.
+    static constexpr size_t kArrows = 20;
+
+    explicit SvgPicture(const OutputSpecies& species);
+
+    void add(const TreeReconciliation& tree);
+    // The whole document; counts are those of the same run's trees.
+    void append(std::string& out, const SpeciesCounts& counts) const;
+
+private:
+    const OutputSpecies& species;
+    TransferPairCounts pairs;
+    int trees = 0;
+    std::unique_ptr<SvgGeneTree> single;  // the first tree, kept while it is the only one
+};

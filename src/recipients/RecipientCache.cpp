@@ -1,0 +1,27 @@
+#include "recipients/RecipientCache.h"
+
+#include <algorithm>
+
+const RecipientAnswers& RecipientCache::answersFor(int r, const int* costRow)
+{
+    ++clock;
+    Slot* oldest = &slots[0];
+    for (Slot& slot : slots) {
+        if (slot.row == r && slot.version == version[r]) {
+            slot.lastUse = clock;
+            return slot.answers;
+        }
+        if (slot.lastUse < oldest->lastUse) oldest = &slot;
+    }
+    oldest->row = r;
+    oldest->version = version[r];
+    oldest->lastUse = clock;
+    search.answerRow(costRow, oldest->answers);
+    return oldest->answers;
+}
+
+void RecipientCache::forgetRows(int rows)
+{
+    for (Slot& slot : slots) slot.row = -1;
+    version.assign(rows, 0);
+}

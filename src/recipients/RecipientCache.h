@@ -1,0 +1,36 @@
+// Answered cost rows of the fast recipient search, kept while the rows stay
+// as they were: the tour over the rootings of an unrooted gene tree reads
+// the same child rows again and again between two changes of them.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "recipients/RecipientPlan.h"
+#include "recipients/RecipientSearch.h"
+
+class RecipientCache {
+public:
+    explicit RecipientCache(const RecipientPlan& plan) : search(plan) {}
+
+    // The answers about gene row r, whose costs are costRow. They stay valid
+    // until the next call; the answers of the call before stay valid too.
+    const RecipientAnswers& answersFor(int r, const int* costRow);
+    // Row r has been rewritten.
+    void rowChanged(int r) { ++version[r]; }
+    // All rows are new: the tables now hold rows 0 to rows - 1 of another tree.
+    void forgetRows(int rows);
+
+private:
+    struct Slot {
+        int row = -1;
+        unsigned int version = 0;
+        unsigned int lastUse = 0;
+        RecipientAnswers answers;
+    };
+
+    RecipientSearch search;
+    std::array<Slot, 8> slots;
+    std::vector<unsigned int> version;  // by gene row
+    unsigned int clock = 0;
+};

@@ -1,0 +1,69 @@
+// The fast transfer-recipient search: gives for every species node s the
+// same answer as RecipientScan (value, recipient, and the recipient left
+// alone when nothing is cheaper than INFCOST), but prepares each cost row
+// once so that every query is a lookup.
+//
+// Preparing a row finds the cheapest candidate of every recipient set by cost
+// and index: under the time rule it fills the plan's table of keys and reads
+// every query from it, under the incomparable rule one pass up and one down
+// the tree give them. With a fixed transfer cost that is the answer; with
+// distance-dependent costs the walk starts from it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "recipients/RecipientKey.h"
+#include "recipients/RecipientOutside.h"
+#include "recipients/RecipientPlan.h"
+#include "recipients/RecipientWalk.h"
+
+// The answers of every query about one cost row.
+struct RecipientAnswers {
+    // As RecipientScan::bestOut.
+    int bestOut(int s, int& recipient) const
+    {
+        const RecipientKey key = keys[s];
+        if (key >= reachableLimit) return INFCOST;
+        recipient = keyNode(key);
+        return keyValue(key);
+    }
+
+    std::vector<RecipientKey> keys;  // by species node
+};
+
+class RecipientSearch {
+public:
+    // Buffers for one row are allocated here, once.
+    explicit RecipientSearch(const RecipientPlan& plan);
+
+    // Answers every query about costRow (one cost per species node).
+    void answerRow(const int* costRow, RecipientAnswers& answers);
+
+private:
+    RecipientKey key(int x) const { return recipientKey(row[x], x); }
+    template <int Keep>
+    void listGroups();
+    void fillRanges();
+    template <int Keep>
+    void fillStabs();
+    void answerFixedCost(std::vector<RecipientKey>& answers) const;
+    // The first entry of a list that s may receive from; the last entry is
+    // never an excluded node.
+    RecipientKey firstAllowed(RecipientPlan::List list, int s) const
+    {
+        const RecipientKey* entry = table.data() + list.offset;
+        for (int i = 0; i + 1 < list.count; ++i)
+            if (entry[i] == noRecipient || !plan.excluded(s, keyNode(entry[i]))) return entry[i];
+        return entry[list.count - 1];
+    }
+
+    const RecipientPlan& plan;
+    const int* row = nullptr;
+    std::vector<RecipientKey> table;  // laid out by the plan
+    // For the stabbing queries: per rank, the branches entered for the
+    // suffix of its block from it and for the prefix up to it; the block table.
+    std::vector<RecipientKey> fromHere, upToHere, stabBlocks;
+    std::unique_ptr<RecipientOutside> outside;  // for the incomparable rule
+    std::unique_ptr<RecipientWalk> walk;        // for distance-dependent transfer costs
+};
