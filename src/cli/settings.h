@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/RunSettings.h"
+
 extern int DCOST;   // cost of one duplication
 extern int TCOST;   // cost of one transfer
 extern int LCOST;   // cost of one loss
@@ -14,17 +16,6 @@ extern int ADD;     // additional transfer cost of types 1 and 2
 extern bool quiet;  // leaves out progress and settings lines on standard output
 extern int THREADS; // gene trees reconciled at once
 
-// Which species nodes may receive a transfer out of the branch above a node s.
-// Neither rule admits the root or s itself.
-enum class RecipientRule {
-    // Branches that overlap the branch of s in time or start at the same
-    // time, except the children and the parent of s. Without branch lengths
-    // every branch starts at time 0, so ancestors and descendants of s pass.
-    Time,
-    // Nodes that are neither ancestors nor descendants of s, whatever the
-    // branch lengths: the rule of undated reconciliation.
-    Incomparable,
-};
 extern RecipientRule recipientRule;  // --recipients
 
 // How a gene leaf finds its species leaf. With neither set it is the species

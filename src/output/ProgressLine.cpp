@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include "base/elapsed_text.h"
-#include "cli/settings.h"
 
-ProgressLine::ProgressLine(size_t totalTrees) : shown(!quiet && isatty(STDERR_FILENO)), total(totalTrees) {}
+ProgressLine::ProgressLine(size_t totalTrees, bool quiet) : shown(!quiet && isatty(STDERR_FILENO)), total(totalTrees)
+{
+}
 
 void ProgressLine::treeDone()
 {

@@ -9,7 +9,7 @@
 
 class ProgressLine {
 public:
-    explicit ProgressLine(size_t total);
+    ProgressLine(size_t total, bool quiet);
     ~ProgressLine() { erase(); }
 
     // One more tree is done; redraws the line at most a few times a second.

@@ -20,7 +20,7 @@ struct OutputFileNames {
     std::optional<std::string> recPhyloXml, events, transfers, speciesCounts, svg;
 };
 
-class ReconciliationOutputs : public ReconciliationSink {
+class ReconciliationOutputs {
 public:
     // Creates or empties the named files in the order of the members of
     // names; one that cannot be created ends the run with the output-file error.
@@ -29,7 +29,7 @@ public:
     bool any() const;
     // Once the trees are read: the start of every file that has one.
     void start(const SpeciesTree& tree);
-    void add(const TreeReconciliation& tree) override;
+    void add(const TreeReconciliation& tree);
     // After the last tree: the end of the document and the counts.
     void finish();
     // When the run ends with a failure: every file keeps the trees added so

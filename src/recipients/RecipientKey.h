@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "reconcile/CostTables.h"
+#include "base/cost.h"
 
 using RecipientKey = uint64_t;
 

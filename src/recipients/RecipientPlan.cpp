@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <numeric>
 
-#include "cli/settings.h"
 #include "recipients/RecipientScan.h"
 
 namespace {
@@ -22,7 +21,8 @@ int noted(Region region, int index) { return (region << regionShift) | index; }
 
 }  // namespace
 
-RecipientPlan::RecipientPlan(const SpeciesIndex& species) : species(species), rule(recipientRule)
+RecipientPlan::RecipientPlan(const SpeciesIndex& species, RecipientRule rule, const TransferCostRule& transferCost)
+    : species(species), rule(rule), transferCost(transferCost)
 {
     if (rule == RecipientRule::Time) {
         rankTimes();
@@ -240,12 +240,12 @@ void RecipientPlan::shapeQueries()
 
 void RecipientPlan::boundExtras()
 {
-    if (TYPE == 0 || (TYPE == 2 && THRESHOLD < 1)) return;
+    if (!transferCost.varies() || (transferCost.type == 2 && transferCost.threshold < 1)) return;
     const int n = species.size();
     const int deepest = n > 0 ? *std::max_element(species.depth.begin(), species.depth.end()) : 1;
     // Every distance lies between 1 and 2 * deepest, and the extra cost is
     // monotone in the distance, so its bounds are at the two ends.
-    const int near = transferExtra(1), far = transferExtra(2 * deepest);
+    const int near = transferCost.extra(1), far = transferCost.extra(2 * deepest);
     extraLow = std::min(near, far);
     extraHigh = std::max(near, far);
     extrasBounded = true;

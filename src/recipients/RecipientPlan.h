@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/settings.h"
+#include "base/RunSettings.h"
 #include "recipients/RecipientScan.h"
 #include "recipients/SpeciesIndex.h"
 
@@ -40,7 +40,7 @@ class RecipientPlan {
 public:
     // Reads the transfer-cost settings and the recipient rule; they must not
     // change while the plan lives.
-    explicit RecipientPlan(const SpeciesIndex& species);
+    RecipientPlan(const SpeciesIndex& species, RecipientRule rule, const TransferCostRule& transferCost);
 
     static constexpr int blockSize = 16;
 
@@ -79,11 +79,12 @@ public:
     std::pair<int, int> extraRange(int s, int x) const
     {
         const int ds = species.depth[s], dx = species.depth[x];
-        return {transferExtra(ds + dx - 2 * std::min(ds - 1, dx)), transferExtra(ds + dx - 2)};
+        return {transferCost.extra(ds + dx - 2 * std::min(ds - 1, dx)), transferCost.extra(ds + dx - 2)};
     }
 
     const SpeciesIndex& species;
     const RecipientRule rule;
+    const TransferCostRule transferCost;
     int ranks = 0, blocks = 0;
     std::vector<int> topRank, bottomRank;  // by node; topRank is -1 at the root
     std::vector<int> groupNodes;           // the non-root nodes by top rank, then index

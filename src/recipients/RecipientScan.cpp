@@ -1,6 +1,5 @@
 #include "recipients/RecipientScan.h"
 
-#include "reconcile/CostTables.h"
 
 int RecipientScan::distance(int s, int x) const
 {
@@ -25,7 +24,7 @@ int RecipientScan::bestOut(int s, int& recipient) const
     const int n = species.size();
     for (int x = 1; x < n; ++x) {
         if (!admits(s, x)) continue;
-        const int value = row[x] + (TYPE == 0 ? 0 : transferExtra(distance(s, x)));
+        const int value = row[x] + (transferCost.varies() ? transferCost.extra(distance(s, x)) : 0);
         if (value < best) {
             best = value;
             recipient = x;

@@ -6,15 +6,15 @@
 // against.
 #pragma once
 
-#include <algorithm>
-
-#include "cli/settings.h"
-#include "reconcile/CostTables.h"
+#include "base/RunSettings.h"
 #include "recipients/SpeciesIndex.h"
 
 class RecipientScan {
 public:
-    explicit RecipientScan(const SpeciesIndex& species) : species(species) {}
+    RecipientScan(const SpeciesIndex& species, RecipientRule rule, const TransferCostRule& transferCost)
+        : species(species), rule(rule), transferCost(transferCost)
+    {
+    }
 
     // Makes costRow (one cost per species node) the row the queries read.
     void prepareRow(const int* costRow) { row = costRow; }
@@ -31,7 +31,8 @@ public:
 
 private:
     const SpeciesIndex& species;
-    const RecipientRule rule = recipientRule;
+    const RecipientRule rule;
+    const TransferCostRule transferCost;
     const int* row = nullptr;
 };
 
@@ -44,14 +45,4 @@ bool transferTimesMeet(Time topS, Time bottomS, Time topX, Time bottomX)
 {
     return (topS > topX && bottomX > topS) || (topX < bottomS && bottomS < bottomX) ||
            (topX > topS && bottomS > topX) || topX == topS;
-}
-
-// Extra cost of a transfer over the given distance, by the transfer-cost type.
-// An extra beyond INFCOST either way makes the transfer unreachable (or out
-// of range) anyway, so it is held there and a cost plus an extra fits an int.
-inline int transferExtra(int distance)
-{
-    if (TYPE == 0 || distance < THRESHOLD) return 0;
-    const long long extra = static_cast<long long>(ADD) * (TYPE == 1 ? 1 : distance / THRESHOLD);
-    return static_cast<int>(std::clamp<long long>(extra, -INFCOST, INFCOST));
 }

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "cli/settings.h"
-
 RecipientSearch::RecipientSearch(const RecipientPlan& plan)
     : plan(plan),
       table(plan.tableSize, noRecipient)
 {
     if (plan.rule == RecipientRule::Incomparable) outside = std::make_unique<RecipientOutside>(plan.species);
-    if (TYPE != 0) walk = std::make_unique<RecipientWalk>(plan);
+    if (plan.transferCost.varies()) walk = std::make_unique<RecipientWalk>(plan);
     if (!plan.spans.empty()) {
         fromHere.resize(static_cast<size_t>(plan.ranks) * plan.stabKeep);
         upToHere.resize(fromHere.size());

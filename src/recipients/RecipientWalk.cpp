@@ -6,7 +6,7 @@
 
 RecipientWalk::RecipientWalk(const RecipientPlan& plan)
     : plan(plan),
-      scan(plan.species),
+      scan(plan.species, plan.rule, plan.transferCost),
       topDown(plan.species.postorder.rbegin(), plan.species.postorder.rend()),
       uses(plan.species.size(), 0),
       shared(plan.species.size(), -1),
@@ -50,7 +50,7 @@ void RecipientWalk::addExtraCosts(const int* costRow, std::vector<RecipientKey>&
                 const auto [shortExtra, longExtra] = plan.extraRange(s, x);
                 if (!beats(value + std::min(shortExtra, longExtra), x)) continue;
                 const int cost =
-                    value + (shortExtra == longExtra ? shortExtra : transferExtra(plan.distance(s, x)));
+                    value + (shortExtra == longExtra ? shortExtra : plan.transferCost.extra(plan.distance(s, x)));
                 if (beats(cost, x)) {
                     best = cost;
                     bestNode = x;
@@ -103,10 +103,10 @@ int RecipientWalk::startExtra(int s, int x) const
     const auto [shortExtra, longExtra] = plan.extraRange(s, x);
     if (shortExtra == longExtra) return shortExtra;
     const int t = shared[x];
-    if (t < 0) return transferExtra(plan.distance(s, x));
+    if (t < 0) return plan.transferCost.extra(plan.distance(s, x));
     const int n = plan.species.size();
     const int lcaDepth = lcaDepthWith[static_cast<size_t>(t) * n + plan.species.parent[s]];
-    return transferExtra(plan.species.depth[s] + plan.species.depth[x] - 2 * lcaDepth);
+    return plan.transferCost.extra(plan.species.depth[s] + plan.species.depth[x] - 2 * lcaDepth);
 }
 
 // The row's costs usually span a small range besides INFCOST, which a

@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-// Stands for an unreachable cost; no cell holds more.
-constexpr int INFCOST = 214748364;
+#include "base/cost.h"
 
 // Candidate events of a cell, in the order they are offered; the event kind
 // of candidate c is candidateEvent[c].

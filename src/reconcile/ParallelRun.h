@@ -13,25 +13,28 @@
 #include <thread>
 #include <vector>
 
+#include "base/RunSettings.h"
 #include "base/fail.h"
 #include "base/random_sequence.h"
-#include "reconcile/Reconciliation.h"
+#include "reconcile/PreparedSpecies.h"
+#include "reconcile/ReconciliationConsumer.h"
 #include "tree/GeneTreeRooted.h"
 #include "tree/TreeLinks.h"
 
-class SimpleHeuristicFirst;
-
-// What the reconciliation of one gene tree gives.
-struct TreeResult {
-    std::string report;
-    TreeReconciliation reconciliation;
-    std::optional<Failure> error;  // the run ends here, once the trees before are out
+// What a worker gives back for one gene tree: its result as the consumer
+// prepared it, or the failure that ends the run once the trees before it
+// are out.
+struct TreeOutcome {
+    TreeResult result;
+    std::optional<Failure> error;
 };
 
 class ParallelRun {
 public:
-    // Starts the workers; each reconciles with an engine made from shared.
-    ParallelRun(const SimpleHeuristicFirst& shared, int threads, bool summary);
+    // Starts the workers; each reconciles with a reconciler of its own and
+    // has consumer prepare each result.
+    ParallelRun(const RunSettings& settings, const PreparedSpecies& species, const ReconciliationConsumer& consumer,
+                int threads);
     // Skips the trees not started, lets the running ones end and joins the workers.
     ~ParallelRun();
     ParallelRun(const ParallelRun&) = delete;
@@ -48,12 +51,10 @@ public:
     // the running ones to end, and the unrooted trees among them get their
     // rooting back), and measures the memory for tables anew.
     void readingDone(RandomSequence sequenceStart);
-    // Waits for the result of tree index and takes it.
-    TreeResult take(size_t index);
+    // Waits for the outcome of tree index and takes it.
+    TreeOutcome take(size_t index);
     // Memory held by results not taken yet.
     size_t heldBytes() const;
-
-    const bool summary;  // the trees are reconciled for the summary only
 
 private:
     struct Task {
@@ -64,16 +65,19 @@ private:
         size_t tableBytes;
         bool skip = false;
         bool done = false;
-        TreeResult result;
+        TreeOutcome outcome;
         // An unrooted tree as it was before its reconciliation rerooted it,
         // for when the task is forgotten and the tree handed in again.
         GeneTreeLinks unrootedLinks;
     };
-    // A worker's loop, with an engine of its own made from shared.
-    void work(const SimpleHeuristicFirst& shared);
+    // A worker's loop.
+    void work();
     // Under the lock: waits until task k may start, by the order handed in and memory.
     void waitForTurn(std::unique_lock<std::mutex>& lock, size_t k);
 
+    const RunSettings& settings;
+    const PreparedSpecies& species;
+    const ReconciliationConsumer& consumer;
     const size_t speciesNodes;
     size_t memoryBudget;  // trees run side by side while their tables fit in it
     mutable std::mutex mutex;

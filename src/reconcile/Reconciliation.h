@@ -28,10 +28,3 @@ struct TreeReconciliation {
     long long cost = 0;
     int duplications = 0, transfers = 0, losses = 0;
 };
-
-// Receives the reconciliation of every gene tree, in input order.
-class ReconciliationSink {
-public:
-    virtual ~ReconciliationSink() = default;
-    virtual void add(const TreeReconciliation& reconciliation) = 0;
-};

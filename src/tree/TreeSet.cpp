@@ -36,7 +36,7 @@ bool TreeSet::readMarkers(Input& in)
     }
 }
 
-void TreeSet::readTrees(Input& in)
+void TreeSet::readTrees(Input& in, TreeReadObserver* observer)
 {
     speciesTree = new SpeciesTree(in);
     char ch;
@@ -51,7 +51,7 @@ void TreeSet::readTrees(Input& in)
     speciesTree->buildTree();
     speciesTree->tempNodes.clear();
     if (!quiet) std::cout << "input species tree of " << speciesTree->leaves.size() << " taxa\n";
-    speciesTreeRead();
+    if (observer) observer->speciesTreeRead();
 
     while (true) {
         const bool rooted = readMarkers(in);
@@ -65,7 +65,7 @@ void TreeSet::readTrees(Input& in)
         if (!quiet)
             std::cout << (rooted ? "rooted" : "unrooted") << " input gene tree of " << tree->leaves.size()
                       << " taxa\n";
-        geneTreeRead();
+        if (observer) observer->geneTreeRead();
     }
 
     const size_t total = geneTrees.size() + unrootedGeneTrees.size();
@@ -73,27 +73,27 @@ void TreeSet::readTrees(Input& in)
     if (!quiet) std::cout << total << " input gene trees total\n";
 }
 
-void TreeSet::createLeafMapping()
+void TreeSet::createLeafMapping(const LeafMappingRule& rule)
 {
-    prepareLeafMapping();
-    while (mappedTrees < geneTrees.size()) mapNextTree();
+    prepareLeafMapping(rule);
+    while (mappedTrees < geneTrees.size()) mapNextTree(rule);
 }
 
-void TreeSet::prepareLeafMapping()
+void TreeSet::prepareLeafMapping(const LeafMappingRule& rule)
 {
     if (speciesLeaves) return;
     SpeciesLeafIndex index = indexSpeciesLeaves(speciesTree->leaves);
     // Read only now, since its lines are checked against the species leaves.
-    if (leafMapFile) mapFileLines = readGeneSpeciesMapFile(*leafMapFile, index);
+    if (rule.mapFile) mapFileLines = readGeneSpeciesMapFile(*rule.mapFile, index);
     speciesLeaves = std::move(index);
 }
 
-void TreeSet::mapNextTree()
+void TreeSet::mapNextTree(const LeafMappingRule& rule)
 {
     const size_t i = mappedTrees;
     auto speciesOf = [&](const std::string& gene) {
-        if (leafMapFile) return listedSpecies(mapFileLines, gene);
-        if (leafSeparator) return speciesByPrefix(*speciesLeaves, gene, *leafSeparator);
+        if (rule.mapFile) return listedSpecies(mapFileLines, gene);
+        if (rule.prefixSeparator) return speciesByPrefix(*speciesLeaves, gene, *rule.prefixSeparator);
         return speciesNamed(*speciesLeaves, gene);
     };
     for (NamedGeneNodeRooted* leaf : geneTrees[i]->leaves) {

@@ -86,7 +86,7 @@ void checkReportedReconciliation(const DtlModel& model, const ModelTree& gene, c
     EXPECT_EQ(lossFigure, reported.losses);
 }
 
-class BruteForce : public GlobalSettingsTest, public testing::WithParamInterface<CostCase> {};
+class BruteForce : public EngineTest, public testing::WithParamInterface<CostCase> {};
 
 TEST_P(BruteForce, MinimumAndEventsMatchExhaustiveSearch)
 {

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/settings.h"
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
 #include "reconcile/recipient_trees.h"
@@ -22,18 +21,8 @@ const ModelCosts kRunCosts[] = {
     {2, 2, 1, 2, 2, 3},   {2, 3, 1, 2, 1, -1},
 };
 
-class FastEngineRuns : public GlobalSettingsTest, public testing::WithParamInterface<LengthCase> {
+class FastEngineRuns : public EngineTest, public testing::WithParamInterface<LengthCase> {
 protected:
-    void SetUp() override
-    {
-        GlobalSettingsTest::SetUp();
-        savedRule = recipientRule;
-    }
-    void TearDown() override
-    {
-        recipientRule = savedRule;
-        GlobalSettingsTest::TearDown();
-    }
 
     // The input: the species tree, then gene trees, each unrooted at random.
     static std::string randomInput(std::mt19937& rng, int speciesLeaves, int geneLeaves, int geneTrees)
@@ -48,10 +37,10 @@ protected:
         return input;
     }
 
-    static void compareRuns(const std::string& input, unsigned int seed)
+    void compareRuns(const std::string& input, unsigned int seed)
     {
         for (const RecipientRule rule : {RecipientRule::Time, RecipientRule::Incomparable}) {
-            recipientRule = rule;
+            settings.recipients = rule;
             for (const ModelCosts& costs : kRunCosts) {
                 SCOPED_TRACE(testing::Message()
                              << (rule == RecipientRule::Time ? "time" : "incomparable") << " rule, type " << costs.type
@@ -67,9 +56,6 @@ protected:
             }
         }
     }
-
-private:
-    RecipientRule savedRule = RecipientRule::Time;
 };
 
 TEST_P(FastEngineRuns, ReportAsTheScanOnSmallTrees)

@@ -4,59 +4,46 @@
 #include <cstdio>
 #include <sstream>
 
-#include "base/random_sequence.h"
-#include "cli/settings.h"
 #include "io/Input.h"
-#include "reconcile/SimpleHeuristicFirst.h"
+#include "output/ReconciliationOutputs.h"
+#include "output/RunOutputs.h"
+#include "reconcile/Run.h"
 
-void GlobalSettingsTest::SetUp()
-{
-    const int current[6] = {DCOST, TCOST, LCOST, TYPE, THRESHOLD, ADD};
-    std::copy(current, current + 6, saved);
-    savedQuiet = quiet;
-    savedRule = recipientRule;
-}
-
-void GlobalSettingsTest::TearDown()
-{
-    DCOST = saved[0];
-    TCOST = saved[1];
-    LCOST = saved[2];
-    TYPE = saved[3];
-    THRESHOLD = saved[4];
-    ADD = saved[5];
-    quiet = savedQuiet;
-    recipientRule = savedRule;
-}
-
-void GlobalSettingsTest::apply(const ModelCosts& costs, unsigned int seed)
-{
-    DCOST = costs.duplication;
-    TCOST = costs.transfer;
-    LCOST = costs.loss;
-    TYPE = costs.type;
-    THRESHOLD = costs.threshold;
-    ADD = costs.add;
-    quiet = true;
-    runRandom().seed(seed);
-}
-
-void readInto(SimpleHeuristicFirst& engine, const std::string& input)
+void readInto(TreeSet& trees, const std::string& input, RandomSequence& random)
 {
     // Nothing reads the input after readTrees, so the stream may go with it.
     std::istringstream text(input);
     Input in(text);
-    engine.readTrees(in);
+    runRandom() = random;
+    trees.readTrees(in);
+    random = runRandom();
 }
 
-std::string runEngine(const std::string& input, bool summary, bool scan)
+std::string reportOf(TreeSet& trees, const RunSettings& settings, RandomSequence& random)
 {
-    SimpleHeuristicFirst engine;
-    engine.useScan = scan;
-    readInto(engine, input);
     std::ostringstream out;
-    engine.run(out, OptimalReroot, summary);
+    ReconciliationOutputs files{OutputFileNames{}};
+    RunOutputs outputs(settings, out, files);
+    Run run(settings, trees, random, outputs, nullptr);
+    run.reconcileAll();
     return out.str();
+}
+
+void EngineTest::apply(const ModelCosts& costs, unsigned int seed)
+{
+    settings.costs = {costs.duplication, costs.transfer, costs.loss};
+    settings.transferCost = {costs.type, costs.threshold, costs.add};
+    random.seed(seed);
+}
+
+std::string EngineTest::runEngine(const std::string& input, bool summary, bool scan)
+{
+    RunSettings run = settings;
+    run.summary = summary;
+    if (scan) run.recipientSearch = RecipientSearchKind::ReferenceScan;
+    TreeSet trees;
+    readInto(trees, input, random);
+    return reportOf(trees, run, random);
 }
 
 ModelTree modelOf(GeneTreeRooted& tree)

@@ -1,4 +1,4 @@
-// Runs the engine inside the test process on valid input, with the global
+// Runs the reconciliation inside the test process on valid input, with the
 // settings of one case, and reads back its report.
 #pragma once
 
@@ -8,34 +8,30 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/settings.h"
-
+#include "base/RunSettings.h"
+#include "base/random_sequence.h"
 #include "reconcile/dtl_model.h"
+#include "tree/TreeSet.h"
 
-class GeneTreeRooted;
-class SimpleHeuristicFirst;
+// Reads the input into trees, drawing from random for multifurcations.
+void readInto(TreeSet& trees, const std::string& input, RandomSequence& random);
 
-// Keeps the global settings of the program for the duration of a test and
-// restores them afterwards.
-class GlobalSettingsTest : public testing::Test {
+// Reconciles every gene tree of trees; the report text.
+std::string reportOf(TreeSet& trees, const RunSettings& settings, RandomSequence& random);
+
+// A test that reconciles in the process: quiet settings with the default
+// costs, and the run's sequence.
+class EngineTest : public testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-    // Sets the cost globals and quiet, and seeds the run's sequence.
-    static void apply(const ModelCosts& costs, unsigned int seed);
+    // Sets the costs and seeds the run's sequence.
+    void apply(const ModelCosts& costs, unsigned int seed);
+    // Reads the input into a fresh tree set and reconciles it; the report
+    // text. With scan set, transfer recipients are found by the reference scan.
+    std::string runEngine(const std::string& input, bool summary = false, bool scan = false);
 
-private:
-    int saved[6] = {};
-    bool savedQuiet = true;
-    RecipientRule savedRule = RecipientRule::Time;
+    RunSettings settings;
+    RandomSequence random{1};
 };
-
-// Reads the input into a fresh engine and runs it; the report text. With
-// scan set the engine finds transfer recipients by the reference scan.
-std::string runEngine(const std::string& input, bool summary = false, bool scan = false);
-
-// Reads the input into engine without running it.
-void readInto(SimpleHeuristicFirst& engine, const std::string& input);
 
 // The gene tree in its current shape, in pre-order from its root.
 ModelTree modelOf(GeneTreeRooted& tree);

@@ -3,20 +3,18 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cli/settings.h"
+#include "tree/LcaMapping.h"
 #include "reconcile/in_process.h"
 
 HandMade::HandMade(const std::string& input, const std::map<std::string, HandMadeNode>& nodes, int number,
                    bool optimallyRooted)
 {
-    const bool wasQuiet = quiet;
-    quiet = true;
-    readInto(engine, input);
-    quiet = wasQuiet;
-    species = std::make_unique<OutputSpecies>(*engine.speciesTree);
-    GeneTreeRooted& gene = *engine.geneTrees.at(0);
+    RandomSequence random;
+    readInto(trees, input, random);
+    species = std::make_unique<OutputSpecies>(*trees.speciesTree);
+    GeneTreeRooted& gene = *trees.geneTrees.at(0);
     for (size_t i = 0; i < gene.nodes.size(); ++i) gene.nodes[i]->idx = static_cast<int>(i);
-    engine.leftRightDescendants(gene.root);
+    markOuterLeaves(gene.root);
     tree.number = number;
     tree.optimallyRooted = optimallyRooted;
     tree.tree = &gene;

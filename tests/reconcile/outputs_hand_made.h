@@ -10,7 +10,7 @@
 #include "output/OutputSpecies.h"
 #include "output/PostOrderLayout.h"
 #include "reconcile/Reconciliation.h"
-#include "reconcile/SimpleHeuristicFirst.h"
+#include "tree/TreeSet.h"
 
 struct HandMadeNode {
     EventKind event = LeafEvent;
@@ -29,7 +29,7 @@ public:
 
     int speciesAt(const std::string& name) const;
 
-    SimpleHeuristicFirst engine;
+    TreeSet trees;
     std::unique_ptr<OutputSpecies> species;
     TreeReconciliation tree;
     PostOrderLayout layout;

@@ -10,7 +10,7 @@
 
 namespace {
 
-class RandomDraws : public GlobalSettingsTest {};
+class RandomDraws : public EngineTest {};
 
 int innerNodes(const ModelTree& tree)
 {
@@ -49,7 +49,7 @@ TEST_F(RandomDraws, OneDrawPerCellOfEveryComputedRow)
             runEngine(input, summary);
             RandomSequence expected(seed);
             expected.skip(rows * static_cast<uint64_t>(species.size()));
-            ASSERT_EQ(runRandom().currentState(), expected.currentState()) << (summary ? "summary" : "report");
+            ASSERT_EQ(random.currentState(), expected.currentState()) << (summary ? "summary" : "report");
         }
     }
 }

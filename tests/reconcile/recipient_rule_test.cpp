@@ -7,28 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/settings.h"
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
 
 namespace {
 
-class IncomparableRule : public GlobalSettingsTest, public testing::WithParamInterface<CostCase> {
+class IncomparableRule : public EngineTest, public testing::WithParamInterface<CostCase> {
 protected:
-    void SetUp() override
-    {
-        GlobalSettingsTest::SetUp();
-        savedRule = recipientRule;
-        recipientRule = RecipientRule::Incomparable;
-    }
-    void TearDown() override
-    {
-        recipientRule = savedRule;
-        GlobalSettingsTest::TearDown();
-    }
-
-private:
-    RecipientRule savedRule = RecipientRule::Time;
+    void SetUp() override { settings.recipients = RecipientRule::Incomparable; }
 };
 
 TEST_P(IncomparableRule, MinimumMatchesExhaustiveSearch)

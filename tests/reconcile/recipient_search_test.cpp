@@ -13,27 +13,29 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/settings.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientScan.h"
 #include "recipients/RecipientSearch.h"
-#include "reconcile/SimpleHeuristicFirst.h"
+#include "reconcile/PreparedSpecies.h"
 #include "reconcile/in_process.h"
 #include "reconcile/recipient_trees.h"
 
 namespace {
 
 // A species tree numbered and timed as a run prepares it.
-struct PreparedSpecies {
-    explicit PreparedSpecies(const std::string& newick)
+struct TestSpecies {
+    explicit TestSpecies(const std::string& newick)
     {
-        readInto(engine, newick + "\n(x,y);\n");
-        engine.speciesTree->buildLCAIndex();
-        engine.prepareSpecies();
-        index = std::make_unique<SpeciesIndex>(*engine.speciesTree);
+        RandomSequence random;
+        readInto(trees, newick + "\n(x,y);\n", random);
+        RunSettings settings;
+        settings.recipientSearch = RecipientSearchKind::ReferenceScan;
+        prepared = std::make_unique<PreparedSpecies>(*trees.speciesTree, settings);
+        index = &prepared->index();
     }
-    SimpleHeuristicFirst engine;
-    std::unique_ptr<SpeciesIndex> index;
+    TreeSet trees;
+    std::unique_ptr<PreparedSpecies> prepared;
+    const SpeciesIndex* index;
 };
 
 struct TransferCosts {
@@ -52,7 +54,7 @@ const RecipientRule kRules[] = {RecipientRule::Time, RecipientRule::Incomparable
 const char* ruleName(RecipientRule rule) { return rule == RecipientRule::Time ? "time" : "incomparable"; }
 
 // Every transfer-cost setting under every rule.
-std::vector<std::pair<RecipientRule, TransferCosts>> settings()
+std::vector<std::pair<RecipientRule, TransferCosts>> searchSettings()
 {
     std::vector<std::pair<RecipientRule, TransferCosts>> all;
     for (const RecipientRule rule : kRules)
@@ -86,37 +88,23 @@ std::string rowText(const std::vector<int>& row)
     return text.str();
 }
 
-class RecipientSearchTest : public GlobalSettingsTest, public testing::WithParamInterface<LengthCase> {
+class RecipientSearchTest : public testing::Test, public testing::WithParamInterface<LengthCase> {
 protected:
-    void SetUp() override
-    {
-        GlobalSettingsTest::SetUp();
-        quiet = true;
-        savedRule = recipientRule;
-    }
-    void TearDown() override
-    {
-        recipientRule = savedRule;
-        GlobalSettingsTest::TearDown();
-    }
 
     // Compares every query of a few random rows on the tree.
     void compareRows(std::mt19937& rng, const ModelTree& tree, int rows)
     {
         const std::string newick = tree.newick(true);
         SCOPED_TRACE(newick);
-        PreparedSpecies species(newick);
+        TestSpecies species(newick);
         const int n = species.index->size();
-        for (const auto& [rule, costs] : settings()) {
-            recipientRule = rule;
-            TYPE = costs.type;
-            THRESHOLD = costs.threshold;
-            ADD = costs.add;
-            SCOPED_TRACE(testing::Message() << ruleName(rule) << ", type " << TYPE << " threshold " << THRESHOLD
-                                            << " add " << ADD);
-            RecipientPlan plan(*species.index);
+        for (const auto& [rule, costs] : searchSettings()) {
+            const TransferCostRule transferCost{costs.type, costs.threshold, costs.add};
+            SCOPED_TRACE(testing::Message() << ruleName(rule) << ", type " << costs.type << " threshold "
+                                            << costs.threshold << " add " << costs.add);
+            RecipientPlan plan(*species.index, rule, transferCost);
             RecipientSearch search(plan);
-            RecipientScan scan(*species.index);
+            RecipientScan scan(*species.index, rule, transferCost);
             RecipientAnswers answers;
             for (int r = 0; r < rows; ++r) {
                 const std::vector<int> row = randomRow(rng, n);
@@ -132,9 +120,6 @@ protected:
             }
         }
     }
-
-private:
-    RecipientRule savedRule = RecipientRule::Time;
 };
 
 TEST_P(RecipientSearchTest, AnswersAsTheScanOnSmallTrees)
@@ -163,16 +148,15 @@ TEST_P(RecipientSearchTest, ScanAdmitsTheRecipientsOfTheModel)
         const ModelTree tree = randomTimedSpeciesTree(rng, std::uniform_int_distribution<int>(2, 30)(rng),
                                                       GetParam().lengths);
         SCOPED_TRACE(tree.newick(true));
-        PreparedSpecies species(tree.newick(true));
+        TestSpecies species(tree.newick(true));
         const int n = species.index->size();
         std::vector<int> modelNode(n);
         for (int i = 0; i < n; ++i)
             modelNode[i] = static_cast<int>(std::find(tree.names.begin(), tree.names.end(), *species.index->names[i]) -
                                             tree.names.begin());
         for (const RecipientRule rule : kRules) {
-            recipientRule = rule;
             SCOPED_TRACE(ruleName(rule));
-            const RecipientScan scan(*species.index);
+            const RecipientScan scan(*species.index, rule, TransferCostRule{});
             const DtlModel model(tree, ModelCosts{},
                                  rule == RecipientRule::Time ? ModelRecipients::Time : ModelRecipients::Incomparable);
             for (int s = 1; s < n; ++s)
@@ -193,9 +177,9 @@ TEST(RecipientPlanDistance, MatchesTheWalkUpTheTree)
         std::mt19937 rng(seed);
         const int leaves = std::uniform_int_distribution<int>(2, 60)(rng);
         const ModelTree tree = randomTimedSpeciesTree(rng, leaves, Lengths::None);
-        PreparedSpecies species(tree.newick(true));
-        RecipientPlan plan(*species.index);
-        RecipientScan scan(*species.index);
+        TestSpecies species(tree.newick(true));
+        RecipientPlan plan(*species.index, RecipientRule::Time, TransferCostRule{});
+        RecipientScan scan(*species.index, RecipientRule::Time, TransferCostRule{});
         for (int s = 1; s < species.index->size(); ++s)
             for (int x = 0; x < species.index->size(); ++x)
                 ASSERT_EQ(plan.distance(s, x), scan.distance(s, x)) << tree.newick(true) << " s " << s << " x " << x;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "base/random_sequence.h"
-#include "reconcile/SimpleHeuristicFirst.h"
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
 
@@ -20,20 +19,20 @@ struct Rooting {
 // The tree of text rerooted above its node k (k = 0 keeps the input
 // rooting), reconciled as a rooted tree; also checks the cost against the
 // exhaustive search.
-Rooting reconcileRooting(const DtlModel& model, const std::string& speciesText, const std::string& geneText,
-                         int k, unsigned int seed)
+Rooting reconcileRooting(const DtlModel& model, const RunSettings& settings, const std::string& speciesText,
+                         const std::string& geneText, int k, unsigned int seed)
 {
-    SimpleHeuristicFirst engine;
-    readInto(engine, speciesText + "\n" + geneText + "\n");
-    GeneTreeRooted& tree = *engine.geneTrees[0];
+    TreeSet trees;
+    RandomSequence random(seed);
+    readInto(trees, speciesText + "\n" + geneText + "\n", random);
+    GeneTreeRooted& tree = *trees.geneTrees[0];
     tree.reroot(tree.nodes[k]);
     const int expected = model.bruteForceCost(modelOf(tree));
-    runRandom().seed(seed);
-    std::ostringstream out;
-    engine.run(out, OptimalReroot, false);
-    const std::vector<ReportedTree> reported = parseReport(out.str());
+    random.seed(seed);
+    const std::string out = reportOf(trees, settings, random);
+    const std::vector<ReportedTree> reported = parseReport(out);
     if (reported.size() != 1) {
-        ADD_FAILURE() << "expected the report of one tree:\n" << out.str();
+        ADD_FAILURE() << "expected the report of one tree:\n" << out;
         return {-1, ""};
     }
     EXPECT_EQ(reported[0].cost, expected) << "rooting above node " << k;
@@ -51,7 +50,7 @@ std::vector<int> tourOrder(const ModelTree& gene)
     return order;
 }
 
-class RootingTour : public GlobalSettingsTest, public testing::WithParamInterface<CostCase> {};
+class RootingTour : public EngineTest, public testing::WithParamInterface<CostCase> {};
 
 TEST_P(RootingTour, ChoosesTheFirstCheapestRooting)
 {
@@ -67,22 +66,22 @@ TEST_P(RootingTour, ChoosesTheFirstCheapestRooting)
 
         const std::vector<int> order = tourOrder(gene);
         std::vector<Rooting> rootings;
-        for (int k : order) rootings.push_back(reconcileRooting(model, speciesText, geneText, k, seed));
+        for (int k : order) rootings.push_back(reconcileRooting(model, settings, speciesText, geneText, k, seed));
         size_t first = 0;
         for (size_t j = 1; j < rootings.size(); ++j)
             if (rootings[j].cost < rootings[first].cost) first = j;
 
         const std::string input = speciesText + "\n[&U]" + geneText + "\n";
-        runRandom().seed(seed);
+        random.seed(seed);
         const std::string text = runEngine(input);
-        runRandom().seed(seed);
+        random.seed(seed);
         EXPECT_EQ(runEngine(input, false, true), text) << "the reference scan for recipients gives another report";
         const std::vector<ReportedTree> reported = parseReport(text);
         ASSERT_EQ(reported.size(), 1u);
         EXPECT_EQ(reported[0].cost, rootings[first].cost);
         EXPECT_EQ(reported[0].geneNewick, rootings[first].newick) << "expected the rooting above node " << order[first];
 
-        runRandom().seed(seed);
+        random.seed(seed);
         const ReportedTotal total = parseTotal(runEngine(input, true));
         EXPECT_EQ(total.cost, reported[0].cost);
         EXPECT_EQ(total.duplications, reported[0].duplications);

@@ -10,7 +10,6 @@
 #include "base/random_sequence.h"
 #include "e2e/e2e_case.h"
 #include "e2e/run_binary.h"
-#include "reconcile/SimpleHeuristicFirst.h"
 #include "reconcile/draw_count.h"
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
@@ -46,7 +45,7 @@ std::string randomInput(std::mt19937& rng)
     return input;
 }
 
-class Threads : public GlobalSettingsTest {};
+class Threads : public EngineTest {};
 
 }  // namespace
 
@@ -79,16 +78,15 @@ TEST_F(Threads, DrawsCountedFromTheShapeAreTheDrawsMade)
         const std::string input = randomInput(rng);
         SCOPED_TRACE(testing::Message() << "seed " << seed << "\n" << input);
         apply(ModelCosts{}, seed);
-        SimpleHeuristicFirst engine;
-        readInto(engine, input);
-        RandomSequence expected = runRandom();
+        TreeSet trees;
+        readInto(trees, input, random);
+        RandomSequence expected = random;
         uint64_t draws = 0;
-        const int speciesNodes = static_cast<int>(engine.speciesTree->nodes.size());
-        for (GeneTreeRooted* tree : engine.geneTrees) draws += reconciliationDraws(*tree, speciesNodes);
+        const int speciesNodes = static_cast<int>(trees.speciesTree->nodes.size());
+        for (GeneTreeRooted* tree : trees.geneTrees) draws += reconciliationDraws(*tree, speciesNodes);
         expected.skip(draws);
-        std::ostringstream report;
-        engine.run(report, OptimalReroot, false);
-        EXPECT_EQ(runRandom().currentState(), expected.currentState());
+        reportOf(trees, settings, random);
+        EXPECT_EQ(random.currentState(), expected.currentState());
     }
 }
 

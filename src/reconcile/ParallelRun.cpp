@@ -4,32 +4,21 @@
 // written do not depend on the number of threads.
 #include "reconcile/ParallelRun.h"
 
-#include "base/fail.h"
-#include "reconcile/SimpleHeuristicFirst.h"
-#include "reconcile/draw_count.h"
 #include "base/memory.h"
+#include "reconcile/Reconciler.h"
 
-SimpleHeuristicFirst::SimpleHeuristicFirst(const SimpleHeuristicFirst& shared, Worker)
-{
-    borrowsSpeciesTree = true;
-    speciesTree = shared.speciesTree;
-    useScan = shared.useScan;
-    random = &ownRandom;
-    species = shared.species;
-    recipientPlan = shared.recipientPlan;
-    speciesNewick = shared.speciesNewick;
-    if (!useScan) recipients = std::make_unique<RecipientCache>(*recipientPlan);
-}
-
-ParallelRun::ParallelRun(const SimpleHeuristicFirst& shared, int threads, bool summary)
-    : summary(summary),
-      speciesNodes(static_cast<size_t>(shared.species->size())),
+ParallelRun::ParallelRun(const RunSettings& settings, const PreparedSpecies& species,
+                         const ReconciliationConsumer& consumer, int threads)
+    : settings(settings),
+      species(species),
+      consumer(consumer),
+      speciesNodes(static_cast<size_t>(species.index().size())),
       // Trees run side by side only while their tables fit in part of the
       // memory; a tree too large for that runs alone.
       memoryBudget(availableMemoryBytes() / 4 * 3)
 {
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back(&ParallelRun::work, this, std::cref(shared));
+        workers.emplace_back(&ParallelRun::work, this);
     }
 }
 
@@ -49,7 +38,7 @@ void ParallelRun::add(size_t index, GeneTreeRooted& tree, RandomSequence sequenc
     {
         std::lock_guard lock(mutex);
         const size_t bytes = CostTables::bytesFor(tree.nodes.size(), speciesNodes);
-        tasks.push_back(Task{index, &tree, sequenceStart, firstDraw, bytes, false, false, TreeResult{}});
+        tasks.push_back(Task{index, &tree, sequenceStart, firstDraw, bytes});
         if (taskOfTree.size() <= index) taskOfTree.resize(index + 1, nullptr);
         taskOfTree[index] = &tasks.back();
     }
@@ -65,9 +54,10 @@ bool ParallelRun::has(size_t index, RandomSequence sequenceStart) const
 
 namespace {
 
-size_t bytesOf(const TreeResult& result)
+size_t bytesOf(const TreeOutcome& outcome)
 {
-    return result.report.size() + result.reconciliation.nodes.size() * sizeof(ReconciledNode);
+    const TreeResult& result = outcome.result;
+    return result.preparedText.size() + result.reconciliation.nodes.size() * sizeof(ReconciledNode);
 }
 
 }  // namespace
@@ -82,8 +72,8 @@ void ParallelRun::readingDone(RandomSequence sequenceStart)
         if (task.sequenceStart.currentState() == sequenceStart.currentState()) continue;
         task.skip = true;
         if (taskOfTree[task.index] == &task) taskOfTree[task.index] = nullptr;
-        bytesHeld -= bytesOf(task.result);
-        task.result = TreeResult{};
+        bytesHeld -= bytesOf(task.outcome);
+        task.outcome = TreeOutcome{};
         forgotten = true;
     }
     if (!forgotten) return;
@@ -97,14 +87,14 @@ void ParallelRun::readingDone(RandomSequence sequenceStart)
     failedTree.reset();  // only trees handed in from now on count
 }
 
-TreeResult ParallelRun::take(size_t index)
+TreeOutcome ParallelRun::take(size_t index)
 {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return index < taskOfTree.size() && taskOfTree[index] && taskOfTree[index]->done; });
     Task& task = *taskOfTree[index];
-    bytesHeld -= bytesOf(task.result);
+    bytesHeld -= bytesOf(task.outcome);
     task.unrootedLinks = GeneTreeLinks{};
-    return std::move(task.result);
+    return std::move(task.outcome);
 }
 
 size_t ParallelRun::heldBytes() const
@@ -120,11 +110,11 @@ void ParallelRun::waitForTurn(std::unique_lock<std::mutex>& lock, size_t k)
     });
 }
 
-void ParallelRun::work(const SimpleHeuristicFirst& shared)
+void ParallelRun::work()
 {
     // Made here, so that what it allocates is the thread's own and lies apart
     // from what the other workers write.
-    SimpleHeuristicFirst engine(shared, SimpleHeuristicFirst::Worker{});
+    Reconciler reconciler(settings, species);
     while (true) {
         Task* task;
         {
@@ -146,25 +136,22 @@ void ParallelRun::work(const SimpleHeuristicFirst& shared)
         }
         changed.notify_all();
         if (!task->tree->rooted) task->unrootedLinks.save(*task->tree);
-        engine.ownRandom = task->sequenceStart;
-        engine.ownRandom.skip(task->firstDraw);
-        TreeResult result;
+        RandomSequence draws = task->sequenceStart;
+        draws.skip(task->firstDraw);
+        TreeOutcome outcome;
         try {
-            engine.reconcileHandedTree(task->index, *task->tree, summary);
+            outcome.result.reconciliation = reconciler.reconcile(*task->tree, static_cast<int>(task->index) + 1, draws);
+            consumer.prepare(outcome.result);
         } catch (const Failure& failure) {
-            result.error = failure;
+            outcome.error = failure;
         }
-        engine.tables.releaseLarge();
-        result.report = std::move(engine.report);
-        result.reconciliation = std::move(engine.reconciliation);
-        engine.report.clear();
-        engine.reconciliation = TreeReconciliation{};
+        reconciler.releaseLargeTables();
         {
             std::lock_guard lock(mutex);
             if (!task->skip) {  // else forgotten while it ran
-                if (result.error && (!failedTree || task->index < *failedTree)) failedTree = task->index;
-                bytesHeld += bytesOf(result);
-                task->result = std::move(result);
+                if (outcome.error && (!failedTree || task->index < *failedTree)) failedTree = task->index;
+                bytesHeld += bytesOf(outcome);
+                task->outcome = std::move(outcome);
             }
             task->done = true;
             --running;
@@ -172,41 +159,4 @@ void ParallelRun::work(const SimpleHeuristicFirst& shared)
         }
         changed.notify_all();
     }
-}
-
-void SimpleHeuristicFirst::reconcileHandedTree(size_t i, GeneTreeRooted& tree, bool summary)
-{
-    // The reconciliation reads the tree at its input position.
-    if (geneTrees.size() <= i) geneTrees.resize(i + 1, nullptr);
-    geneTrees[i] = &tree;
-    reconcileTree(static_cast<int>(i), summary);
-}
-
-void SimpleHeuristicFirst::runInParallel(std::ostream& out, bool summary, int threads)
-{
-    if (parallel && parallel->summary != summary) parallel.reset();
-    if (!parallel) parallel = std::make_unique<ParallelRun>(*this, threads, summary);
-    const RandomSequence start = *random;
-    parallel->readingDone(start);
-    const size_t trees = geneTrees.size();
-    uint64_t draws = 0;
-    for (size_t i = 0; i < trees; ++i) {
-        // Counted before the tree is handed in, or while it was read: a worker
-        // may be rerooting it.
-        const uint64_t treeDraws = i < drawsOfTree.size() ? drawsOfTree[i] : reconciliationDraws(*geneTrees[i], species->size());
-        if (!parallel->has(i, start)) parallel->add(i, *geneTrees[i], start, draws);
-        draws += treeDraws;
-    }
-    for (size_t i = 0; i < trees; ++i) {
-        TreeResult result = parallel->take(i);
-        if (result.error) {
-            if (progress) progress->erase();
-            throw *result.error;
-        }
-        emit(out, result.report, result.reconciliation);
-    }
-    parallel.reset();
-    // The workers continued the sequence; leave it where the sequential run would.
-    *random = start;
-    random->skip(draws);
 }

@@ -1,36 +1,47 @@
-// Optimal rooting of an unrooted gene tree: one tour evaluates every edge as
-// the root by recomputing two rows per edge from the rows of the first pass.
+// The cheapest rooting of an unrooted gene tree: one tour evaluates every
+// edge as the root by recomputing two rows per edge from the rows of the
+// first pass, and leaves every row as it found it.
+#pragma once
+
 #include <vector>
 
 #include "base/fail.h"
-#include "reconcile/SimpleHeuristicFirst.h"
+#include "tree/GeneTreeRooted.h"
 
-namespace {
+namespace rooting_detail {
 
 // For a node p other than the root: the node above it when the tree is seen
 // as unrooted (its parent, or its sibling when the parent is the root).
-GeneNodeRooted* upperNeighbour(GeneNodeRooted* p, GeneNodeRooted* root)
+inline GeneNodeRooted* upperNeighbour(GeneNodeRooted* p, GeneNodeRooted* root)
 {
     GeneNodeRooted* above = p->parent();
     if (above != root) return above;
     return above->child(0) == p ? above->child(1) : above->child(0);
 }
 
-GeneNodeRooted* sibling(GeneNodeRooted* v)
+inline GeneNodeRooted* sibling(GeneNodeRooted* v)
 {
     GeneNodeRooted* p = v->parent();
     return p->child(0) == v ? p->child(1) : p->child(0);
 }
 
-[[noreturn]] void tourError() { failOnStdout("ERROR in Euler Tour!!"); }
+[[noreturn]] inline void tourError() { failOnStdout("ERROR in Euler Tour!!"); }
 
-}  // namespace
+}  // namespace rooting_detail
 
-void SimpleHeuristicFirst::eulerTour(GeneNodeRooted* v, GeneNodeRooted* root)
+// The node above whose edge the first cheapest rooting lies, in the tour's
+// order: the input rooting (the root itself, at rootCost), then the nodes
+// below the root's children in pre-order. recompute(w, a, b) rewrites the
+// row of w from the rows of a and b; rootCost() is the cheapest cell of the
+// root's row.
+template <class Recompute, class RootCost>
+GeneNodeRooted* cheapestRootingEdge(GeneNodeRooted* root, int inputRootingCost, Recompute&& recompute,
+                                    RootCost&& rootCost)
 {
-    auto recompute = [&](GeneNodeRooted* w, GeneNodeRooted* a, GeneNodeRooted* b) {
-        PostOrderSpeciesTreeReroot(w, a->idx, b->idx);
-    };
+    using rooting_detail::sibling;
+    using rooting_detail::tourError;
+    GeneNodeRooted* best = root;
+    int bestCost = inputRootingCost;
     // Rows below v hold their own subtrees again; the root row is placed on
     // the edge above v.
     auto restore = [&](GeneNodeRooted* node) {
@@ -50,7 +61,7 @@ void SimpleHeuristicFirst::eulerTour(GeneNodeRooted* v, GeneNodeRooted* root)
         GeneNodeRooted* p = node->parent();
         if (node == root || p == root) return;
         GeneNodeRooted* s = sibling(node);
-        GeneNodeRooted* u = upperNeighbour(p, root);
+        GeneNodeRooted* u = rooting_detail::upperNeighbour(p, root);
         if (p->child(0) == node) {
             recompute(p, s, u);
             recompute(root, node, p);
@@ -60,10 +71,10 @@ void SimpleHeuristicFirst::eulerTour(GeneNodeRooted* v, GeneNodeRooted* root)
         } else {
             tourError();
         }
-        const int cost = rowMinimum(root->idx);
-        if (cost < bestRootCost) {
-            bestRootCost = cost;
-            bestRootNode = node;
+        const int cost = rootCost();
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = node;
         }
     };
 
@@ -73,7 +84,7 @@ void SimpleHeuristicFirst::eulerTour(GeneNodeRooted* v, GeneNodeRooted* root)
         GeneNodeRooted* node;
         int step;
     };
-    std::vector<Frame> stack{{v, 0}};
+    std::vector<Frame> stack{{root, 0}};
     while (!stack.empty()) {
         Frame& frame = stack.back();
         GeneNodeRooted* node = frame.node;
@@ -93,15 +104,5 @@ void SimpleHeuristicFirst::eulerTour(GeneNodeRooted* v, GeneNodeRooted* root)
             stack.pop_back();
         }
     }
-}
-
-void SimpleHeuristicFirst::runForNewRoot(int i, bool summary)
-{
-    GeneTreeRooted& tree = *geneTrees[i];
-    prepareGeneTree(tree);
-    transferCount = duplicationCount = 0;
-    PostOrderGeneTree(tree.root);
-    if (!summary) writeHeader(i, tree, false);
-    leftRightDescendants(tree.root);
-    OutputReconciliationCost(tree.root, summary);
+    return best;
 }

@@ -1,0 +1,22 @@
+// The options of the command line turned into the run's settings. Each
+// function looks its options up in the option table in a fixed order, so a
+// bad value is reported where the program has always reported it.
+#pragma once
+
+#include "base/RunSettings.h"
+#include "output/ReconciliationOutputs.h"
+
+// The flags -q and -s, the costs and transfer-cost type, the number of
+// threads, the recipient rule and the leaf mapping. Throws a Failure on a bad
+// value.
+RunSettings readRunSettings();
+
+// The files of the machine-readable outputs.
+OutputFileNames readOutputFileNames();
+
+// True when the short or, only in its absence, the long form is present.
+bool flag(const char* shortForm, const char* longForm);
+
+// The value of the short form when present, else of the long form; both are
+// looked up.
+bool fileName(const char* shortForm, const char* longForm, std::string& name);

@@ -1,0 +1,36 @@
+#include "cli/usage.h"
+
+#include <iostream>
+
+void printUsage(const std::string& program)
+{
+    std::cout << "Usage: " << program << " [ARGUMENT]\n"
+              << "\n"
+              << "  -i, --input                 input file\n"
+              << "  -o, --output                output file\n"
+              << "  -D,                         Duplication cost (whole number only, default value 2)\n"
+              << "  -T,                         Transfer cost (whole number only, default value 3)\n"
+              << "  -L,                         Loss cost (whole number only, default value 1)\n"
+              << "      --type  0|1|2           type of transfer cost to use\n"
+              << "                                0 - Fixed transfer cost [default]\n"
+              << "                                1 - Simple threshold based variable transfer cost\n"
+              << "                                2 - General threshold based variable transfer cost\n"
+              << "      --thr <whole number>    threshold value for use with types 1 and 2 above (default 10)\n"
+              << "      --add <whole number>    additional transfer cost for use with types 1 and 2 above\n"
+              << "                              (default value is transfer cost divided by 2, rounded down)\n"
+              << "      --seed <whole number>   set a user defined random number generator seed.\n"
+              << "      --threads <whole number> number of gene trees reconciled at once (default: all cores)\n"
+              << "      --recipients time|incomparable  which species nodes may receive a transfer (default time)\n"
+              << "      --map <file>            map gene leaves to species leaves by the lines \"gene species\" of a file\n"
+              << "      --sep <character>       map a gene leaf to the species leaf named by the longest prefix of its name before this character\n"
+              << "      --recphyloxml <file>    write the reconciliations as one recPhyloXML document\n"
+              << "      --events <file>         write one tab-separated line per gene node\n"
+              << "      --transfers <file>      write one tab-separated line per transfer\n"
+              << "      --species-counts <file> write the events summed per species node as a tab-separated table\n"
+              << "      --svg <file>            draw the events summed per species branch, and the most frequent transfers, as an SVG picture\n"
+              << "  -q, --quiet                 no process output\n"
+              << "  -s, --summary               only output summary statistics\n"
+              << "  -v, --version               version number\n"
+              << "  -h, --help                  brief help message\n";
+    std::cout.flush();
+}

@@ -1,0 +1,79 @@
+#include "output/ReportWriter.h"
+
+#include <sstream>
+
+#include "tree/Nodes.h"
+
+ReportWriter::ReportWriter(const RunSettings& settings, std::ostream& out, SpeciesTree& species)
+    : settings(settings), out(out)
+{
+    std::ostringstream newick;
+    species.subtree2newickDFS(newick, species.root);
+    speciesNewick = newick.str();
+    for (SpeciesNode* node : species.nodes) speciesNames.push_back(&nodeName(node));
+}
+
+long long ReportWriter::reportedLosses(long long cost, long long duplications, long long transfers,
+                                       long long lost) const
+{
+    const EventCosts& costs = settings.costs;
+    if (costs.loss == 0) return lost;
+    return (cost - duplications * costs.duplication - transfers * costs.transfer) / costs.loss;
+}
+
+void ReportWriter::prepare(TreeResult& result) const
+{
+    if (settings.summary) return;
+    static const char* const kinds[] = {"Speciation", "Duplication", "Transfer"};
+    const TreeReconciliation& tree = result.reconciliation;
+    std::ostringstream geneNewick;
+    tree.tree->genesubtree2newickDFS(geneNewick, tree.tree->root);
+    std::string& report = result.preparedText;
+    report.append(tree.optimallyRooted ? "Optimally rooted Gene Tree: \n" : "Gene Tree: \n");
+    report.append(geneNewick.str()).append(";\n");
+    report.append("\nReconciliation:");
+    for (const ReconciledNode& node : tree.nodes) {
+        GeneNodeRooted* gene = node.gene;
+        if (node.event == LeafEvent) {
+            report.append("\n").append(nodeName(gene)).append(": Leaf Node");
+            continue;
+        }
+        report.append("\nm").append(std::to_string(gene->idx + 1)).append(" = LCA[");
+        report.append(nodeName(gene->leftLeaf)).append(", ").append(nodeName(gene->rightLeaf)).append("]: ");
+        report.append(kinds[node.event]).append(", Mapping --> ").append(*speciesNames[node.species]);
+        if (node.event == TransferEvent)
+            report.append(", Recipient --> ").append(*speciesNames[node.recipient]);
+    }
+    report.append("\n\nThe minimum reconciliation cost is: ").append(std::to_string(tree.cost));
+    report.append(" (Duplications: ").append(std::to_string(tree.duplications));
+    report.append(", Transfers: ").append(std::to_string(tree.transfers));
+    report.append(", Losses: ")
+        .append(std::to_string(reportedLosses(tree.cost, tree.duplications, tree.transfers, tree.losses)))
+        .append(")\n");
+}
+
+void ReportWriter::write(const TreeResult& result)
+{
+    const TreeReconciliation& tree = result.reconciliation;
+    if (!settings.summary) {
+        out << "\n\n ------------ Reconciliation for Gene Tree " << tree.number
+            << (tree.optimallyRooted ? " (Unrooted) -------------\n" : " (rooted) -------------\n")
+            << "Species Tree: \n"
+            << speciesNewick << ";\n\n"
+            << result.preparedText;
+        out.flush();
+    }
+    totalDuplications += tree.duplications;
+    totalTransfers += tree.transfers;
+    totalLosses += tree.losses;
+    totalCost += tree.cost;
+}
+
+void ReportWriter::finish()
+{
+    if (!settings.summary) return;
+    out << "\n\nTotal reconciliation cost: " << totalCost << " (Duplications: " << totalDuplications
+        << ", Transfers: " << totalTransfers
+        << ", Losses: " << reportedLosses(totalCost, totalDuplications, totalTransfers, totalLosses) << ")\n";
+    out.flush();
+}

@@ -1,0 +1,41 @@
+#include "output/RunOutputs.h"
+
+RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files)
+    : settings(settings), reportStream(report), files(files)
+{
+}
+
+void RunOutputs::speciesPrepared(SpeciesTree& speciesTree)
+{
+    species = &speciesTree;
+    report.emplace(settings, reportStream, speciesTree);
+}
+
+void RunOutputs::start(size_t geneTrees)
+{
+    if (files.any()) files.start(*species);
+    progress.emplace(geneTrees, settings.quiet);
+}
+
+void RunOutputs::prepare(TreeResult& result) const { report->prepare(result); }
+
+void RunOutputs::consume(TreeResult& result)
+{
+    if (!settings.summary) progress->erase();
+    report->write(result);
+    if (files.any()) files.add(result.reconciliation);
+    progress->treeDone();
+}
+
+void RunOutputs::finish()
+{
+    progress.reset();
+    report->finish();
+    if (files.any()) files.finish();
+}
+
+void RunOutputs::finishEarly()
+{
+    progress.reset();
+    files.finishEarly();
+}

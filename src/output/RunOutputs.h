@@ -1,0 +1,36 @@
+// Everything a run writes about its gene trees, as they arrive in input
+// order: the text report, the machine-readable files, and the progress line
+// on a terminal, which is erased before the report writes to it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "base/RunSettings.h"
+#include "output/ProgressLine.h"
+#include "output/ReconciliationOutputs.h"
+#include "output/ReportWriter.h"
+#include "reconcile/ReconciliationConsumer.h"
+
+class RunOutputs : public ReconciliationConsumer {
+public:
+    // The files must be open already; nothing is written before start.
+    RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files);
+
+    void speciesPrepared(SpeciesTree& species) override;
+    void start(size_t geneTrees) override;
+    void prepare(TreeResult& result) const override;
+    void consume(TreeResult& result) override;
+    void finish() override;
+    // When the run ends with a failure: the files keep the trees the report holds.
+    void finishEarly();
+
+private:
+    const RunSettings& settings;
+    std::ostream& reportStream;
+    ReconciliationOutputs& files;
+    SpeciesTree* species = nullptr;
+    std::optional<ReportWriter> report;
+    std::optional<ProgressLine> progress;
+};

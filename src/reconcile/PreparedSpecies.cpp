@@ -1,0 +1,32 @@
+#include "reconcile/PreparedSpecies.h"
+
+#include <vector>
+
+namespace {
+
+// Depth (1 at the root) and the branch lengths summed from the top of the
+// root's edge, in pre-order.
+void setDepthsAndTimes(SpeciesNode* root)
+{
+    std::vector<SpeciesNode*> stack{root};
+    while (!stack.empty()) {
+        SpeciesNode* node = stack.back();
+        stack.pop_back();
+        SpeciesNode* parent = node->parent();
+        node->depth = parent ? parent->depth + 1 : 1;
+        node->rootDistance = parent ? parent->rootDistance + node->branchLength : node->branchLength;
+        if (node->child(1)) stack.push_back(node->child(1));
+        if (node->child(0)) stack.push_back(node->child(0));
+    }
+}
+
+}  // namespace
+
+PreparedSpecies::PreparedSpecies(SpeciesTree& tree, const RunSettings& settings) : speciesTree(tree)
+{
+    tree.buildLCAIndex();
+    setDepthsAndTimes(tree.root);
+    speciesIndex = std::make_unique<SpeciesIndex>(tree);
+    if (settings.recipientSearch == RecipientSearchKind::Fast)
+        plan = std::make_unique<RecipientPlan>(*speciesIndex, settings.recipients, settings.transferCost);
+}

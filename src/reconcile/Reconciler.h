@@ -1,0 +1,70 @@
+// The reconciliation of one gene tree with the species tree: a dynamic
+// program over both trees with random tie-breaks, the search for the
+// cheapest rooting of an unrooted gene tree, and the back-track of the
+// optimal reconciliation. One reconciler per thread; its tables are reused
+// from one gene tree to the next.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/RunSettings.h"
+#include "base/random_sequence.h"
+#include "reconcile/CostTables.h"
+#include "reconcile/PreparedSpecies.h"
+#include "reconcile/Reconciliation.h"
+#include "recipients/RecipientCache.h"
+#include "tree/GeneTreeRooted.h"
+
+class Reconciler {
+public:
+    Reconciler(const RunSettings& settings, const PreparedSpecies& species);
+
+    // Gene tree number `number` (from 1) with its leaves mapped, drawing one
+    // value from random per computed cell. An unrooted tree is rerooted on
+    // its cheapest edge, and stays so. Throws a Failure when the tables do
+    // not fit in memory or the costs leave their range.
+    TreeReconciliation reconcile(GeneTreeRooted& tree, int number, RandomSequence& random);
+
+    // Gives the memory of large tables back, so that a thread that once
+    // reconciled a huge tree does not keep it.
+    void releaseLargeTables() { tables.releaseLarge(); }
+
+private:
+    // The event chosen for a gene node mapped to a species node.
+    struct Event {
+        int leftMapping;   // where child 0 is mapped
+        int rightMapping;  // where child 1 is mapped
+        int recipient;     // transfers: where the transferred child is mapped; -1 otherwise
+        int kind;          // 0 speciation, 1 duplication, 2 transfer, -1 not computed
+    };
+
+    void checkMemory(size_t geneNodes) const;
+    // Numbering, LCA mapping of the inner nodes and the rows of the leaves.
+    void prepareGeneTree(GeneTreeRooted& tree);
+    // Computes the rows of every inner node of the subtree of g, in post-order.
+    void computeSubtree(GeneNodeRooted* g);
+    // Rewrites the row of g over all species nodes, reading rows r1 and r2 as
+    // the rows of its children. Draws one random value per species node.
+    void computeRow(GeneNodeRooted* g, int r1, int r2);
+    template <class Finder>
+    void computeCells(const Finder& left, const Finder& right, int g, int r1, int r2);
+    // Smallest cost of the row of g; the first species node with it in best.
+    int rowMinimum(int g, int* best = nullptr) const;
+    // Moves the root of an unrooted tree onto its cheapest edge.
+    void rootOnCheapestEdge(GeneTreeRooted& tree);
+    Event eventOf(GeneNodeRooted* g, int s) const;
+    // The optimal reconciliation from the root's cheapest cell.
+    void backTrack(GeneTreeRooted& tree);
+    [[noreturn]] void costsOutOfRange() const;
+
+    const RunSettings& settings;
+    const PreparedSpecies& species;
+    const SpeciesIndex& index;
+    CostTables tables;
+    std::unique_ptr<RecipientCache> recipients;  // none for the reference scan
+    std::vector<GeneNodeRooted*> geneNodes;  // of the current tree, by idx
+    RandomSequence* random = nullptr;        // of the current tree
+    TreeReconciliation result;               // of the current tree
+};

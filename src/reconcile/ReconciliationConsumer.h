@@ -1,0 +1,34 @@
+// Receives the reconciliation of every gene tree of a run, in input order.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "reconcile/Reconciliation.h"
+#include "tree/SpeciesTree.h"
+
+// One gene tree's reconciliation with the text its consumer prepared for it.
+struct TreeResult {
+    TreeReconciliation reconciliation;
+    std::string preparedText;
+};
+
+class ReconciliationConsumer {
+public:
+    virtual ~ReconciliationConsumer() = default;
+
+    // Once the species tree is prepared, before any gene tree is reconciled:
+    // its nodes are numbered as the results refer to them.
+    virtual void speciesPrepared(SpeciesTree& species) = 0;
+    // Before the first result, once the trees are read and checked.
+    virtual void start(size_t geneTrees) = 0;
+    // On the thread that reconciled the tree, right after it and while the
+    // tree stays as reconciled: formats what can be formatted apart from the
+    // other trees. It may run on several threads at once, so it changes
+    // nothing but the result.
+    virtual void prepare(TreeResult& result) const = 0;
+    // Every tree in input order, on the thread that runs the run.
+    virtual void consume(TreeResult& result) = 0;
+    // After the last tree.
+    virtual void finish() = 0;
+};

@@ -1,0 +1,64 @@
+// The reconciliation of every gene tree of a tree set, in input order: one
+// after another, or on worker threads with every byte the same. Each tree
+// draws from the position of the run's sequence it would have in a
+// sequential run, and its result reaches the consumer in input order.
+//
+// With more than one thread, trees start on the workers while later ones are
+// still read, as the reading reports them. A tree's start in the sequence is
+// only certain once the input is read (a later tree may draw for a
+// multifurcation), so a tree is reconciled again when its start turns out to
+// differ.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "base/RunSettings.h"
+#include "base/random_sequence.h"
+#include "reconcile/ParallelRun.h"
+#include "reconcile/PreparedSpecies.h"
+#include "reconcile/ReconciliationConsumer.h"
+#include "reconcile/Reconciler.h"
+#include "tree/TreeSet.h"
+
+class Run : public TreeReadObserver {
+public:
+    // progress receives the progress line "Computing..."; none when null.
+    Run(const RunSettings& settings, TreeSet& trees, RandomSequence& random, ReconciliationConsumer& consumer,
+        std::ostream* progress);
+    ~Run() override;
+
+    // Called by the reading: the species tree, then each gene tree, is in.
+    void speciesTreeRead() override;
+    void geneTreeRead() override;
+
+    // Once every tree is read: maps and checks the trees, reconciles them and
+    // hands the results to the consumer. The sequence is left where the
+    // sequential run leaves it.
+    void reconcileAll();
+
+private:
+    void prepareSpecies();
+    void reconcileInParallel(int threads);
+    // Gene trees before firstGeneTree were checked while they were read.
+    void checkShapes(size_t firstGeneTree) const;
+
+    const RunSettings& settings;
+    TreeSet& trees;
+    RandomSequence& random;
+    ReconciliationConsumer& consumer;
+    std::ostream* progress;
+    std::unique_ptr<PreparedSpecies> species;
+    std::optional<Reconciler> reconciler;  // of the sequential run
+
+    // Reconciling while reading.
+    bool handingIn = false;             // trees are handed to the workers as they are read
+    std::vector<uint64_t> drawsOfTree;  // by gene tree, for the trees mapped and checked while read
+    uint64_t drawsWhileReading = 0;     // their sum
+    std::optional<RandomSequence> startWhileReading;  // the trees handed in start from it
+    size_t heldWhileReadingLimit = 0;   // results kept until the reading ends
+    std::unique_ptr<ParallelRun> parallel;
+};
