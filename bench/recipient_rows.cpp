@@ -14,32 +14,29 @@
 #include <sstream>
 #include <vector>
 
-#include "cli/settings.h"
 #include "family_generator.h"
 #include "io/Input.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientScan.h"
 #include "recipients/RecipientSearch.h"
-#include "reconcile/SimpleHeuristicFirst.h"
+#include "reconcile/PreparedSpecies.h"
+#include "tree/TreeSet.h"
 
 namespace {
 
 // A species tree prepared as a run prepares it, with cost rows that are
 // sometimes unreachable.
 struct Setting {
-    Setting(const benchmark::State& state)
+    Setting(const benchmark::State& state) : transferCost{static_cast<int>(state.range(2)), 10, 1}
     {
-        quiet = true;
-        TYPE = static_cast<int>(state.range(2));
-        THRESHOLD = 10;
-        ADD = 1;
         FamilyGenerator generator(static_cast<int>(state.range(0)), 1);
         std::istringstream text(generator.speciesNewick(state.range(1) != 0) + "\n(S1,S2);\n");
         Input in(text);
-        engine.readTrees(in);
-        engine.speciesTree->buildLCAIndex();
-        engine.prepareSpecies();
-        species = std::make_unique<SpeciesIndex>(*engine.speciesTree);
+        trees.readTrees(in);
+        RunSettings settings;
+        settings.recipientSearch = RecipientSearchKind::ReferenceScan;
+        prepared = std::make_unique<PreparedSpecies>(*trees.speciesTree, settings);
+        species = &prepared->index();
         std::mt19937 rng(7);
         const int top = static_cast<int>(state.range(3));
         for (auto& row : rows) {
@@ -50,15 +47,17 @@ struct Setting {
             }
         }
     }
-    SimpleHeuristicFirst engine;
-    std::unique_ptr<SpeciesIndex> species;
+    TransferCostRule transferCost;
+    TreeSet trees;
+    std::unique_ptr<PreparedSpecies> prepared;
+    const SpeciesIndex* species;
     std::vector<int> rows[8];
 };
 
 void FastSearch(benchmark::State& state)
 {
     Setting setting(state);
-    RecipientPlan plan(*setting.species);
+    RecipientPlan plan(*setting.species, RecipientRule::Time, setting.transferCost);
     RecipientSearch search(plan);
     RecipientAnswers answers;
     size_t r = 0;
@@ -72,7 +71,7 @@ void FastSearch(benchmark::State& state)
 void Scan(benchmark::State& state)
 {
     Setting setting(state);
-    RecipientScan scan(*setting.species);
+    RecipientScan scan(*setting.species, RecipientRule::Time, setting.transferCost);
     size_t r = 0;
     for (auto _ : state) {
         scan.prepareRow(setting.rows[r++ % 8].data());

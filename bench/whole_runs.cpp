@@ -28,7 +28,6 @@
 
 #include "cli/driver.h"
 #include "family_generator.h"
-#include "reconcile/recipient_setting.h"
 
 namespace {
 
@@ -63,10 +62,11 @@ struct Measure {
 // Child mode: "--child scan|fast" followed by the arguments of dtlrec.
 int runChild(int argc, char** argv)
 {
-    scanRecipientsByDefault = std::strcmp(argv[2], "scan") == 0;
+    const bool scan = std::strcmp(argv[2], "scan") == 0;
     std::vector<char*> args{const_cast<char*>("dtlrec")};
     for (int i = 3; i < argc; ++i) args.push_back(argv[i]);
-    const int status = runProgram(static_cast<int>(args.size()), args.data());
+    const int status = runProgram(static_cast<int>(args.size()), args.data(),
+                                  scan ? RecipientSearchKind::ReferenceScan : RecipientSearchKind::Fast);
     std::cout.flush();
     return status;
 }

@@ -10,9 +10,11 @@
 
 #include "base/fail.h"
 #include "base/random_sequence.h"
-#include "cli/settings.h"
 #include "io/Input.h"
-#include "reconcile/SimpleHeuristicFirst.h"
+#include "output/ReconciliationOutputs.h"
+#include "output/RunOutputs.h"
+#include "reconcile/Run.h"
+#include "tree/TreeSet.h"
 
 namespace {
 
@@ -23,7 +25,6 @@ constexpr size_t RUN_LIMIT = 2000;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    quiet = true;
     std::cerr.setstate(std::ios::failbit);
     std::cout.setstate(std::ios::failbit);
     return 0;
@@ -34,14 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
     Input input(text);
     runRandom().seed(1);
-    SimpleHeuristicFirst engine;
+    const RunSettings settings;
+    TreeSet trees;
     try {
-        engine.readTrees(input);
+        trees.readTrees(input);
         if (size <= RUN_LIMIT) {
             std::ostringstream report;
-            engine.run(report, OptimalReroot, false);
+            ReconciliationOutputs files{OutputFileNames{}};
+            RunOutputs outputs(settings, report, files);
+            Run run(settings, trees, runRandom(), outputs, nullptr);
+            run.reconcileAll();
         } else {
-            engine.createLeafMapping();
+            trees.createLeafMapping(settings.leafMapping);
         }
     } catch (const Failure&) {
     }

@@ -39,7 +39,7 @@ int finishOutput(std::ofstream& outputFile, const std::string& outputName, Recon
     return 0;
 }
 
-int runCommandLine(int argc, char** argv)
+int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
 {
     Argument::add(argc, argv);
 
@@ -50,7 +50,8 @@ int runCommandLine(int argc, char** argv)
 
     const bool help = flag("-h", "--help");
     const bool showVersion = flag("-v", "--version");
-    const RunSettings settings = readRunSettings();
+    RunSettings settings = readRunSettings();
+    settings.recipientSearch = recipientSearch;
     interruptQuiet = settings.quiet;
     quiet = settings.quiet;
     std::ostream* progress = settings.quiet ? nullptr : &std::cout;
@@ -129,11 +130,11 @@ void interruptFunction(int)
     _exit(1);
 }
 
-int runProgram(int argc, char** argv)
+int runProgram(int argc, char** argv, RecipientSearchKind recipientSearch)
 {
     std::signal(SIGINT, interruptFunction);
     try {
-        return runCommandLine(argc, argv);
+        return runCommandLine(argc, argv, recipientSearch);
     } catch (const Failure& failure) {
         std::cout.flush();
         if (failure.channel == Failure::Channel::StandardOutput) {

@@ -1,8 +1,12 @@
 // The program's run from the command line to the exit status.
 #pragma once
 
+#include "base/RunSettings.h"
+
 // Handler of the interrupt signal: a message unless quiet, then exit status 1.
 void interruptFunction(int signal);
 
-// Everything main does; returns the exit status of a normal end.
-int runProgram(int argc, char** argv);
+// Everything main does; returns the exit status. Benchmarks and tests may run
+// the whole program with the reference scan for transfer recipients, which
+// is not an option of the command line.
+int runProgram(int argc, char** argv, RecipientSearchKind recipientSearch = RecipientSearchKind::Fast);

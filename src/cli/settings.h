@@ -1,28 +1,9 @@
-// Global settings of a run: written only while the driver reads the options,
-// read-only afterwards.
+// What the tree layer still reads from the driver.
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "base/RunSettings.h"
+extern bool quiet;  // leaves out progress lines on standard output
 
-extern int DCOST;   // cost of one duplication
-extern int TCOST;   // cost of one transfer
-extern int LCOST;   // cost of one loss
-extern int TYPE;    // transfer-cost type: 0 fixed, 1 simple threshold, 2 general threshold
-extern int THRESHOLD;
-extern int ADD;     // additional transfer cost of types 1 and 2
-extern bool quiet;  // leaves out progress and settings lines on standard output
-extern int THREADS; // gene trees reconciled at once
-
-extern RecipientRule recipientRule;  // --recipients
-
-// How a gene leaf finds its species leaf. With neither set it is the species
-// leaf of exactly the same name; at most one of the two is set.
-extern std::optional<std::string> leafMapFile;  // --map: a file of "gene species" lines
-extern std::optional<char> leafSeparator;       // --sep: the longest name prefix before this character
-
-extern const std::string version;
 // Characters a node name may hold without quotes.
 extern const std::string legalChars4Name;
