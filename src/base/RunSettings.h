@@ -2,10 +2,9 @@
 // command line, and every layer below reads it as a const reference.
 #pragma once
 
-#include <optional>
-#include <string>
-
-#include "base/cost.h"
+#include "base/EventCosts.h"
+#include "base/LeafMappingRule.h"
+#include "base/TransferCostRule.h"
 
 // Which species nodes may receive a transfer out of the branch above a node s.
 // Neither rule admits the root or s itself.
@@ -22,13 +21,6 @@ enum class RecipientRule {
 // How the recipients of transfers are found: the fast search, or the
 // reference scan over all species nodes that the search is checked against.
 enum class RecipientSearchKind { Fast, ReferenceScan };
-
-// How a gene leaf finds its species leaf. With neither set it is the species
-// leaf of exactly the same name; at most one of the two is set.
-struct LeafMappingRule {
-    std::optional<std::string> mapFile;  // a file of "gene species" lines
-    std::optional<char> prefixSeparator;  // the longest name prefix before this character
-};
 
 struct RunSettings {
     EventCosts costs;

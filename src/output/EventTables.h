@@ -7,7 +7,7 @@
 
 #include "output/OutputSpecies.h"
 #include "output/PostOrderLayout.h"
-#include "reconcile/Reconciliation.h"
+#include "reconcile/TreeReconciliation.h"
 
 // The header lines, each ended by a line end.
 extern const char kEventsHeader[];

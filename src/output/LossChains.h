@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "output/OutputSpecies.h"
-#include "reconcile/Reconciliation.h"
+#include "reconcile/TreeReconciliation.h"
 
 struct LossStep {
     int species;    // the speciation on the way down

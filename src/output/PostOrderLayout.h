@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "reconcile/Reconciliation.h"
+#include "reconcile/TreeReconciliation.h"
 
 class PostOrderLayout {
 public:

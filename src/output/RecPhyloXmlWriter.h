@@ -8,7 +8,7 @@
 #include "output/LossChains.h"
 #include "output/OutputSpecies.h"
 #include "output/PostOrderLayout.h"
-#include "reconcile/Reconciliation.h"
+#include "reconcile/TreeReconciliation.h"
 
 class RecPhyloXmlWriter {
 public:

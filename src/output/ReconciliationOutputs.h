@@ -9,16 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "output/OutputFileNames.h"
 #include "output/OutputSpecies.h"
 #include "output/PostOrderLayout.h"
 #include "output/RecPhyloXmlWriter.h"
-#include "reconcile/Reconciliation.h"
+#include "reconcile/TreeReconciliation.h"
 #include "output/SpeciesCounts.h"
 #include "output/svg/SvgPicture.h"
-
-struct OutputFileNames {
-    std::optional<std::string> recPhyloXml, events, transfers, speciesCounts, svg;
-};
 
 class ReconciliationOutputs {
 public:

@@ -7,7 +7,7 @@
 
 #include "output/LossChains.h"
 #include "output/OutputSpecies.h"
-#include "reconcile/Reconciliation.h"
+#include "reconcile/TreeReconciliation.h"
 
 class SpeciesCounts {
 public:

@@ -13,24 +13,11 @@
 #include <memory>
 #include <vector>
 
+#include "recipients/RecipientAnswers.h"
 #include "recipients/RecipientKey.h"
 #include "recipients/RecipientOutside.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientWalk.h"
-
-// The answers of every query about one cost row.
-struct RecipientAnswers {
-    // As RecipientScan::bestOut.
-    int bestOut(int s, int& recipient) const
-    {
-        const RecipientKey key = keys[s];
-        if (key >= reachableLimit) return INFCOST;
-        recipient = keyNode(key);
-        return keyValue(key);
-    }
-
-    std::vector<RecipientKey> keys;  // by species node
-};
 
 class RecipientSearch {
 public:

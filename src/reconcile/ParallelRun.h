@@ -18,16 +18,9 @@
 #include "base/random_sequence.h"
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/ReconciliationConsumer.h"
+#include "reconcile/TreeOutcome.h"
 #include "tree/GeneTreeRooted.h"
 #include "tree/TreeLinks.h"
-
-// What a worker gives back for one gene tree: its result as the consumer
-// prepared it, or the failure that ends the run once the trees before it
-// are out.
-struct TreeOutcome {
-    TreeResult result;
-    std::optional<Failure> error;
-};
 
 class ParallelRun {
 public:

@@ -13,7 +13,7 @@
 #include "base/random_sequence.h"
 #include "reconcile/CostTables.h"
 #include "reconcile/PreparedSpecies.h"
-#include "reconcile/Reconciliation.h"
+#include "reconcile/TreeReconciliation.h"
 #include "recipients/RecipientCache.h"
 #include "tree/GeneTreeRooted.h"
 

@@ -2,16 +2,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
-#include "reconcile/Reconciliation.h"
+#include "reconcile/TreeResult.h"
 #include "tree/SpeciesTree.h"
-
-// One gene tree's reconciliation with the text its consumer prepared for it.
-struct TreeResult {
-    TreeReconciliation reconciliation;
-    std::string preparedText;
-};
 
 class ReconciliationConsumer {
 public:

@@ -9,7 +9,7 @@
 
 #include "output/OutputSpecies.h"
 #include "output/PostOrderLayout.h"
-#include "reconcile/Reconciliation.h"
+#include "reconcile/TreeReconciliation.h"
 #include "tree/TreeSet.h"
 
 struct HandMadeNode {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "output/OutputSpecies.h"
-#include "reconcile/Reconciliation.h"
+#include "reconcile/TreeReconciliation.h"
 #include "output/svg/SvgLayout.h"
 
 // What the picture keeps of a reconciliation once its gene tree is gone.

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "output/OutputSpecies.h"
-#include "reconcile/Reconciliation.h"
+#include "reconcile/TreeReconciliation.h"
 #include "output/SpeciesCounts.h"
 #include "output/svg/SvgGeneTree.h"
-#include "output/svg/SvgTransferPairs.h"
+#include "output/svg/TransferPairCounts.h"
 
 class SvgPicture {
 public:

@@ -1,9 +1,6 @@
-// The reconciliation of one gene tree as the back-track follows it, for the
-// report and for the machine-readable outputs.
+// One gene node of a reconciliation: its event, where it and its children
+// are mapped, and the lineages lost below it.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "tree/GeneTreeRooted.h"
 
@@ -18,13 +15,4 @@ struct ReconciledNode {
     int recipient;     // transfers: where the transferred child is mapped; -1 otherwise
     int transferredChild;  // transfers: 0 or 1; -1 otherwise
     int losses;        // lineages lost on the two edges below the node
-};
-
-struct TreeReconciliation {
-    int number = 0;                 // the gene tree's number, from 1 in input order
-    bool optimallyRooted = false;   // an unrooted input tree, rooted on its cheapest edge
-    GeneTreeRooted* tree = nullptr;
-    std::vector<ReconciledNode> nodes;  // post-order: child 0's subtree, child 1's, the node
-    long long cost = 0;
-    int duplications = 0, transfers = 0, losses = 0;
 };

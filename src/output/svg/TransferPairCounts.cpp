@@ -1,4 +1,4 @@
-#include "output/svg/SvgTransferPairs.h"
+#include "output/svg/TransferPairCounts.h"
 
 #include <algorithm>
 

@@ -6,12 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "reconcile/Reconciliation.h"
-
-struct TransferPair {
-    int donor, recipient;  // species positions
-    long long count;
-};
+#include "output/svg/TransferPair.h"
+#include "reconcile/TreeReconciliation.h"
 
 class TransferPairCounts {
 public:
