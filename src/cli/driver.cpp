@@ -10,6 +10,7 @@
 #include "base/fail.h"
 #include "base/random_sequence.h"
 #include "cli/Argument.h"
+#include "cli/DistinctFiles.h"
 #include "cli/options.h"
 #include "cli/settings.h"
 #include "cli/usage.h"
@@ -25,6 +26,18 @@ const std::string programVersion = "1.0";
 
 // Read by the interrupt handler, which may run at any moment.
 volatile std::sig_atomic_t interruptQuiet = 1;
+
+// Every file the run writes, in the order they are opened: standard output,
+// the report's file and the machine-readable outputs.
+std::vector<NamedFile> writtenFiles(bool outputNamed, const std::string& outputName, const OutputFileNames& names)
+{
+    std::vector<NamedFile> files{NamedFile{"", STDOUT_FILENO}};
+    if (outputNamed) files.push_back({outputName});
+    for (const std::optional<std::string>& name :
+         {names.recPhyloXml, names.events, names.transfers, names.speciesCounts, names.svg})
+        if (name) files.push_back({*name});
+    return files;
+}
 
 // A write that failed on the way (a full disk, a closed stream) ends the run
 // as an error, not as success.
@@ -68,13 +81,16 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     Input input(inputFile.is_open() ? static_cast<std::istream&>(inputFile) : std::cin);
 
     std::string outputName;
+    const bool outputNamed = fileName("-o", "--output", outputName);
+    const OutputFileNames fileNames = readOutputFileNames();
+    checkDistinctFiles(NamedFile{inputName, STDIN_FILENO}, writtenFiles(outputNamed, outputName, fileNames));
     std::ofstream outputFile;
-    if (fileName("-o", "--output", outputName)) {
+    if (outputNamed) {
         if (progress) *progress << "Output file: " << outputName << std::endl;
         outputFile.open(outputName, std::ios::out | std::ios::trunc);
         if (!outputFile) fail("Output file " + outputName + " not created");
     }
-    ReconciliationOutputs files(readOutputFileNames());
+    ReconciliationOutputs files(fileNames);
     std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile) : std::cout;
 
     const EventCosts& costs = settings.costs;
@@ -104,7 +120,13 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     {
         TreeSet trees;
         Run run(settings, trees, random, outputs, progress);
-        trees.readTrees(input, &run);
+        try {
+            trees.readTrees(input, &run);
+        } catch (const std::ios_base::failure& failure) {
+            // A stream that opens but cannot be read: a folder, a device that fails.
+            fail("cannot read " + (inputName.empty() ? std::string("standard input") : "input file " + inputName) +
+                 ": " + failure.code().message());
+        }
         start = std::time(nullptr);
         try {
             run.reconcileAll();

@@ -1,0 +1,110 @@
+// A run never writes over its input, and never writes two outputs into one
+// file: such a command line ends with one error naming both files, before
+// any file is created or emptied.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "e2e/run_binary.h"
+
+namespace {
+
+const std::string trees = "((a,b),c);\n((a,b),c);\n";
+
+// Runs dtlrec in dir with standard input and output on the named files of
+// dir ("" for /dev/null) and the error stream in dir/err.txt; the exit status.
+int runIn(const std::string& dir, const std::vector<std::string>& args, const std::string& stdinName,
+          const std::string& stdoutName)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        const int in = open(stdinName.empty() ? "/dev/null" : stdinName.c_str(), O_RDONLY);
+        const int out = stdoutName.empty() ? open("/dev/null", O_WRONLY) : open(stdoutName.c_str(), O_WRONLY | O_APPEND);
+        const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<std::string> words{"dtlrec", "-q", "--seed", "1"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execv(dtlrecBinary().c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* stdinName;   // in dir; "" for /dev/null
+    const char* stdoutName;  // in dir; "" for /dev/null
+    const char* error;       // the expected error line, "" for a run that succeeds
+};
+
+}  // namespace
+
+TEST(DistinctFiles, AnOutputThatIsTheInputOrAnotherOutputIsRefusedBeforeAnythingIsWritten)
+{
+    const Case cases[] = {
+        {"report over the input", {"-i", "in.txt", "-o", "in.txt"}, "", "", "output file in.txt is the input file in.txt"},
+        {"table over the input", {"-i", "in.txt", "--events", "in.txt"}, "", "",
+         "output file in.txt is the input file in.txt"},
+        {"through a symbolic link", {"-i", "in.txt", "-o", "link.txt"}, "", "",
+         "output file link.txt is the input file in.txt"},
+        {"through a second hard link", {"-i", "in.txt", "--svg", "hard.txt"}, "", "",
+         "output file hard.txt is the input file in.txt"},
+        {"by another path", {"-i", "in.txt", "-o", "./in.txt"}, "", "", "output file ./in.txt is the input file in.txt"},
+        {"over standard input", {"-o", "in.txt"}, "in.txt", "", "output file in.txt is the input file standard input"},
+        {"two tables in one new file", {"-i", "in.txt", "--events", "x", "--transfers", "x"}, "", "",
+         "output files x and x are the same file"},
+        {"report and table in one file", {"-i", "in.txt", "-o", "x", "--events", "./x"}, "", "",
+         "output files x and ./x are the same file"},
+        {"report into redirected standard output", {"-i", "in.txt", "-o", "/dev/stdout"}, "", "out.txt",
+         "output files standard output and /dev/stdout are the same file"},
+        {"table into redirected standard output", {"-i", "in.txt", "--events", "out.txt"}, "", "out.txt",
+         "output files standard output and out.txt are the same file"},
+        {"/dev/null any number of times", {"-i", "in.txt", "-o", "/dev/null", "--events", "/dev/null", "--svg", "/dev/null"},
+         "", "", ""},
+        {"distinct files", {"-i", "in.txt", "-o", "report.txt", "--events", "events.tsv"}, "", "out.txt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = makeTempDir();
+        std::ofstream(dir + "/in.txt") << trees;
+        std::ofstream(dir + "/out.txt") << "kept\n";
+        ASSERT_EQ(symlink("in.txt", (dir + "/link.txt").c_str()), 0);
+        ASSERT_EQ(link((dir + "/in.txt").c_str(), (dir + "/hard.txt").c_str()), 0);
+
+        const int status = runIn(dir, c.args, c.stdinName, c.stdoutName);
+        const std::string error = *c.error ? std::string("ERROR: ") + c.error + "\n" : "";
+        EXPECT_EQ(readFile(dir + "/err.txt"), error);
+        EXPECT_EQ(status, *c.error ? 1 : 0);
+        EXPECT_EQ(readFile(dir + "/in.txt"), trees) << "the input was touched";
+        if (*c.error) {
+            EXPECT_EQ(readFile(dir + "/out.txt"), "kept\n");
+            struct stat info {};
+            EXPECT_NE(stat((dir + "/x").c_str(), &info), 0) << "an output was created";
+        }
+        EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+    }
+}
+
+TEST(UnreadableInput, AFolderOrAFailingDeviceEndsWithTheSystemsReason)
+{
+    const RunResult folder = runDtlrec({"-q", "--seed", "1", "-i", "/tmp"});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err, "ERROR: cannot read input file /tmp: Is a directory\n");
+    const RunResult device = runDtlrec({"-q", "--seed", "1", "-i", "/proc/self/mem"});
+    EXPECT_EQ(device.status, 1);
+    EXPECT_EQ(device.err, "ERROR: cannot read input file /proc/self/mem: Input/output error\n");
+}
