@@ -14,10 +14,12 @@ public:
     enum class Channel { ErrorStream, StandardOutput };
 
     explicit Failure(const std::string& message, Channel channel = Channel::ErrorStream)
-        : std::runtime_error(message), channel(channel)
+        : std::runtime_error(message), message(message), channel(channel)
     {
     }
 
+    // The whole message: names read from the input may hold any byte, NUL too.
+    std::string message;
     Channel channel;
 };
 

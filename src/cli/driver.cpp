@@ -160,9 +160,9 @@ int runProgram(int argc, char** argv, RecipientSearchKind recipientSearch)
     } catch (const Failure& failure) {
         std::cout.flush();
         if (failure.channel == Failure::Channel::StandardOutput) {
-            std::cout << failure.what() << std::endl;
+            std::cout << failure.message << std::endl;
         } else {
-            std::cerr << "ERROR: " << failure.what() << '\n';
+            std::cerr << "ERROR: " << failure.message << '\n';
             std::cerr.flush();
         }
         return 1;

@@ -102,6 +102,12 @@ void Reconciler::computeRow(GeneNodeRooted* g, int r1, int r2)
     }
 }
 
+void Reconciler::noReconciliation() const
+{
+    fail("gene tree " + std::to_string(result.number) + " has no reconciliation cheaper than " +
+         std::to_string(INFCOST));
+}
+
 void Reconciler::costsOutOfRange() const
 {
     fail("costs of gene tree " + std::to_string(result.number) + " fall below -" + std::to_string(INFCOST) +
@@ -247,9 +253,7 @@ void Reconciler::backTrack(GeneTreeRooted& tree)
     int rootSpecies = 0;
     const int best = rowMinimum(tree.root->idx, &rootSpecies);
     // Without any cell below INFCOST there is no root mapping to follow.
-    if (best >= INFCOST)
-        fail("gene tree " + std::to_string(result.number) + " has no reconciliation cheaper than " +
-             std::to_string(INFCOST));
+    if (best >= INFCOST) noReconciliation();
     result.cost = best;
 
     // Post-order: child 0's subtree, child 1's subtree, the node itself.
@@ -270,6 +274,9 @@ void Reconciler::backTrack(GeneTreeRooted& tree)
             continue;
         }
         const Event e = eventOf(gene, at);
+        // Negative costs can pull a sum with an unreachable part below
+        // INFCOST; the part has no mapping to follow.
+        if (e.leftMapping < 0 || e.rightMapping < 0) noReconciliation();
         if (!frame.expanded) {
             frame.expanded = true;
             stack.push_back({gene->child(1), e.rightMapping, false});

@@ -58,6 +58,7 @@ private:
     // The optimal reconciliation from the root's cheapest cell.
     void backTrack(GeneTreeRooted& tree);
     [[noreturn]] void costsOutOfRange() const;
+    [[noreturn]] void noReconciliation() const;
 
     const RunSettings& settings;
     const PreparedSpecies& species;

@@ -17,7 +17,7 @@ std::string errorTextOf(Call&& call)
     try {
         call();
     } catch (const Failure& thrown) {
-        failure = std::string("ERROR: ") + thrown.what() + "\n";
+        failure = "ERROR: " + thrown.message + "\n";
     }
     return testing::internal::GetCapturedStderr() + failure;
 }

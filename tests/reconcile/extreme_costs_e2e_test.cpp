@@ -39,6 +39,9 @@ std::vector<EndToEndCase> extremeCases()
         {"VeryNegativeLoss", with({"-L=-2000000000"}), twoOnOne, "", belowRange, 1},
         {"VeryNegativeDuplication", with({"-D=-2000000000"}), twoOnOne, "", belowRange, 1},
         {"VeryNegativeTransfer", with({"-T=-2147483648"}), transferable, "", belowRange, 1},
+        // A negative transfer cost pulls a transfer whose other child cannot
+        // be placed below the unreachable mark; the back-track has nothing to follow.
+        {"NegativeTransferBesideAnUnreachableChild", with({"-T=-1", "-D=2147483647"}), twoOnOne, "", unreachable, 1},
         {"UsualNegativeDuplication", with({"-D=-5"}), twoOnOne, total("-5 (Duplications: 1, Transfers: 0, Losses: 0)")},
     };
 }
