@@ -9,7 +9,7 @@
 #include "base/elapsed_text.h"
 #include "base/fail.h"
 #include "base/random_sequence.h"
-#include "cli/Argument.h"
+#include "cli/OptionTable.h"
 #include "cli/DistinctFiles.h"
 #include "cli/options.h"
 #include "cli/settings.h"
@@ -54,16 +54,17 @@ int finishOutput(std::ofstream& outputFile, const std::string& outputName, Recon
 
 int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
 {
-    Argument::add(argc, argv);
+    OptionTable options;
+    options.add(argc, argv);
 
     unsigned int seed = static_cast<unsigned int>(std::time(nullptr) % 65535);
-    if (Argument* argument = Argument::lookup("--seed")) argument->convert(seed);
+    if (Argument* argument = options.lookup("--seed")) argument->convert(seed);
     RandomSequence& random = runRandom();
     random.seed(seed);
 
-    const bool help = flag("-h", "--help");
-    const bool showVersion = flag("-v", "--version");
-    RunSettings settings = readRunSettings();
+    const bool help = flag(options, "-h", "--help");
+    const bool showVersion = flag(options, "-v", "--version");
+    RunSettings settings = readRunSettings(options);
     settings.recipientSearch = recipientSearch;
     interruptQuiet = settings.quiet;
     quiet = settings.quiet;
@@ -73,7 +74,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     // during the (possibly long) reading or run finds them already written.
     std::string inputName;
     std::ifstream inputFile;
-    if (fileName("-i", "--input", inputName)) {
+    if (fileName(options, "-i", "--input", inputName)) {
         if (progress) *progress << "Input file: " << inputName << std::endl;
         inputFile.open(inputName);
         if (!inputFile) fail("input file " + inputName + " not found");
@@ -81,8 +82,8 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     Input input(inputFile.is_open() ? static_cast<std::istream&>(inputFile) : std::cin);
 
     std::string outputName;
-    const bool outputNamed = fileName("-o", "--output", outputName);
-    const OutputFileNames fileNames = readOutputFileNames();
+    const bool outputNamed = fileName(options, "-o", "--output", outputName);
+    const OutputFileNames fileNames = readOutputFileNames(options);
     checkDistinctFiles(NamedFile{inputName, STDIN_FILENO}, writtenFiles(outputNamed, outputName, fileNames));
     std::ofstream outputFile;
     if (outputNamed) {
@@ -106,7 +107,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         return finishOutput(outputFile, outputName, files);
     }
     const std::string program = argc > 0 ? argv[0] : "dtlrec";
-    const std::vector<Argument*> unknown = Argument::remaining();
+    const std::vector<Argument*> unknown = options.remaining();
     if (!unknown.empty())
         fail("Unknown argument " + unknown.front()->name + "\nTry " + program + " --help for a list of arguments");
     if (progress) *progress << "Random seed: " << seed << std::endl;

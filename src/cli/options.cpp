@@ -4,13 +4,12 @@
 #include <thread>
 
 #include "base/fail.h"
-#include "cli/Argument.h"
 
 namespace {
 
-void convertIfPresent(const char* word, int& target)
+void convertIfPresent(OptionTable& options, const char* word, int& target)
 {
-    if (Argument* argument = Argument::lookup(word)) argument->convert(target);
+    if (Argument* argument = options.lookup(word)) argument->convert(target);
 }
 
 [[noreturn]] void invalidValue(const Argument& argument)
@@ -19,10 +18,10 @@ void convertIfPresent(const char* word, int& target)
 }
 
 // Gene trees reconciled at once: all hardware threads unless given.
-int readThreads()
+int readThreads(OptionTable& options)
 {
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    Argument* argument = Argument::lookup("--threads");
+    Argument* argument = options.lookup("--threads");
     if (!argument) return threads;
     argument->convert(threads);
     if (threads < 1) invalidValue(*argument);
@@ -30,9 +29,9 @@ int readThreads()
 }
 
 // The rule for transfer recipients: the time test unless given.
-RecipientRule readRecipientRule()
+RecipientRule readRecipientRule(OptionTable& options)
 {
-    Argument* argument = Argument::lookup("--recipients");
+    Argument* argument = options.lookup("--recipients");
     if (!argument || argument->value == "time") return RecipientRule::Time;
     if (argument->value == "incomparable") return RecipientRule::Incomparable;
     invalidValue(*argument);
@@ -40,11 +39,11 @@ RecipientRule readRecipientRule()
 
 // The two ways of mapping gene leaves other than by equal names. The map file
 // itself is read with the trees' leaves, when the species leaves are known.
-LeafMappingRule readLeafMapping()
+LeafMappingRule readLeafMapping(OptionTable& options)
 {
     LeafMappingRule rule;
-    if (Argument* argument = Argument::lookup("--map")) argument->convert(rule.mapFile.emplace());
-    if (Argument* argument = Argument::lookup("--sep")) {
+    if (Argument* argument = options.lookup("--map")) argument->convert(rule.mapFile.emplace());
+    if (Argument* argument = options.lookup("--sep")) {
         if (argument->value.size() != 1) invalidValue(*argument);
         rule.prefixSeparator = argument->value[0];
     }
@@ -54,47 +53,47 @@ LeafMappingRule readLeafMapping()
 
 }  // namespace
 
-bool flag(const char* shortForm, const char* longForm)
+bool flag(OptionTable& options, const char* shortForm, const char* longForm)
 {
-    return Argument::lookup(shortForm) || Argument::lookup(longForm);
+    return options.lookup(shortForm) || options.lookup(longForm);
 }
 
-bool fileName(const char* shortForm, const char* longForm, std::string& name)
+bool fileName(OptionTable& options, const char* shortForm, const char* longForm, std::string& name)
 {
-    Argument* shortArgument = Argument::lookup(shortForm);
-    Argument* longArgument = Argument::lookup(longForm);
+    Argument* shortArgument = options.lookup(shortForm);
+    Argument* longArgument = options.lookup(longForm);
     Argument* chosen = shortArgument ? shortArgument : longArgument;
     if (chosen) chosen->convert(name);
     return chosen != nullptr;
 }
 
-RunSettings readRunSettings()
+RunSettings readRunSettings(OptionTable& options)
 {
     RunSettings settings;
-    settings.quiet = flag("-q", "--quiet");
-    settings.summary = flag("-s", "--summary");
+    settings.quiet = flag(options, "-q", "--quiet");
+    settings.summary = flag(options, "-s", "--summary");
     EventCosts& costs = settings.costs;
-    convertIfPresent("-D", costs.duplication);
-    convertIfPresent("-T", costs.transfer);
-    convertIfPresent("-L", costs.loss);
+    convertIfPresent(options, "-D", costs.duplication);
+    convertIfPresent(options, "-T", costs.transfer);
+    convertIfPresent(options, "-L", costs.loss);
     TransferCostRule& transfer = settings.transferCost;
-    convertIfPresent("--type", transfer.type);
+    convertIfPresent(options, "--type", transfer.type);
     if (transfer.type < 0 || transfer.type > 2) fail("Invalid argument for --type");
-    convertIfPresent("--thr", transfer.threshold);
+    convertIfPresent(options, "--thr", transfer.threshold);
     if (transfer.type == 2 && transfer.threshold < 1) fail("Invalid argument for --thr");
     transfer.additional = costs.transfer / 2;
-    convertIfPresent("--add", transfer.additional);
-    settings.threads = readThreads();
-    settings.recipients = readRecipientRule();
-    settings.leafMapping = readLeafMapping();
+    convertIfPresent(options, "--add", transfer.additional);
+    settings.threads = readThreads(options);
+    settings.recipients = readRecipientRule(options);
+    settings.leafMapping = readLeafMapping(options);
     return settings;
 }
 
-OutputFileNames readOutputFileNames()
+OutputFileNames readOutputFileNames(OptionTable& options)
 {
     OutputFileNames names;
-    auto read = [](const char* word, std::optional<std::string>& name) {
-        if (Argument* argument = Argument::lookup(word)) argument->convert(name.emplace());
+    auto read = [&](const char* word, std::optional<std::string>& name) {
+        if (Argument* argument = options.lookup(word)) argument->convert(name.emplace());
     };
     read("--recphyloxml", names.recPhyloXml);
     read("--events", names.events);

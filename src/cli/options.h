@@ -4,19 +4,20 @@
 #pragma once
 
 #include "base/RunSettings.h"
+#include "cli/OptionTable.h"
 #include "output/ReconciliationOutputs.h"
 
 // The flags -q and -s, the costs and transfer-cost type, the number of
 // threads, the recipient rule and the leaf mapping. Throws a Failure on a bad
 // value.
-RunSettings readRunSettings();
+RunSettings readRunSettings(OptionTable& options);
 
 // The files of the machine-readable outputs.
-OutputFileNames readOutputFileNames();
+OutputFileNames readOutputFileNames(OptionTable& options);
 
 // True when the short or, only in its absence, the long form is present.
-bool flag(const char* shortForm, const char* longForm);
+bool flag(OptionTable& options, const char* shortForm, const char* longForm);
 
 // The value of the short form when present, else of the long form; both are
 // looked up.
-bool fileName(const char* shortForm, const char* longForm, std::string& name);
+bool fileName(OptionTable& options, const char* shortForm, const char* longForm, std::string& name);

@@ -1,6 +1,6 @@
 // The option table: how words become records, lookups, what remains, and the
-// typed conversion. Paths that end the program run as death tests.
-#include "cli/Argument.h"
+// typed conversion.
+#include "cli/OptionTable.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +12,23 @@
 
 namespace {
 
-// The table is a static of the program; every test starts from an empty one.
 class ArgumentTable : public testing::Test {
 protected:
-    void SetUp() override { Argument::args.clear(); }
-    void TearDown() override { Argument::args.clear(); }
-
     // Parses the words as the command line after the program name.
-    static void parse(const std::vector<std::string>& words)
+    void parse(const std::vector<std::string>& words)
     {
         std::vector<std::string> storage = {"dtlrec"};
         storage.insert(storage.end(), words.begin(), words.end());
         std::vector<char*> argv;
         for (std::string& word : storage) argv.push_back(word.data());
         argv.push_back(nullptr);
-        Argument::add(static_cast<int>(storage.size()), argv.data());
+        table.add(static_cast<int>(storage.size()), argv.data());
     }
 
-    static std::map<std::string, std::string> valuesByWord()
+    std::map<std::string, std::string> valuesByWord() const
     {
         std::map<std::string, std::string> values;
-        for (const auto& [word, record] : Argument::args) values[word] = record.value;
+        for (const auto& [word, record] : table.args) values[word] = record.value;
         return values;
     }
 
@@ -43,13 +39,15 @@ protected:
         argument.value = value;
         return argument;
     }
+
+    OptionTable table;
 };
 
 TEST_F(ArgumentTable, NoWordsStoreNothing)
 {
     parse({});
-    EXPECT_TRUE(Argument::args.empty());
-    EXPECT_TRUE(Argument::remaining().empty());
+    EXPECT_TRUE(table.args.empty());
+    EXPECT_TRUE(table.remaining().empty());
 }
 
 TEST_F(ArgumentTable, WordsBecomeRecords)
@@ -81,10 +79,10 @@ TEST_F(ArgumentTable, WordsBecomeRecords)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Argument::args.clear();
+        table.args.clear();
         parse(c.words);
         EXPECT_EQ(valuesByWord(), c.expected);
-        for (const auto& [word, stored] : Argument::args) {
+        for (const auto& [word, stored] : table.args) {
             EXPECT_EQ(stored.name, word);
             EXPECT_FALSE(stored.used);
         }
@@ -112,37 +110,37 @@ TEST_F(ArgumentTable, RepeatedWordEndsTheProgram)
 TEST_F(ArgumentTable, DifferentFormsOfOneOptionAreDifferentWords)
 {
     parse({"-q", "--quiet"});
-    EXPECT_EQ(Argument::args.size(), 2u);
+    EXPECT_EQ(table.args.size(), 2u);
 }
 
 TEST_F(ArgumentTable, LookupMarksTheRecordUsed)
 {
     parse({"-D", "5", "-q"});
-    Argument* found = Argument::lookup("-D");
+    Argument* found = table.lookup("-D");
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found, &Argument::args.at("-D"));
+    EXPECT_EQ(found, &table.args.at("-D"));
     EXPECT_EQ(found->value, "5");
     EXPECT_TRUE(found->used);
-    EXPECT_FALSE(Argument::args.at("-q").used);
+    EXPECT_FALSE(table.args.at("-q").used);
 }
 
 TEST_F(ArgumentTable, LookupNeverCreates)
 {
     parse({"-D", "5"});
-    EXPECT_EQ(Argument::lookup("-T"), nullptr);
-    EXPECT_EQ(Argument::lookup(""), nullptr);
-    EXPECT_EQ(Argument::lookup("-d"), nullptr);
-    EXPECT_EQ(Argument::args.size(), 1u);
+    EXPECT_EQ(table.lookup("-T"), nullptr);
+    EXPECT_EQ(table.lookup(""), nullptr);
+    EXPECT_EQ(table.lookup("-d"), nullptr);
+    EXPECT_EQ(table.args.size(), 1u);
 }
 
 TEST_F(ArgumentTable, RemainingInByteOrderWithoutLookedUp)
 {
     parse({"-x", "1", "--zeta", "-X", "--alpha", "2", "3"});
-    Argument::lookup("-X");  // looked up, never converted: still claimed
+    table.lookup("-X");  // looked up, never converted: still claimed
     std::vector<std::string> words;
-    for (const Argument* left : Argument::remaining()) words.push_back(left->name);
+    for (const Argument* left : table.remaining()) words.push_back(left->name);
     EXPECT_EQ(words, (std::vector<std::string>{"", "--alpha", "--zeta", "-x"}));
-    for (const Argument* left : Argument::remaining()) EXPECT_EQ(left, &Argument::args.at(left->name));
+    for (const Argument* left : table.remaining()) EXPECT_EQ(left, &table.args.at(left->name));
 }
 
 TEST_F(ArgumentTable, ConvertToStringCopiesTheValue)
