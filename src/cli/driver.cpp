@@ -158,6 +158,10 @@ int runProgram(int argc, char** argv, RecipientSearchKind recipientSearch)
     std::signal(SIGINT, interruptFunction);
     try {
         return runCommandLine(argc, argv, recipientSearch);
+    } catch (const std::bad_alloc&) {
+        std::cout.flush();
+        std::cerr << "ERROR: out of memory" << std::endl;
+        return 1;
     } catch (const Failure& failure) {
         std::cout.flush();
         if (failure.channel == Failure::Channel::StandardOutput) {

@@ -58,7 +58,11 @@ bool CostTables::seedLeaf(int leaf, int mapped, const std::vector<int>& speciesP
 
 void CostTables::releaseLarge()
 {
-    if (bytesFor(static_cast<size_t>(m), static_cast<size_t>(n)) < largeBytes) return;
+    if (bytesFor(static_cast<size_t>(m), static_cast<size_t>(n)) >= largeBytes) releaseAll();
+}
+
+void CostTables::releaseAll()
+{
     std::vector<int>().swap(costTable);
     std::vector<int>().swap(subtreeCostTable);
     std::vector<int>().swap(subtreeNodeTable);

@@ -41,6 +41,7 @@ struct CostTables {
     // Gives the memory of large tables back, so that a thread that once
     // reconciled a huge tree does not keep its tables.
     void releaseLarge();
+    void releaseAll();
     // Sets the rows of a leaf mapped to species node mapped; false when a
     // cost falls below -INFCOST, out of the range the tables hold.
     bool seedLeaf(int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost);

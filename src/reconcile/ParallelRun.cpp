@@ -6,20 +6,20 @@
 
 #include "base/memory.h"
 #include "reconcile/Reconciler.h"
+#include "reconcile/TablesDoNotFit.h"
 
 ParallelRun::ParallelRun(const RunSettings& settings, const PreparedSpecies& species,
-                         const ReconciliationConsumer& consumer, int threads)
+                         const ReconciliationConsumer& consumer, int threads, size_t memoryForTables)
     : settings(settings),
       species(species),
       consumer(consumer),
       speciesNodes(static_cast<size_t>(species.index().size())),
+      memoryForTables(memoryForTables),
+      threadsAsked(static_cast<size_t>(threads)),
       // Trees run side by side only while their tables fit in part of the
       // memory; a tree too large for that runs alone.
       memoryBudget(availableMemoryBytes() / 4 * 3)
 {
-    for (int t = 0; t < threads; ++t) {
-        workers.emplace_back(&ParallelRun::work, this);
-    }
 }
 
 ParallelRun::~ParallelRun()
@@ -33,6 +33,18 @@ ParallelRun::~ParallelRun()
     for (std::thread& worker : workers) worker.join();
 }
 
+void ParallelRun::startWorker()
+{
+    try {
+        workers.emplace_back(&ParallelRun::work, this);
+    } catch (const std::system_error& error) {
+        // Go on with the workers there are, or with the calling thread alone.
+        warn("only " + std::to_string(workers.size()) + " of " + std::to_string(threadsAsked) +
+             " threads could be started: " + error.code().message());
+        threadsAsked = workers.size();
+    }
+}
+
 void ParallelRun::add(size_t index, GeneTreeRooted& tree, RandomSequence sequenceStart, uint64_t firstDraw)
 {
     {
@@ -41,6 +53,8 @@ void ParallelRun::add(size_t index, GeneTreeRooted& tree, RandomSequence sequenc
         tasks.push_back(Task{index, &tree, sequenceStart, firstDraw, bytes});
         if (taskOfTree.size() <= index) taskOfTree.resize(index + 1, nullptr);
         taskOfTree[index] = &tasks.back();
+        // No more workers than trees handed in.
+        if (workers.size() < threadsAsked && workers.size() < tasks.size()) startWorker();
     }
     changed.notify_all();
 }
@@ -90,7 +104,12 @@ void ParallelRun::readingDone(RandomSequence sequenceStart)
 TreeOutcome ParallelRun::take(size_t index)
 {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return index < taskOfTree.size() && taskOfTree[index] && taskOfTree[index]->done; });
+    auto done = [&] { return index < taskOfTree.size() && taskOfTree[index] && taskOfTree[index]->done; };
+    if (workers.empty()) {
+        size_t seenRelease = releaseRequest;
+        while (!done() && nextTask < tasks.size()) runNextTask(lock, ownReconciler, seenRelease);
+    }
+    changed.wait(lock, done);
     Task& task = *taskOfTree[index];
     bytesHeld -= bytesOf(task.outcome);
     task.unrootedLinks = GeneTreeLinks{};
@@ -103,60 +122,119 @@ size_t ParallelRun::heldBytes() const
     return bytesHeld;
 }
 
-void ParallelRun::waitForTurn(std::unique_lock<std::mutex>& lock, size_t k)
+void ParallelRun::releaseIfAsked(std::optional<Reconciler>& reconciler, size_t& seenRelease)
 {
-    changed.wait(lock, [&] {
-        return k == nextToStart && (running == 0 || bytesRunning + tasks[k].tableBytes <= memoryBudget);
-    });
+    if (seenRelease == releaseRequest) return;
+    seenRelease = releaseRequest;
+    if (reconciler) reconciler->releaseTables();
+    ++released;
+    changed.notify_all();
+}
+
+void ParallelRun::waitForTurn(std::unique_lock<std::mutex>& lock, size_t k, std::optional<Reconciler>& reconciler,
+                              size_t& seenRelease)
+{
+    auto turn = [&] {
+        return k == nextToStart && !aloneRunning &&
+               (running == 0 || bytesRunning + tasks[k].tableBytes <= memoryBudget);
+    };
+    while (true) {
+        changed.wait(lock, [&] { return turn() || seenRelease != releaseRequest; });
+        releaseIfAsked(reconciler, seenRelease);
+        if (turn()) return;
+    }
 }
 
 void ParallelRun::work()
 {
-    // Made here, so that what it allocates is the thread's own and lies apart
-    // from what the other workers write.
-    Reconciler reconciler(settings, species);
+    // Made with the first task, so that what it allocates is the thread's own
+    // and lies apart from what the other workers write.
+    std::optional<Reconciler> reconciler;
+    std::unique_lock lock(mutex);
+    size_t seenRelease = releaseRequest;
     while (true) {
-        Task* task;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return nextTask < tasks.size() || closing; });
-            if (nextTask == tasks.size()) return;
-            const size_t k = nextTask++;
-            waitForTurn(lock, k);
-            ++nextToStart;
-            task = &tasks[k];
-            if (task->skip || (failedTree && task->index > *failedTree)) {
-                task->skip = true;
-                lock.unlock();
-                changed.notify_all();
-                continue;
-            }
-            ++running;
-            bytesRunning += task->tableBytes;
-        }
-        changed.notify_all();
-        if (!task->tree->rooted) task->unrootedLinks.save(*task->tree);
-        RandomSequence draws = task->sequenceStart;
-        draws.skip(task->firstDraw);
-        TreeOutcome outcome;
-        try {
-            outcome.result.reconciliation = reconciler.reconcile(*task->tree, static_cast<int>(task->index) + 1, draws);
-            consumer.prepare(outcome.result);
-        } catch (const Failure& failure) {
-            outcome.error = failure;
-        }
-        reconciler.releaseLargeTables();
-        {
-            std::lock_guard lock(mutex);
-            if (!task->skip) {  // else forgotten while it ran
-                if (outcome.error && (!failedTree || task->index < *failedTree)) failedTree = task->index;
-                bytesHeld += bytesOf(outcome);
-                task->outcome = std::move(outcome);
-            }
-            task->done = true;
-            --running;
-            bytesRunning -= task->tableBytes;
-        }
-        changed.notify_all();
+        changed.wait(lock, [&] { return nextTask < tasks.size() || closing || seenRelease != releaseRequest; });
+        releaseIfAsked(reconciler, seenRelease);
+        if (nextTask < tasks.size()) runNextTask(lock, reconciler, seenRelease);
+        else if (closing) return;
     }
+}
+
+void ParallelRun::becomeAlone(std::unique_lock<std::mutex>& lock, std::optional<Reconciler>& reconciler,
+                              size_t& seenRelease)
+{
+    // One task at a time runs alone; the others still running finish first.
+    changed.wait(lock, [&] { return !aloneRunning; });
+    aloneRunning = true;
+    ++releaseRequest;
+    seenRelease = releaseRequest;
+    released = 0;
+    if (reconciler) reconciler->releaseTables();
+    changed.notify_all();
+    // The caller is a worker unless there are none.
+    const size_t others = workers.empty() ? 0 : workers.size() - 1;
+    changed.wait(lock, [&] { return running == 1 && released >= others; });
+}
+
+TreeOutcome ParallelRun::reconcileTask(Task& task, std::optional<Reconciler>& reconciler)
+{
+    RandomSequence draws = task.sequenceStart;
+    draws.skip(task.firstDraw);
+    TreeOutcome outcome;
+    try {
+        if (!task.tree->rooted && task.unrootedLinks.empty()) task.unrootedLinks.save(*task.tree);
+        if (!reconciler) reconciler.emplace(settings, species, memoryForTables);
+        outcome.result.reconciliation = reconciler->reconcile(*task.tree, static_cast<int>(task.index) + 1, draws);
+        consumer.prepare(outcome.result);
+    } catch (const TablesDoNotFit& failure) {
+        outcome.error = failure;
+        outcome.tablesDoNotFit = true;
+    } catch (const Failure& failure) {
+        outcome.error = failure;
+    } catch (const std::bad_alloc&) {
+        outcome.outOfMemory = true;
+    }
+    return outcome;
+}
+
+void ParallelRun::runNextTask(std::unique_lock<std::mutex>& lock, std::optional<Reconciler>& reconciler,
+                              size_t& seenRelease)
+{
+    const size_t k = nextTask++;
+    waitForTurn(lock, k, reconciler, seenRelease);
+    ++nextToStart;
+    Task& task = tasks[k];
+    if (task.skip || (failedTree && task.index > *failedTree)) {
+        task.skip = true;
+        changed.notify_all();
+        return;
+    }
+    ++running;
+    bytesRunning += task.tableBytes;
+    // Large tables that the memory left beside the others cannot hold wait
+    // until they run alone, as they would with one thread.
+    bool alone = task.tableBytes >= smallTableBytes && task.tableBytes > availableMemoryBytes();
+    if (alone) becomeAlone(lock, reconciler, seenRelease);
+    lock.unlock();
+    changed.notify_all();
+    TreeOutcome outcome = reconcileTask(task, reconciler);
+    if (outcome.tablesDoNotFit && !alone) {
+        lock.lock();
+        becomeAlone(lock, reconciler, seenRelease);
+        alone = true;
+        lock.unlock();
+        outcome = reconcileTask(task, reconciler);
+    }
+    if (reconciler) reconciler->releaseLargeTables();
+    lock.lock();
+    if (alone) aloneRunning = false;
+    if (!task.skip) {  // else forgotten while it ran
+        if (outcome.failed() && (!failedTree || task.index < *failedTree)) failedTree = task.index;
+        bytesHeld += bytesOf(outcome);
+        task.outcome = std::move(outcome);
+    }
+    task.done = true;
+    --running;
+    bytesRunning -= task.tableBytes;
+    changed.notify_all();
 }

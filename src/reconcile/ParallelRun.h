@@ -17,6 +17,7 @@
 #include "base/fail.h"
 #include "base/random_sequence.h"
 #include "reconcile/PreparedSpecies.h"
+#include "reconcile/Reconciler.h"
 #include "reconcile/ReconciliationConsumer.h"
 #include "reconcile/TreeOutcome.h"
 #include "tree/GeneTreeRooted.h"
@@ -24,10 +25,13 @@
 
 class ParallelRun {
 public:
-    // Starts the workers; each reconciles with a reconciler of its own and
-    // has consumer prepare each result.
+    // Workers start as trees are handed in, at most threads of them and no
+    // more than trees; each reconciles with a reconciler of its own and has
+    // consumer prepare each result. When a thread cannot be started, the run
+    // goes on with those that could (with a warning), or on the calling
+    // thread alone.
     ParallelRun(const RunSettings& settings, const PreparedSpecies& species, const ReconciliationConsumer& consumer,
-                int threads);
+                int threads, size_t memoryForTables);
     // Skips the trees not started, lets the running ones end and joins the workers.
     ~ParallelRun();
     ParallelRun(const ParallelRun&) = delete;
@@ -65,13 +69,31 @@ private:
     };
     // A worker's loop.
     void work();
-    // Under the lock: waits until task k may start, by the order handed in and memory.
-    void waitForTurn(std::unique_lock<std::mutex>& lock, size_t k);
+    // Under the lock.
+    void startWorker();
+    // Under the lock, which it releases while the tree is reconciled: starts
+    // the next task in its turn and stores its outcome. The reconciler is
+    // made with the thread's first task.
+    void runNextTask(std::unique_lock<std::mutex>& lock, std::optional<Reconciler>& reconciler, size_t& seenRelease);
+    // Under the lock: waits until task k may start, by the order handed in and
+    // memory, giving its tables back when a tree running alone asks for it.
+    void waitForTurn(std::unique_lock<std::mutex>& lock, size_t k, std::optional<Reconciler>& reconciler,
+                     size_t& seenRelease);
+    // Under the lock: the waiting thread's part in a tree running alone.
+    void releaseIfAsked(std::optional<Reconciler>& reconciler, size_t& seenRelease);
+    // Under the lock, for a running task: keeps further tasks from starting,
+    // has every other thread give its tables back, and waits until the task
+    // is the only one running.
+    void becomeAlone(std::unique_lock<std::mutex>& lock, std::optional<Reconciler>& reconciler, size_t& seenRelease);
+    // Without the lock: the reconciliation of the task's tree, or its failure.
+    TreeOutcome reconcileTask(Task& task, std::optional<Reconciler>& reconciler);
 
     const RunSettings& settings;
     const PreparedSpecies& species;
     const ReconciliationConsumer& consumer;
     const size_t speciesNodes;
+    const size_t memoryForTables;  // for the reconcilers
+    size_t threadsAsked;  // workers to start at most
     size_t memoryBudget;  // trees run side by side while their tables fit in it
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -84,5 +106,9 @@ private:
     size_t bytesHeld = 0;            // results not taken yet
     std::optional<size_t> failedTree;  // the first tree that failed: later trees need not run
     bool closing = false;
+    bool aloneRunning = false;  // a task runs alone: no other starts
+    size_t releaseRequest = 0;  // raised when a task runs alone and needs the memory
+    size_t released = 0;        // threads that gave their tables back since
     std::vector<std::thread> workers;
+    std::optional<Reconciler> ownReconciler;  // of the calling thread, when no worker could start
 };

@@ -1,15 +1,17 @@
 #include "reconcile/Reconciler.h"
 
+#include <new>
 #include <string>
 
 #include "base/fail.h"
 #include "base/memory.h"
 #include "recipients/RecipientScan.h"
 #include "reconcile/RootingTour.h"
+#include "reconcile/TablesDoNotFit.h"
 #include "tree/LcaMapping.h"
 
-Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& species)
-    : settings(settings), species(species), index(species.index())
+Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
+    : settings(settings), species(species), index(species.index()), memoryForTables(memoryForTables)
 {
     if (const RecipientPlan* plan = species.recipientPlan()) recipients = std::make_unique<RecipientCache>(*plan);
 }
@@ -22,7 +24,13 @@ TreeReconciliation Reconciler::reconcile(GeneTreeRooted& tree, int number, Rando
     result.tree = &tree;
     result.optimallyRooted = !tree.rooted;
     checkMemory(tree.nodes.size());
-    prepareGeneTree(tree);
+    try {
+        prepareGeneTree(tree);
+    } catch (const std::bad_alloc&) {
+        // The memory measured at the start was taken by others since.
+        tablesDoNotFit(CostTables::bytesFor(tree.nodes.size(), static_cast<size_t>(index.size())),
+                       availableMemoryBytes());
+    }
     computeSubtree(tree.root);
     if (!tree.rooted) {
         rootOnCheapestEdge(tree);
@@ -37,12 +45,14 @@ TreeReconciliation Reconciler::reconcile(GeneTreeRooted& tree, int number, Rando
 void Reconciler::checkMemory(size_t geneNodes) const
 {
     const size_t needed = CostTables::bytesFor(geneNodes, static_cast<size_t>(index.size()));
-    if (needed < smallTableBytes) return;
-    const size_t available = availableMemoryBytes();
-    if (needed > available)
-        fail("gene tree " + std::to_string(result.number) + " needs " + std::to_string(mebibytes(needed)) +
-             " MiB of memory for its cost tables, but only " + std::to_string(available >> 20) +
-             " MiB are available");
+    if (needed >= smallTableBytes && needed > memoryForTables) tablesDoNotFit(needed, memoryForTables);
+}
+
+void Reconciler::tablesDoNotFit(size_t needed, size_t available) const
+{
+    throw TablesDoNotFit("gene tree " + std::to_string(result.number) + " needs " + std::to_string(mebibytes(needed)) +
+                         " MiB of memory for its cost tables, but only " + std::to_string(available >> 20) +
+                         " MiB are available");
 }
 
 void Reconciler::prepareGeneTree(GeneTreeRooted& tree)

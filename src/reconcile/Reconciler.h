@@ -19,17 +19,23 @@
 
 class Reconciler {
 public:
-    Reconciler(const RunSettings& settings, const PreparedSpecies& species);
+    // Tables that need more than memoryForTables end their tree with a
+    // failure: the memory the run measured once, before any worker started,
+    // so that the verdict does not depend on the number of threads.
+    Reconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables);
 
     // Gene tree number `number` (from 1) with its leaves mapped, drawing one
     // value from random per computed cell. An unrooted tree is rerooted on
-    // its cheapest edge, and stays so. Throws a Failure when the tables do
-    // not fit in memory or the costs leave their range.
+    // its cheapest edge, and stays so. Throws TablesDoNotFit, before
+    // anything is drawn or rerooted, when the tables do not fit in memory,
+    // and a Failure when the costs leave their range.
     TreeReconciliation reconcile(GeneTreeRooted& tree, int number, RandomSequence& random);
 
     // Gives the memory of large tables back, so that a thread that once
     // reconciled a huge tree does not keep it.
     void releaseLargeTables() { tables.releaseLarge(); }
+    // Gives all of it back, for a tree that needs the memory alone.
+    void releaseTables() { tables.releaseAll(); }
 
 private:
     // The event chosen for a gene node mapped to a species node.
@@ -41,6 +47,7 @@ private:
     };
 
     void checkMemory(size_t geneNodes) const;
+    [[noreturn]] void tablesDoNotFit(size_t needed, size_t available) const;
     // Numbering, LCA mapping of the inner nodes and the rows of the leaves.
     void prepareGeneTree(GeneTreeRooted& tree);
     // Computes the rows of every inner node of the subtree of g, in post-order.
@@ -63,6 +70,7 @@ private:
     const RunSettings& settings;
     const PreparedSpecies& species;
     const SpeciesIndex& index;
+    const size_t memoryForTables;
     CostTables tables;
     std::unique_ptr<RecipientCache> recipients;  // none for the reference scan
     std::vector<GeneNodeRooted*> geneNodes;  // of the current tree, by idx

@@ -1,5 +1,7 @@
 #include "reconcile/Run.h"
 
+#include <new>
+
 #include "base/fail.h"
 #include "base/memory.h"
 #include "reconcile/draw_count.h"
@@ -42,6 +44,7 @@ void Run::prepareSpecies()
 
 void Run::speciesTreeRead()
 {
+    memoryForTables = availableMemoryBytes();
     if (settings.threads < 2 || hasSingleChild(*trees.speciesTree)) return;
     try {
         trees.prepareLeafMapping(settings.leafMapping);
@@ -49,7 +52,7 @@ void Run::speciesTreeRead()
         return;  // the run ends with this error in its turn
     }
     prepareSpecies();
-    parallel = std::make_unique<ParallelRun>(settings, *species, consumer, settings.threads);
+    parallel = std::make_unique<ParallelRun>(settings, *species, consumer, settings.threads, *memoryForTables);
     heldWhileReadingLimit = availableMemoryBytes() / 8;
     handingIn = true;
 }
@@ -95,15 +98,16 @@ void Run::reconcileAll()
     trees.createLeafMapping(settings.leafMapping);
     checkShapes(drawsOfTree.size());  // the trees before were checked while read
     prepareSpecies();
+    if (!memoryForTables) memoryForTables = availableMemoryBytes();
     if (progress) *progress << "Computing...\n";
     const size_t treeCount = trees.geneTrees.size();
-    consumer.start(treeCount);
     const int threads = settings.threads < static_cast<int>(treeCount) ? settings.threads : static_cast<int>(treeCount);
     // Trees may be running already, from the reading.
     if (threads > 1 || parallel) {
         reconcileInParallel(threads);
     } else {
-        if (!reconciler) reconciler.emplace(settings, *species);
+        consumer.start(treeCount);
+        if (!reconciler) reconciler.emplace(settings, *species, *memoryForTables);
         for (size_t i = 0; i < treeCount; ++i) {
             TreeResult result{reconciler->reconcile(*trees.geneTrees[i], static_cast<int>(i) + 1, random), {}};
             consumer.prepare(result);
@@ -115,7 +119,7 @@ void Run::reconcileAll()
 
 void Run::reconcileInParallel(int threads)
 {
-    if (!parallel) parallel = std::make_unique<ParallelRun>(settings, *species, consumer, threads);
+    if (!parallel) parallel = std::make_unique<ParallelRun>(settings, *species, consumer, threads, *memoryForTables);
     const RandomSequence start = random;
     parallel->readingDone(start);
     const size_t treeCount = trees.geneTrees.size();
@@ -129,9 +133,12 @@ void Run::reconcileInParallel(int threads)
         if (!parallel->has(i, start)) parallel->add(i, tree, start, draws);
         draws += treeDraws;
     }
+    // After the workers are started, so that no warning meets the progress line.
+    consumer.start(treeCount);
     for (size_t i = 0; i < treeCount; ++i) {
         TreeOutcome outcome = parallel->take(i);
         if (outcome.error) throw *outcome.error;
+        if (outcome.outOfMemory) throw std::bad_alloc();
         consumer.consume(outcome.result);
     }
     parallel.reset();

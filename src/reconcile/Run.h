@@ -52,6 +52,9 @@ private:
     ReconciliationConsumer& consumer;
     std::ostream* progress;
     std::unique_ptr<PreparedSpecies> species;
+    // Measured once, as the reading starts the run or the run starts: tables
+    // that need more fail their tree, whatever the number of threads.
+    std::optional<size_t> memoryForTables;
     std::optional<Reconciler> reconciler;  // of the sequential run
 
     // Reconciling while reading.

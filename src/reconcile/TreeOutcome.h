@@ -11,4 +11,10 @@
 struct TreeOutcome {
     TreeResult result;
     std::optional<Failure> error;
+    // Memory ran out where even a message could not be made.
+    bool outOfMemory = false;
+    // The error is that the tables did not fit beside the other trees.
+    bool tablesDoNotFit = false;
+
+    bool failed() const { return error || outOfMemory; }
 };

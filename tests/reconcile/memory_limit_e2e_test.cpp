@@ -1,11 +1,14 @@
 // Tables that do not fit in the memory the process may take end the run with
 // one error line naming the gene tree and the memory it needs, before they
-// are allocated, not with an abort or the kernel's out-of-memory kill.
+// are allocated, not with an abort or the kernel's out-of-memory kill. Under
+// a limit, the number of threads changes neither the verdict nor the result,
+// and threads that cannot be started leave the run to those that could.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -23,25 +26,52 @@ std::string caterpillarInput(int n)
     return tree + ";\n" + tree + ";\n";
 }
 
+// Small gene trees over the same species, one of them the caterpillar when
+// it is given, in the middle.
+std::string manyTrees(int count, int caterpillar = 0)
+{
+    std::string species = "s0", gene = "s0";
+    for (int i = 1; i < std::max(caterpillar, 8); ++i) species = "(" + species + ",s" + std::to_string(i) + ")";
+    for (int i = 1; i < caterpillar; ++i) gene = "(" + gene + ",s" + std::to_string(i) + ")";
+    std::string input = species + ";\n";
+    for (int t = 0; t < count; ++t) {
+        input += "((s" + std::to_string(t % 8) + ",s" + std::to_string((t + 3) % 8) + "),s" + std::to_string((t + 5) % 8) + ");\n";
+        if (caterpillar && t == count / 2) input += gene + ";\n";
+    }
+    return input;
+}
+
 struct LimitedRun {
     int status = -1;
-    std::string err;
+    std::string out, err;
 };
 
-// Runs dtlrec on the input file under an address-space limit.
-LimitedRun runUnderLimit(const std::string& inputPath, rlim_t bytes)
+std::string writeInput(const std::string& dir, const std::string& text)
 {
-    const std::string errPath = inputPath + ".err";
+    const std::string path = dir + "/in.txt";
+    FILE* file = fopen(path.c_str(), "w");
+    if (!file) return path;
+    fputs(text.c_str(), file);
+    fclose(file);
+    return path;
+}
+
+// Runs dtlrec on the input file under an address-space limit (none when 0).
+LimitedRun runUnderLimit(const std::string& inputPath, rlim_t bytes, const std::string& threads = "1",
+                         const std::vector<std::string>& extra = {})
+{
+    const std::string errPath = inputPath + ".err", outPath = inputPath + ".out";
     const pid_t pid = fork();
     if (pid == 0) {
         const rlimit limit{bytes, bytes};
-        setrlimit(RLIMIT_AS, &limit);
+        if (bytes) setrlimit(RLIMIT_AS, &limit);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(err, 2);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
         std::string binary = dtlrecBinary();
-        std::vector<std::string> words{"dtlrec", "-q", "--seed", "1", "--threads", "1", "-i", inputPath};
+        std::vector<std::string> words{"dtlrec", "-q", "--seed", "1", "--threads", threads, "-i", inputPath};
+        words.insert(words.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -53,7 +83,9 @@ LimitedRun runUnderLimit(const std::string& inputPath, rlim_t bytes)
     LimitedRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = readFile(errPath);
+    run.out = readFile(outPath);
     unlink(errPath.c_str());
+    unlink(outPath.c_str());
     return run;
 }
 
@@ -80,4 +112,44 @@ TEST(MemoryLimit, TablesTooLargeForTheLimitAreAnError)
         << run.err;
     unlink(inputPath.c_str());
     rmdir(dir.c_str());
+}
+
+TEST(MemoryLimit, ThreadsThatCannotStartLeaveTheRunToThoseThatCould)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+    const std::string dir = makeTempDir();
+    const std::string inputPath = writeInput(dir, manyTrees(300));
+    const LimitedRun alone = runUnderLimit(inputPath, 0, "1");
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    // Every thread reserves a stack of several MiB: 300 cannot fit in 200 MiB.
+    const LimitedRun limited = runUnderLimit(inputPath, rlim_t(200) << 20, "300");
+    EXPECT_EQ(limited.status, 0);
+    EXPECT_EQ(limited.out, alone.out);
+    EXPECT_TRUE(std::regex_match(limited.err, std::regex("WARNING: only [0-9]+ of 300 threads could be started: "
+                                                         "Resource temporarily unavailable\n")))
+        << limited.err;
+    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}
+
+TEST(MemoryLimit, ATreeThatFitsAloneWaitsUntilItFitsWhateverTheThreads)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+    const std::string dir = makeTempDir();
+    // 2999 x 2999 cells of 17 bytes, 146 MiB, among 40 small trees.
+    const std::string inputPath = writeInput(dir, manyTrees(40, 1500));
+    const rlim_t limit = rlim_t(360) << 20;
+    const LimitedRun one = runUnderLimit(inputPath, limit, "1", {"-s"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    for (const char* threads : {"2", "4", "8", "15"}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const LimitedRun more = runUnderLimit(inputPath, limit, threads, {"-s"});
+        EXPECT_EQ(more.status, 0);
+        EXPECT_EQ(more.err, "");
+        EXPECT_EQ(more.out, one.out);
+    }
+    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
