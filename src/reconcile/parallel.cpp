@@ -49,7 +49,7 @@ void ParallelRun::add(size_t index, GeneTreeRooted& tree, RandomSequence sequenc
     {
         std::lock_guard lock(mutex);
         const size_t bytes = CostTables::bytesFor(tree.nodes.size(), speciesNodes);
-        tasks.push_back(Task{index, &tree, sequenceStart, firstDraw, bytes, false, false, TreeResult{}});
+        tasks.push_back(Task{index, &tree, sequenceStart, firstDraw, bytes, false, false, TreeResult{}, GeneTreeLinks{}});
         if (taskOfTree.size() <= index) taskOfTree.resize(index + 1, nullptr);
         taskOfTree[index] = &tasks.back();
     }
