@@ -50,7 +50,7 @@ void ParallelRun::add(size_t index, GeneTreeRooted& tree, RandomSequence sequenc
     {
         std::lock_guard lock(mutex);
         const size_t bytes = CostTables::bytesFor(tree.nodes.size(), speciesNodes);
-        tasks.push_back(Task{index, &tree, sequenceStart, firstDraw, bytes});
+        tasks.push_back(Task{index, &tree, sequenceStart, firstDraw, bytes, false, false, TreeOutcome{}, GeneTreeLinks{}});
         if (taskOfTree.size() <= index) taskOfTree.resize(index + 1, nullptr);
         taskOfTree[index] = &tasks.back();
         // No more workers than trees handed in.

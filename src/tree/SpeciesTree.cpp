@@ -20,7 +20,7 @@ void SpeciesTree::createNode(TempNode& t)
     if (!t.name.empty()) {
         t.node = new NamedSpeciesNode(t.name, nullptr);
     } else {
-        t.node = new NamedSpeciesNode("n" + std::to_string(nextUnnamedNo), nullptr);
+        t.node = new NamedSpeciesNode(std::string("n").append(std::to_string(nextUnnamedNo)), nullptr);
         ++nextUnnamedNo;
     }
 }

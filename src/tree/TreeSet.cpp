@@ -22,7 +22,7 @@ bool TreeSet::readMarkers(Input& in)
         char ch;
         if (in.nextAnyChar(ch)) {
             if (ch == '[') {
-                group = "[";
+                group = '[';
                 while (in.nextChar(ch) && ch != ']') group += ch;
                 group += ']';
             } else {

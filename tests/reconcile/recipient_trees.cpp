@@ -16,7 +16,7 @@ ModelTree randomTimedSpeciesTree(std::mt19937& rng, int leaves, Lengths lengths)
     ModelTree tree = randomShape(rng, leaves);
     int leafNo = 0, innerNo = 0;
     for (int v = 0; v < tree.size(); ++v)
-        tree.names[v] = (tree.isLeaf(v) ? "L" + std::to_string(leafNo++) : "I" + std::to_string(innerNo++));
+        tree.names[v] = (tree.isLeaf(v) ? std::string("L").append(std::to_string(leafNo++)) : std::string("I").append(std::to_string(innerNo++)));
     tree.withLengths = lengths != Lengths::None;
     auto pick = [&](std::initializer_list<double> values) {
         const size_t i = std::uniform_int_distribution<size_t>(0, values.size() - 1)(rng);

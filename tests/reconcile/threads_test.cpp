@@ -36,7 +36,7 @@ std::string randomInput(std::mt19937& rng)
             std::string multifurcation = "(";
             const int children = between(3, 4);
             for (int c = 0; c < children; ++c)
-                multifurcation += (c ? "," : "") + withoutSemicolon(randomGeneTree(rng, between(1, 6), species).newick(false));
+                multifurcation.append(c ? "," : "").append(withoutSemicolon(randomGeneTree(rng, between(1, 6), species).newick(false)));
             input += multifurcation + ");\n";
         } else {
             input += randomGeneTree(rng, between(2, 40), species).newick(false) + "\n";

@@ -16,7 +16,7 @@ std::string caterpillar(int k, bool printed)
     std::string text = "x1";
     for (int i = 2; i <= k; ++i) {
         text = "(" + text + ",x" + std::to_string(i) + ")";
-        if (printed) text += "n" + std::to_string(k - i + 1);
+        if (printed) text.append("n").append(std::to_string(k - i + 1));
     }
     return text + ";";
 }
@@ -28,7 +28,7 @@ EndToEndCase transferAcross(const std::string& name, std::vector<std::string> ar
 {
     std::vector<std::string> all = {"-q", "--seed", "1", "-L", "100"};
     all.insert(all.end(), args.begin(), args.end());
-    const std::string last = "x" + std::to_string(k);
+    const std::string last = std::string("x").append(std::to_string(k));
     const TreeReport report{1,
                             true,
                             caterpillar(k, true),

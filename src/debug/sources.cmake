@@ -1,1 +1,0 @@
-target_sources(dtlrec_core PRIVATE debug/printers.cpp)

@@ -1,7 +1,0 @@
-list(APPEND TEST_SOURCES cli/driver_e2e_test.cpp)
-list(APPEND TEST_SOURCES cli/interrupt_e2e_test.cpp)
-list(APPEND TEST_SOURCES cli/argument_test.cpp)
-list(APPEND TEST_SOURCES cli/failed_write_e2e_test.cpp)
-list(APPEND TEST_SOURCES cli/mapping_e2e_test.cpp)
-list(APPEND TEST_SOURCES cli/recipients_e2e_test.cpp)
-list(APPEND TEST_SOURCES cli/distinct_files_e2e_test.cpp)

@@ -1,7 +1,0 @@
-# list(APPEND TEST_SOURCES tree/<name>_test.cpp)
-list(APPEND TEST_SOURCES tree/nodes_test.cpp)
-list(APPEND TEST_SOURCES tree/species_tree_test.cpp)
-list(APPEND TEST_SOURCES tree/reroot_test.cpp)
-list(APPEND TEST_SOURCES tree/rmq_test.cpp)
-list(APPEND TEST_SOURCES tree/deep_tree_test.cpp)
-list(APPEND TEST_SOURCES tree/leaf_mapping_test.cpp)
