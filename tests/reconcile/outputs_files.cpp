@@ -10,9 +10,9 @@ namespace {
 
 const char* const kOptions[] = {"--recphyloxml", "--events", "--transfers", "--species-counts"};
 
-std::string schemaPath() { return sourceDir() + "/../shared/recphyloxml/recphyloxml-subset.xsd"; }
-
 }  // namespace
+
+std::string schemaPath() { return sourceDir() + "/tests/data/recphyloxml/dtlrec-recphyloxml.xsd"; }
 
 OutputRun::OutputRun(const std::vector<std::string>& args, const std::string& input) : dir(makeTempDir())
 {
@@ -38,13 +38,14 @@ std::string schemaCheckUnavailable()
 {
     if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
         return "xmllint is not installed (Debian package libxml2-utils); the schema check is skipped";
-    if (!std::filesystem::exists(schemaPath())) return "no schema at " + schemaPath() + "; the schema check is skipped";
     return "";
 }
 
 std::string schemaProblems(const std::string& path)
 {
+    // The schema is part of the project: without it every document fails.
     const std::string schema = schemaPath();
+    if (!std::filesystem::exists(schema)) return "no schema at " + schema;
     const std::string command = "xmllint --noout --schema '" + schema + "' '" + path + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return "cannot start xmllint";

@@ -30,7 +30,10 @@ private:
     std::string dir;
 };
 
+// The project's schema of the recPhyloXML documents dtlrec writes.
+std::string schemaPath();
 // "" when xmllint is installed, else why the schema check cannot be made.
 std::string schemaCheckUnavailable();
-// xmllint's messages when it rejects the document at path; "" when it accepts it.
+// xmllint's messages when it rejects the document at path (or when the
+// schema is missing); "" when it accepts it.
 std::string schemaProblems(const std::string& path);

@@ -1,5 +1,5 @@
 // Minimum costs checked against an independent published tool on 36
-// instances (shared/peer-costs beside the project): with transfers priced
+// instances (tests/data/peer_costs, see its README): with transfers priced
 // out the problem is duplication-loss only and the costs must be equal; with
 // transfers, the time test admits more recipients than that tool's rule
 // without branch lengths (cost at most the tool's) and fewer with them (at
@@ -80,11 +80,20 @@ class PeerCosts : public testing::Test {
 protected:
     void SetUp() override
     {
-        // The figures are kept beside the project, not in it.
-        const std::string path = sourceDir() + "/../shared/peer-costs/undated_incomparable.json";
-        if (!std::ifstream(path)) GTEST_SKIP() << "no peer figures at " << path;
+        // The figures are part of the project: a missing file is a failure.
+        const std::string path = sourceDir() + "/tests/data/peer_costs/undated_incomparable.json";
+        ASSERT_TRUE(std::ifstream(path)) << "no peer figures at " << path;
         instances = readInstances(path);
         ASSERT_EQ(instances.size(), 36u);
+        for (const PeerInstance& instance : instances) {
+            SCOPED_TRACE(instance.name);
+            ASSERT_FALSE(instance.name.empty() || instance.species.empty() || instance.speciesDated.empty() ||
+                         instance.gene.empty());
+            // Every instance of the file costs something (a figure left at 0 was
+            // not read), and transfers priced out can only make it dearer.
+            ASSERT_GT(instance.peerT3, 0);
+            ASSERT_GE(instance.peerT1000, instance.peerT3);
+        }
     }
     std::vector<PeerInstance> instances;
 };
