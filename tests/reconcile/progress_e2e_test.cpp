@@ -85,3 +85,24 @@ TEST_F(ProgressLine, NotShownWhenQuiet)
 {
     EXPECT_EQ(errorStreamOnTerminal(inputPath, {"-q"}), "");
 }
+
+TEST_F(ProgressLine, ErasedBeforeAnErrorIsWritten)
+{
+    // Gene trees that need no event, then one that can only be reconciled at
+    // an unreachable cost.
+    std::string input = "((a,b),(c,d));\n";
+    for (int i = 0; i < 25; ++i) input += "((a,b),(c,d));\n";
+    input += "(a,a);\n";
+    FILE* file = fopen(inputPath.c_str(), "w");
+    fputs(input.c_str(), file);
+    fclose(file);
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(threads);
+        const std::string shown =
+            errorStreamOnTerminal(inputPath, {"--threads", threads, "-D=300000000", "-T=300000000"});
+        const size_t error = shown.find("ERROR: gene tree 26 has no reconciliation cheaper than 214748364");
+        ASSERT_NE(error, std::string::npos) << shown;
+        ASSERT_GE(error, 4u);
+        EXPECT_EQ(shown.substr(error - 4, 4), "\r\033[K") << "the error starts on an erased line: " << shown;
+    }
+}
