@@ -1,6 +1,7 @@
 #include "output/OutputSpecies.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "output/OutputText.h"
 
@@ -22,9 +23,35 @@ OutputSpecies::OutputSpecies(const SpeciesTree& tree)
         parent[i] = at(node->parent());
         child0[i] = at(node->child(0));
         child1[i] = at(node->child(1));
-        names[i] = static_cast<NamedSpeciesNode*>(node)->name();
+        names[i] = nodeName(node);
+    }
+    makeNamesUnique();
+    for (int i = 0; i < n; ++i) {
         appendXmlText(xmlNames[i], names[i]);
         appendTableText(tableNames[i], names[i]);
     }
     root = at(tree.root);
+}
+
+void OutputSpecies::makeNamesUnique()
+{
+    // The leaves, whose names are unique and tie genes to species, keep
+    // theirs; inner nodes follow in node order.
+    std::vector<int> order;
+    for (int s = 0; s < size(); ++s)
+        if (isLeaf(s)) order.push_back(s);
+    for (int s = 0; s < size(); ++s)
+        if (!isLeaf(s)) order.push_back(s);
+    const std::unordered_set<std::string> given(names.begin(), names.end());
+    std::unordered_set<std::string> taken;
+    std::unordered_map<std::string, int> meetings;  // of each shared name so far
+    for (const int s : order) {
+        if (taken.insert(names[s]).second) continue;
+        const std::string name = names[s];
+        int& meeting = meetings[name];
+        if (meeting == 0) sharedNames.push_back(name);
+        // Past any name the input itself holds.
+        do names[s] = name + "#" + std::to_string(++meeting + 1);
+        while (given.count(names[s]) || !taken.insert(names[s]).second);
+    }
 }

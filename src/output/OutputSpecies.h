@@ -19,7 +19,13 @@ struct OutputSpecies {
     std::vector<int> parent;  // -1 at the root
     std::vector<int> child0;  // -1 when absent
     std::vector<int> child1;
-    std::vector<std::string> names;       // as in the report
+    // As in the report, except that a name several nodes share is made
+    // unique from its second node on, in node order: "100", "100#2", ...
+    std::vector<std::string> names;
+    std::vector<std::string> sharedNames;  // the names made unique, in order of first meeting
     std::vector<std::string> xmlNames;    // escaped once for XML (OutputText.h)
     std::vector<std::string> tableNames;  // escaped once for a table field
+
+private:
+    void makeNamesUnique();
 };

@@ -45,6 +45,12 @@ bool ReconciliationOutputs::any() const
 void ReconciliationOutputs::start(const SpeciesTree& tree)
 {
     species = std::make_unique<OutputSpecies>(tree);
+    if (!species->sharedNames.empty()) {
+        std::string list;
+        for (const std::string& name : species->sharedNames) list += (list.empty() ? "\"" : ", \"") + name + "\"";
+        warn("several species nodes are named " + list +
+             "; the output files call the second of them NAME#2, the third NAME#3, and so on");
+    }
     if (xml.wanted()) {
         xmlWriter = std::make_unique<RecPhyloXmlWriter>(*species);
         xmlWriter->appendStart(xml.text);
