@@ -4,7 +4,8 @@
 
 const char kEventsHeader[] =
     "tree\tnode\tkind\tspecies\trecipient\tleft_leaf\tright_leaf\tlosses\toptimally_rooted\n";
-const char kTransfersHeader[] = "tree\tnode\tdonor\trecipient\tcarried_leaves\n";
+const char kTransfersHeader[] =
+    "tree\tnode\tdonor\trecipient\tcarried_leaf_count\tcarried_left_leaf\tcarried_right_leaf\n";
 
 namespace {
 
@@ -18,8 +19,9 @@ void appendTreeNumber(std::string& out, const TreeReconciliation& tree)
 
 }  // namespace
 
-void appendEventRows(std::string& out, const TreeReconciliation& tree, const OutputSpecies& species)
+void appendEventRows(TextOutput& sink, const TreeReconciliation& tree, const OutputSpecies& species)
 {
+    std::string& out = sink.text;
     const char* const rooted = tree.optimallyRooted ? "yes\n" : "no\n";
     for (const ReconciledNode& node : tree.nodes) {
         appendTreeNumber(out, tree);
@@ -38,12 +40,14 @@ void appendEventRows(std::string& out, const TreeReconciliation& tree, const Out
         appendNumber(out, node.losses);
         out += '\t';
         out += rooted;
+        sink.endOfRow();
     }
 }
 
-void appendTransferRows(std::string& out, const TreeReconciliation& tree, const PostOrderLayout& layout,
+void appendTransferRows(TextOutput& sink, const TreeReconciliation& tree, const PostOrderLayout& layout,
                         const OutputSpecies& species)
 {
+    std::string& out = sink.text;
     const int n = static_cast<int>(tree.nodes.size());
     for (int i = 0; i < n; ++i) {
         const ReconciledNode& node = tree.nodes[i];
@@ -55,15 +59,15 @@ void appendTransferRows(std::string& out, const TreeReconciliation& tree, const 
         out += '\t';
         out += species.tableNames[node.recipient];
         out += '\t';
-        // The leaves of a subtree are its leaf positions, left to right.
+        // A subtree of k leaves takes 2k - 1 positions of the layout.
         const int carried = layout.child(i, node.transferredChild);
-        bool first = true;
-        for (int k = layout.start(carried); k <= carried; ++k) {
-            if (tree.nodes[k].event != LeafEvent) continue;
-            if (!first) out += ',';
-            first = false;
-            appendTableListItem(out, leafName(tree.nodes[k].gene));
-        }
+        appendNumber(out, (carried - layout.start(carried) + 2) / 2);
+        out += '\t';
+        const GeneNodeRooted* carriedGene = node.gene->child(node.transferredChild);
+        appendTableText(out, leafName(carriedGene->leftLeaf));
+        out += '\t';
+        appendTableText(out, leafName(carriedGene->rightLeaf));
         out += '\n';
+        sink.endOfRow();
     }
 }

@@ -7,13 +7,14 @@
 
 #include "output/OutputSpecies.h"
 #include "output/PostOrderLayout.h"
+#include "output/TextOutput.h"
 #include "reconcile/TreeReconciliation.h"
 
 // The header lines, each ended by a line end.
 extern const char kEventsHeader[];
 extern const char kTransfersHeader[];
 
-void appendEventRows(std::string& out, const TreeReconciliation& tree, const OutputSpecies& species);
+void appendEventRows(TextOutput& out, const TreeReconciliation& tree, const OutputSpecies& species);
 // layout is that of tree.
-void appendTransferRows(std::string& out, const TreeReconciliation& tree, const PostOrderLayout& layout,
+void appendTransferRows(TextOutput& out, const TreeReconciliation& tree, const PostOrderLayout& layout,
                         const OutputSpecies& species);

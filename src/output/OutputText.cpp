@@ -32,23 +32,6 @@ size_t xmlSequenceLength(const std::string& text, size_t i)
     return length;
 }
 
-void appendEscaped(std::string& out, const std::string& text, bool listItem)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case ',':
-            if (listItem) out += '\\';
-            out += c;
-            break;
-        default: out += c;
-        }
-    }
-}
-
 }  // namespace
 
 void appendXmlText(std::string& out, const std::string& text)
@@ -83,9 +66,18 @@ void appendXmlText(std::string& out, const std::string& text)
     }
 }
 
-void appendTableText(std::string& out, const std::string& text) { appendEscaped(out, text, false); }
-
-void appendTableListItem(std::string& out, const std::string& text) { appendEscaped(out, text, true); }
+void appendTableText(std::string& out, const std::string& text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
 
 void appendNumber(std::string& out, long long value)
 {

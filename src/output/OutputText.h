@@ -16,9 +16,6 @@ void appendXmlText(std::string& out, const std::string& text);
 // For a field of a tab-separated table: a backslash, tab, line feed or
 // carriage return is written as \\, \t, \n or \r.
 void appendTableText(std::string& out, const std::string& text);
-// The same for one item of a comma-separated list inside a field, where a
-// comma is written as \,.
-void appendTableListItem(std::string& out, const std::string& text);
 
 void appendNumber(std::string& out, long long value);
 

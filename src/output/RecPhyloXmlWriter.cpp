@@ -63,8 +63,9 @@ void RecPhyloXmlWriter::appendStart(std::string& out)
     out += "    </phylogeny>\n  </spTree>\n";
 }
 
-void RecPhyloXmlWriter::appendTree(std::string& out, const TreeReconciliation& tree, const PostOrderLayout& layout)
+void RecPhyloXmlWriter::appendTree(TextOutput& sink, const TreeReconciliation& tree, const PostOrderLayout& layout)
 {
+    std::string& out = sink.text;
     out += "  <recGeneTree>\n    <phylogeny rooted=\"true\">\n";
     stack.assign(1, {Action::GeneClade, static_cast<int>(tree.nodes.size()) - 1, 3, -1, -1});
     while (!stack.empty()) {
@@ -79,6 +80,7 @@ void RecPhyloXmlWriter::appendTree(std::string& out, const TreeReconciliation& t
             break;
         case Action::SpeciesClade: break;
         }
+        sink.endOfRow();
     }
     out += "    </phylogeny>\n  </recGeneTree>\n";
 }

@@ -8,6 +8,7 @@
 #include "output/LossChains.h"
 #include "output/OutputSpecies.h"
 #include "output/PostOrderLayout.h"
+#include "output/TextOutput.h"
 #include "reconcile/TreeReconciliation.h"
 
 class RecPhyloXmlWriter {
@@ -17,7 +18,7 @@ public:
     // The XML declaration, the opening of the document and the species tree.
     void appendStart(std::string& out);
     // layout is that of tree.
-    void appendTree(std::string& out, const TreeReconciliation& tree, const PostOrderLayout& layout);
+    void appendTree(TextOutput& out, const TreeReconciliation& tree, const PostOrderLayout& layout);
     static void appendEnd(std::string& out);
 
 private:

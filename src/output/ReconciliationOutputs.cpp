@@ -3,29 +3,12 @@
 #include "base/fail.h"
 #include "output/EventTables.h"
 
-namespace {
-
-constexpr size_t kWriteBlock = 1 << 20;
-
-}  // namespace
-
 ReconciliationOutputs::File::File(const std::optional<std::string>& fileName, const char* content)
     : name(fileName.value_or("")), content(content)
 {
     if (!fileName) return;
     stream.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!stream) fail("Output file " + name + " not created");
-}
-
-void ReconciliationOutputs::File::writeIfLarge()
-{
-    if (text.size() >= kWriteBlock) writeAll();
-}
-
-void ReconciliationOutputs::File::writeAll()
-{
-    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-    text.clear();
 }
 
 ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names)
@@ -53,10 +36,10 @@ void ReconciliationOutputs::start(const SpeciesTree& tree)
     }
     if (xml.wanted()) {
         xmlWriter = std::make_unique<RecPhyloXmlWriter>(*species);
-        xmlWriter->appendStart(xml.text);
+        xmlWriter->appendStart(xml.out.text);
     }
-    if (events.wanted()) events.text = kEventsHeader;
-    if (transfers.wanted()) transfers.text = kTransfersHeader;
+    if (events.wanted()) events.out.text = kEventsHeader;
+    if (transfers.wanted()) transfers.out.text = kTransfersHeader;
     if (speciesCounts.wanted() || svg.wanted()) counts = std::make_unique<SpeciesCounts>(*species);
     if (svg.wanted()) picture = std::make_unique<SvgPicture>(*species);
 }
@@ -65,16 +48,13 @@ void ReconciliationOutputs::add(const TreeReconciliation& tree)
 {
     layout.assign(tree.nodes);
     if (xml.wanted()) {
-        xmlWriter->appendTree(xml.text, tree, layout);
-        xml.writeIfLarge();
+        xmlWriter->appendTree(xml.out, tree, layout);
     }
     if (events.wanted()) {
-        appendEventRows(events.text, tree, *species);
-        events.writeIfLarge();
+        appendEventRows(events.out, tree, *species);
     }
     if (transfers.wanted()) {
-        appendTransferRows(transfers.text, tree, layout, *species);
-        transfers.writeIfLarge();
+        appendTransferRows(transfers.out, tree, layout, *species);
     }
     if (counts) counts->add(tree);
     if (picture) picture->add(tree);
@@ -82,23 +62,23 @@ void ReconciliationOutputs::add(const TreeReconciliation& tree)
 
 void ReconciliationOutputs::finish()
 {
-    if (xml.wanted()) RecPhyloXmlWriter::appendEnd(xml.text);
-    if (speciesCounts.wanted()) counts->append(speciesCounts.text);
-    if (picture) picture->append(svg.text, *counts);
+    if (xml.wanted()) RecPhyloXmlWriter::appendEnd(xml.out.text);
+    if (speciesCounts.wanted()) counts->append(speciesCounts.out.text);
+    if (picture) picture->append(svg.out.text, *counts);
     for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg})
-        if (file->wanted()) file->writeAll();
+        if (file->wanted()) file->out.flush();
 }
 
 void ReconciliationOutputs::finishEarly()
 {
     if (!species) return;
     if (xml.wanted()) {
-        xml.text += "  <!-- The run ended early: the gene trees after these were not reconciled. -->\n";
-        RecPhyloXmlWriter::appendEnd(xml.text);
+        xml.out.text += "  <!-- The run ended early: the gene trees after these were not reconciled. -->\n";
+        RecPhyloXmlWriter::appendEnd(xml.out.text);
     }
-    if (speciesCounts.wanted()) counts->append(speciesCounts.text);
+    if (speciesCounts.wanted()) counts->append(speciesCounts.out.text);
     for (File* file : {&xml, &events, &transfers, &speciesCounts})
-        if (file->wanted()) file->writeAll();
+        if (file->wanted()) file->out.flush();
 }
 
 void ReconciliationOutputs::close()

@@ -15,6 +15,7 @@
 #include "output/RecPhyloXmlWriter.h"
 #include "reconcile/TreeReconciliation.h"
 #include "output/SpeciesCounts.h"
+#include "output/TextOutput.h"
 #include "output/svg/SvgPicture.h"
 
 class ReconciliationOutputs {
@@ -40,15 +41,13 @@ private:
     struct File {
         File(const std::optional<std::string>& name, const char* content);
         bool wanted() const { return stream.is_open(); }
-        // Writes the text gathered so far once it is large; a write per tree
-        // would cost a system call per tree and file.
-        void writeIfLarge();
-        void writeAll();
 
         std::string name;
         const char* content;  // what the file holds, for the error message
         std::ofstream stream;
-        std::string text;  // appended to by the writers, not yet written
+        // Written in blocks: a write per tree would cost a system call per
+        // tree and file, and a tree's rows may be many.
+        TextOutput out{&stream};
     };
 
     File xml, events, transfers, speciesCounts, svg;

@@ -141,7 +141,8 @@ void expectFilesAgreeWithReport(const std::string& report, const OutputFiles& fi
         // The rows are in post-order: a stack of the subtrees' leaves and mappings
         // gives the children of every node.
         struct Subtree {
-            std::string leaves, species;
+            int leaves;
+            std::string leftLeaf, rightLeaf, species;
         };
         std::vector<Subtree> stack;
         for (const Row& row : rows) {
@@ -151,7 +152,7 @@ void expectFilesAgreeWithReport(const std::string& report, const OutputFiles& fi
             SpeciesTally& at = tally[row[Species]];
             if (row[Kind] == "leaf") {
                 ++at.leaves;
-                stack.push_back({row[Node], row[Species]});
+                stack.push_back({1, row[Node], row[Node], row[Species]});
                 continue;
             }
             ASSERT_GE(stack.size(), 2u);
@@ -167,16 +168,19 @@ void expectFilesAgreeWithReport(const std::string& report, const OutputFiles& fi
                 // A recipient is never the donor's own lineage, so it names the carried child.
                 const Subtree& carried = left.species == row[Recipient] ? left : right;
                 EXPECT_EQ(carried.species, row[Recipient]);
-                expectedTransfers.push_back({row[Tree], row[Node], row[Species], row[Recipient], carried.leaves});
+                expectedTransfers.push_back({row[Tree], row[Node], row[Species], row[Recipient],
+                                             std::to_string(carried.leaves), carried.leftLeaf, carried.rightLeaf});
             }
-            stack.push_back({left.leaves + "," + right.leaves, row[Species]});
+            stack.push_back({left.leaves + right.leaves, left.leftLeaf, right.rightLeaf, row[Species]});
         }
         EXPECT_EQ(stack.size(), 1u);
         EXPECT_EQ(lines, tree.lines);
         EXPECT_EQ(losses, tree.losses);
     }
 
-    EXPECT_EQ(rowsOf(files.transfers, "tree\tnode\tdonor\trecipient\tcarried_leaves"), expectedTransfers);
+    EXPECT_EQ(rowsOf(files.transfers,
+                     "tree\tnode\tdonor\trecipient\tcarried_leaf_count\tcarried_left_leaf\tcarried_right_leaf"),
+              expectedTransfers);
 
     const std::map<std::string, std::string> parents = speciesParents(files.xml);
     const std::vector<Row> counts =
@@ -432,8 +436,8 @@ std::vector<EndToEndCase> wholeFileCases()
         {.name = "Transfers", .args = {"-q", "--seed", "1", "--transfers", "@DIR@/out.txt"}, .input = kTrees,
          .out = kReportOfTrees,
          .outputFile =
-             "tree\tnode\tdonor\trecipient\tcarried_leaves\n"
-             "2\tm5\tb\tc\tc\n",
+             "tree\tnode\tdonor\trecipient\tcarried_leaf_count\tcarried_left_leaf\tcarried_right_leaf\n"
+             "2\tm5\tb\tc\t1\tc\tc\n",
          .outputBefore = kOld},
         {.name = "SpeciesCountsInSummaryMode", .args = {"-q", "-s", "--seed", "1", "--species-counts", "@DIR@/out.txt"},
          .input = kTrees, .out = "\n\nTotal reconciliation cost: 6 (Duplications: 1, Transfers: 1, Losses: 1)\n",

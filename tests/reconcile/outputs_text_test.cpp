@@ -41,14 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"CutShortBeforeAscii", "\xF0\x9F\x98z", kFFFD + kFFFD + kFFFD + "z"}),
     [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
-TEST(TableEscapes, FieldsAndListItems)
+TEST(TableEscapes, Fields)
 {
-    const std::string name = "a\tb\nc\rd\\e,f g";
-    std::string field, item;
-    appendTableText(field, name);
-    appendTableListItem(item, name);
+    std::string field;
+    appendTableText(field, "a\tb\nc\rd\\e,f g");
     EXPECT_EQ(field, "a\\tb\\nc\\rd\\\\e,f g");
-    EXPECT_EQ(item, "a\\tb\\nc\\rd\\\\e\\,f g");
 }
 
 }  // namespace

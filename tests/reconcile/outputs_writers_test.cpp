@@ -182,8 +182,9 @@ TEST_P(RecPhyloXmlCases, CladesAndLossCount)
     const XmlCase& c = GetParam();
     HandMade made(c.input, c.nodes);
     RecPhyloXmlWriter writer(*made.species);
-    std::string out;
-    writer.appendTree(out, made.tree, made.layout);
+    TextOutput sink;
+    writer.appendTree(sink, made.tree, made.layout);
+    const std::string& out = sink.text;
     EXPECT_EQ(out, "  <recGeneTree>\n    <phylogeny rooted=\"true\">\n" + indentLines(c.clades, 6) +
                        "    </phylogeny>\n  </recGeneTree>\n");
     EXPECT_EQ(occurrences(out, "<loss "), static_cast<size_t>(made.tree.losses));
@@ -239,9 +240,10 @@ TEST(RecPhyloXml, NamesAreEscaped)
     HandMade made("('A&B','<C>')'R\tx';\n('g&1','g<2>');",
                   {{"g&1", leafIn("A&B")}, {"g<2>", leafIn("<C>")}, {"m1", event(SpeciationEvent, "R\tx")}});
     RecPhyloXmlWriter writer(*made.species);
-    std::string out;
-    writer.appendStart(out);
-    writer.appendTree(out, made.tree, made.layout);
+    TextOutput sink;
+    writer.appendStart(sink.text);
+    writer.appendTree(sink, made.tree, made.layout);
+    const std::string& out = sink.text;
     EXPECT_NE(out.find("<clade><name>R&#9;x</name>\n"), std::string::npos) << out;
     EXPECT_NE(out.find("<clade><name>A&amp;B</name></clade>"), std::string::npos) << out;
     EXPECT_NE(out.find("<clade><name>m1</name><eventsRec><speciation speciesLocation=\"R&#9;x\"/></eventsRec>"),
@@ -270,8 +272,9 @@ TEST(RecPhyloXml, DeepTreeIsWrittenWithBoundedIndentation)
     for (int i = 1; i < leaves; ++i) nodes[label("m", i)] = event(DuplicationEvent, "A");
     HandMade made("(A,B)R;\n" + gene + ";", nodes);
     RecPhyloXmlWriter writer(*made.species);
-    std::string out;
-    writer.appendTree(out, made.tree, made.layout);
+    TextOutput sink;
+    writer.appendTree(sink, made.tree, made.layout);
+    const std::string& out = sink.text;
     EXPECT_EQ(occurrences(out, "<clade>"), static_cast<size_t>(2 * leaves - 1));
     EXPECT_EQ(occurrences(out, "</clade>"), static_cast<size_t>(2 * leaves - 1));
     EXPECT_EQ(occurrences(out, "<duplication "), static_cast<size_t>(leaves - 1));
@@ -287,9 +290,10 @@ TEST(EventTables, EventRowsInReportOrder)
 {
     const XmlCase& c = xmlCase("TransferredInnerNode");
     HandMade made(c.input, c.nodes, 3, true);
-    std::string out = kEventsHeader;
+    TextOutput out;
+    out.text = kEventsHeader;
     appendEventRows(out, made.tree, *made.species);
-    EXPECT_EQ(out,
+    EXPECT_EQ(out.text,
               "tree\tnode\tkind\tspecies\trecipient\tleft_leaf\tright_leaf\tlosses\toptimally_rooted\n"
               "3\ta1\tleaf\tA\t\ta1\ta1\t0\tyes\n"
               "3\tb1\tleaf\tB\t\tb1\tb1\t0\tyes\n"
@@ -302,9 +306,9 @@ TEST(EventTables, EventRowsCarryTheLossesBelowEachNode)
 {
     const XmlCase& c = xmlCase("ChainsBelowEveryKind");
     HandMade made(c.input, c.nodes);
-    std::string out;
+    TextOutput out;
     appendEventRows(out, made.tree, *made.species);
-    EXPECT_EQ(out,
+    EXPECT_EQ(out.text,
               "1\ta1\tleaf\tA\t\ta1\ta1\t0\tno\n"
               "1\tc1\tleaf\tC\t\tc1\tc1\t0\tno\n"
               "1\tm3\tspeciation\tABC\t\ta1\tc1\t1\tno\n"
@@ -316,21 +320,21 @@ TEST(EventTables, EventRowsCarryTheLossesBelowEachNode)
               "1\tm1\tspeciation\tR\t\ta1\td1\t0\tno\n");
 }
 
-TEST(EventTables, TransferRowsListTheCarriedLeaves)
+TEST(EventTables, TransferRowsCountTheCarriedLeavesAndNameTheOuterOnes)
 {
     struct Row {
         const char* fixture;
         const char* rows;
     };
-    for (const Row& row : {Row{"TransferredInnerNode", "1\tm1\tD\tAB\ta1,b1\n"},
-                           Row{"TransferStayingChildChainOfOne", "1\tm1\tABC\tD\td1\n"},
-                           Row{"ChainsBelowEveryKind", "1\tm7\tD\tB\tb1\n"}, Row{"DuplicationLossChains", ""}}) {
+    for (const Row& row : {Row{"TransferredInnerNode", "1\tm1\tD\tAB\t2\ta1\tb1\n"},
+                           Row{"TransferStayingChildChainOfOne", "1\tm1\tABC\tD\t1\td1\td1\n"},
+                           Row{"ChainsBelowEveryKind", "1\tm7\tD\tB\t1\tb1\tb1\n"}, Row{"DuplicationLossChains", ""}}) {
         SCOPED_TRACE(row.fixture);
         const XmlCase& c = xmlCase(row.fixture);
         HandMade made(c.input, c.nodes);
-        std::string out;
+        TextOutput out;
         appendTransferRows(out, made.tree, made.layout, *made.species);
-        EXPECT_EQ(out, row.rows);
+        EXPECT_EQ(out.text, row.rows);
     }
 }
 
@@ -340,12 +344,13 @@ TEST(EventTables, TransferOfASubtreeAfterOthers)
     HandMade made(kFourSpecies + "(a1,((c1,c2),d1));",
                   {{"a1", leafIn("A")}, {"c1", leafIn("C")}, {"c2", leafIn("C")}, {"d1", leafIn("D")},
                    {"m4", event(DuplicationEvent, "C")}, {"m3", transfer("C", 1, 0)}, {"m1", transfer("A", 1, 0)}});
-    std::string out = kTransfersHeader;
+    TextOutput out;
+    out.text = kTransfersHeader;
     appendTransferRows(out, made.tree, made.layout, *made.species);
-    EXPECT_EQ(out,
-              "tree\tnode\tdonor\trecipient\tcarried_leaves\n"
-              "1\tm3\tC\tD\td1\n"
-              "1\tm1\tA\tC\tc1,c2,d1\n");
+    EXPECT_EQ(out.text,
+              "tree\tnode\tdonor\trecipient\tcarried_leaf_count\tcarried_left_leaf\tcarried_right_leaf\n"
+              "1\tm3\tC\tD\t1\td1\td1\n"
+              "1\tm1\tA\tC\t3\tc1\td1\n");
 }
 
 TEST(SpeciesCountsTable, SumsOverTreesInSpeciesOrder)
