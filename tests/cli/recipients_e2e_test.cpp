@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "e2e/e2e_case.h"
-#include "reconcile/report_text.h"
+#include "output/report_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/run_binary.h"
-#include "reconcile/outputs_files.h"
+#include "output/outputs_files.h"
 
 TEST(SharedSpeciesNames, EveryOutputFileNamesEverySpeciesNodeOnce)
 {

@@ -10,7 +10,7 @@
 
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
-#include "reconcile/recipient_trees.h"
+#include "recipients/recipient_trees.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "reconcile/outputs_hand_made.h"
+#include "output/outputs_hand_made.h"
 
 #include <stdexcept>
 #include <vector>

@@ -18,7 +18,7 @@
 #include "recipients/RecipientSearch.h"
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/in_process.h"
-#include "reconcile/recipient_trees.h"
+#include "recipients/recipient_trees.h"
 
 namespace {
 

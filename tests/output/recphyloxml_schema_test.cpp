@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "reconcile/outputs_files.h"
+#include "output/outputs_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "reconcile/recipient_trees.h"
+#include "recipients/recipient_trees.h"
 
 #include <ostream>
 

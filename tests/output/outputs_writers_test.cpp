@@ -8,7 +8,7 @@
 #include "output/EventTables.h"
 #include "output/RecPhyloXmlWriter.h"
 #include "output/SpeciesCounts.h"
-#include "reconcile/outputs_hand_made.h"
+#include "output/outputs_hand_made.h"
 
 namespace {
 

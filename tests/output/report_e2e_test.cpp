@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_case.h"
-#include "reconcile/report_text.h"
+#include "output/report_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "reconcile/outputs_files.h"
+#include "output/outputs_files.h"
 
 #include <array>
 #include <cstdio>

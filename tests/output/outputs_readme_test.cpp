@@ -5,7 +5,7 @@
 #include <string>
 
 #include "e2e/e2e_case.h"
-#include "reconcile/outputs_files.h"
+#include "output/outputs_files.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "e2e/e2e_case.h"
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
-#include "reconcile/outputs_files.h"
+#include "output/outputs_files.h"
 
 namespace {
 
