@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/LeafMappingRule.h"
 #include "base/cost.h"
 
 // Which species nodes may receive a transfer out of the branch above a node s.
@@ -22,13 +23,6 @@ enum class RecipientRule {
 // How the recipients of transfers are found: the fast search, or the
 // reference scan over all species nodes that the search is checked against.
 enum class RecipientSearchKind { Fast, ReferenceScan };
-
-// How a gene leaf finds its species leaf. With neither set it is the species
-// leaf of exactly the same name; at most one of the two is set.
-struct LeafMappingRule {
-    std::optional<std::string> mapFile;  // a file of "gene species" lines
-    std::optional<char> prefixSeparator;  // the longest name prefix before this character
-};
 
 struct RunSettings {
     EventCosts costs;

@@ -13,5 +13,3 @@ std::optional<std::string> leafMapFile;
 std::optional<char> leafSeparator;
 
 const std::string version = "1.0";
-const std::string legalChars4Name =
-    "abcdefghijklmnopqrtsuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";

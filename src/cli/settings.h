@@ -33,5 +33,3 @@ extern std::optional<std::string> leafMapFile;  // --map: a file of "gene specie
 extern std::optional<char> leafSeparator;       // --sep: the longest name prefix before this character
 
 extern const std::string version;
-// Characters a node name may hold without quotes.
-extern const std::string legalChars4Name;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tree/Nodes.h"
+#include "tree/GeneNode.h"
 
 using AppendText = void (*)(std::string& out, const std::string& text);
 

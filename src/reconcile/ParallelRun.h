@@ -16,8 +16,8 @@
 #include "base/fail.h"
 #include "base/random_sequence.h"
 #include "reconcile/Reconciliation.h"
-#include "tree/GeneTreeRooted.h"
-#include "tree/TreeLinks.h"
+#include "tree/GeneTree.h"
+#include "tree/GeneTreeLinks.h"
 
 class SimpleHeuristicFirst;
 

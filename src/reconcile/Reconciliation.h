@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tree/GeneTreeRooted.h"
+#include "tree/GeneTree.h"
 
 enum EventKind { LeafEvent = -1, SpeciationEvent = 0, DuplicationEvent = 1, TransferEvent = 2 };
 

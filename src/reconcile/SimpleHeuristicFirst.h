@@ -24,7 +24,7 @@
 // its own rooted flag.
 enum ReRoot { NoReroot = 0, OptimalReroot = 1 };
 
-class SimpleHeuristicFirst : public TreeSet {
+class SimpleHeuristicFirst : public TreeReadObserver {
 public:
     // The event chosen for a gene node mapped to a species node.
     struct data {
@@ -35,7 +35,12 @@ public:
     };
 
     SimpleHeuristicFirst() = default;
-    ~SimpleHeuristicFirst() override;
+
+    // Reads the trees of in into treeSet, telling the engine of each tree as
+    // it is read (see reconcileWhileReading).
+    void readTrees(Input& in);
+    // Maps the gene leaves of every tree read by the run's rule.
+    void createLeafMapping();
 
     // Reconciles every gene tree and writes the report (or, in summary mode,
     // the totals) to out. With more than one thread (THREADS) the trees are
@@ -94,9 +99,14 @@ public:
     // Receives every tree's reconciliation in input order; none when null.
     ReconciliationSink* sink = nullptr;
 
+    TreeSet treeSet;  // what readTrees read; empty in a worker
+    // The trees reconciled: treeSet's, or in a worker the shared engine's.
+    SpeciesTree* speciesTree = nullptr;
+    std::vector<GeneTreeRooted*> geneTrees;
+
 protected:
-    void speciesTreeRead() override;
-    void geneTreeRead() override;
+    void speciesTreeRead(TreeSet& trees) override;
+    void geneTreeRead(TreeSet& trees, size_t index) override;
 
 private:
     friend class ParallelRun;
@@ -129,7 +139,6 @@ private:
     void checkMemory(int i, size_t geneNodeCount) const;
 
     ProgressLine* progress = nullptr;  // during a run, the line on a terminal
-    bool borrowsSpeciesTree = false;  // a worker: the trees are the shared engine's
     RandomSequence ownRandom;
     std::shared_ptr<const SpeciesIndex> species;
     std::shared_ptr<const RecipientPlan> recipientPlan;

@@ -1,6 +1,6 @@
 #include "reconcile/SpeciesIndex.h"
 
-SpeciesIndex::SpeciesIndex(SpeciesTree& tree) : lcaIndex(tree.rmq), inorderDepth(tree.inorderDepth)
+SpeciesIndex::SpeciesIndex(SpeciesTree& tree) : lcaIndex(&tree.rmq), inorderDepth(tree.inorderDepth.data())
 {
     const size_t n = tree.nodes.size();
     parent.resize(n);

@@ -11,7 +11,6 @@
 
 SimpleHeuristicFirst::SimpleHeuristicFirst(const SimpleHeuristicFirst& shared, Worker)
 {
-    borrowsSpeciesTree = true;
     speciesTree = shared.speciesTree;
     useScan = shared.useScan;
     random = &ownRandom;

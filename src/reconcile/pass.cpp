@@ -5,6 +5,7 @@
 #include "cli/settings.h"
 #include "reconcile/RecipientScan.h"
 #include "reconcile/SimpleHeuristicFirst.h"
+#include "tree/lca_mapping.h"
 
 void SimpleHeuristicFirst::doNodePreOrder(SpeciesNode* node, int depth)
 {
@@ -53,9 +54,7 @@ void SimpleHeuristicFirst::prepareGeneTree(GeneTreeRooted& tree)
     for (int i = 0; i < m; ++i) geneNodes[i]->idx = i;
     for (GeneNodeRooted* node : geneNodes)
         if (!node->isLeaf()) node->primaryMapping = nullptr;
-    GeneNodeRooted* root = tree.root;
-    GeneNodeRooted* noParent = nullptr;
-    getLCA(root, noParent, speciesTree->inorderNodeIdx, speciesTree->inorderPosition, speciesTree->rmq);
+    mapByLca(tree.root, *speciesTree);
 
     geneChild0.resize(m);
     geneChild1.resize(m);

@@ -19,16 +19,16 @@ bool hasSingleChild(const TreeT& tree)
     return false;
 }
 
+LeafMappingRule leafMappingRule() { return LeafMappingRule{leafMapFile, leafSeparator}; }
+
 }  // namespace
 
-SimpleHeuristicFirst::~SimpleHeuristicFirst()
+void SimpleHeuristicFirst::readTrees(Input& in)
 {
-    // A worker's trees belong to the engine it was made from.
-    if (borrowsSpeciesTree) {
-        speciesTree = nullptr;
-        geneTrees.clear();
-    }
+    treeSet.readTrees(in, runRandom(), quiet ? nullptr : &std::cout, this);
 }
+
+void SimpleHeuristicFirst::createLeafMapping() { treeSet.createLeafMapping(leafMappingRule()); }
 
 void SimpleHeuristicFirst::checkShapes(size_t firstGeneTree) const
 {
@@ -51,11 +51,12 @@ void SimpleHeuristicFirst::checkMemory(int i, size_t geneNodeCount) const
 
 void SimpleHeuristicFirst::reconcileWhileReading(bool summary) { summaryWhileReading = summary; }
 
-void SimpleHeuristicFirst::speciesTreeRead()
+void SimpleHeuristicFirst::speciesTreeRead(TreeSet& trees)
 {
+    speciesTree = trees.speciesTree.get();
     if (!summaryWhileReading || THREADS < 2 || hasSingleChild(*speciesTree)) return;
     try {
-        prepareLeafMapping();
+        trees.prepareLeafMapping(leafMappingRule());
     } catch (const Failure&) {
         return;  // the run ends with this error in its turn
     }
@@ -65,12 +66,13 @@ void SimpleHeuristicFirst::speciesTreeRead()
     handingIn = true;
 }
 
-void SimpleHeuristicFirst::geneTreeRead()
+void SimpleHeuristicFirst::geneTreeRead(TreeSet& trees, size_t index)
 {
+    geneTrees.push_back(trees.geneTrees[index].get());
     if (!handingIn) return;
     GeneTreeRooted& tree = *geneTrees.back();
     try {
-        mapNextTree();
+        trees.mapNextTree();
     } catch (const Failure&) {
         handingIn = false;  // the run ends with this error in its turn
         return;

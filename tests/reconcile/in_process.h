@@ -12,7 +12,8 @@
 
 #include "reconcile/dtl_model.h"
 
-class GeneTreeRooted;
+#include "tree/transition_aliases.h"
+
 class SimpleHeuristicFirst;
 
 // Keeps the global settings of the program for the duration of a test and
