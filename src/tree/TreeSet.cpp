@@ -38,14 +38,15 @@ bool readMarkers(Input& in)
 void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progress, TreeReadObserver* observer)
 {
     NewickReader reader(in, random);
-    ParsedTree parsed;
-    if (!reader.read(parsed)) fail("missing input for species tree " + in.getLastPos());
-    speciesTree = std::make_unique<SpeciesTree>(std::move(parsed));
+    ParsedTree species;
+    if (!reader.read(species)) fail("missing input for species tree " + in.getLastPos());
+    speciesTree = std::make_unique<SpeciesTree>(std::move(species));
     if (progress) *progress << "input species tree of " << speciesTree->leaves.size() << " taxa\n";
     if (observer) observer->speciesTreeRead(*this);
 
     while (true) {
         const bool rooted = readMarkers(in);
+        ParsedTree parsed;
         if (!reader.read(parsed)) break;
         geneTrees.push_back(std::make_unique<GeneTree>(std::move(parsed)));
         GeneTree& tree = *geneTrees.back();
