@@ -56,7 +56,7 @@ std::vector<unsigned int> makeValues(const Pattern& pattern, unsigned int n, std
 
 }  // namespace
 
-TEST(Rmq, SingleValue)
+TEST(RangeMinimumIndex, SingleValue)
 {
     Rmq rmq({42});
     EXPECT_EQ(rmq.index.levelCount(), 0u);
@@ -64,7 +64,7 @@ TEST(Rmq, SingleValue)
     EXPECT_EQ(rmq.naive(0, 0), 0u);
 }
 
-TEST(Rmq, ListedCases)
+TEST(RangeMinimumIndex, ListedCases)
 {
     Rmq rmq({3, 1, 1, 2});
     EXPECT_EQ(rmq.query(0, 3), 1u);
@@ -80,7 +80,7 @@ TEST(Rmq, ListedCases)
     EXPECT_EQ(large.query(90, 3), large.query(3, 90));
 }
 
-TEST(Rmq, TwoBlocksCompareOnlyTheEnds)
+TEST(RangeMinimumIndex, TwoBlocksCompareOnlyTheEnds)
 {
     // n = 33: the second block holds one position.
     std::vector<unsigned int> values(33, 10);
@@ -96,7 +96,7 @@ TEST(Rmq, TwoBlocksCompareOnlyTheEnds)
 
 // Blocks 1 to 6 are covered by entries 1 (blocks 1-4) and 3 (blocks 3-6) of
 // level 1; each case puts the minimum where only one of them sees it.
-TEST(Rmq, BlockZeroToBlockSevenUsesLevelOne)
+TEST(RangeMinimumIndex, BlockZeroToBlockSevenUsesLevelOne)
 {
     struct Case {
         const char* name;
@@ -128,7 +128,7 @@ TEST(Rmq, BlockZeroToBlockSevenUsesLevelOne)
 }
 
 // The tables hold what their definitions say, for every block and level.
-TEST(Rmq, TablesFollowTheirDefinitions)
+TEST(RangeMinimumIndex, TablesFollowTheirDefinitions)
 {
     std::mt19937 random(11);
     for (unsigned int n : {1u, 31u, 32u, 33u, 64u, 65u, 200u, 1000u, 4097u}) {
@@ -167,7 +167,7 @@ TEST(Rmq, TablesFollowTheirDefinitions)
     }
 }
 
-TEST(Rmq, AllPairsAgreeWithTheScan)
+TEST(RangeMinimumIndex, AllPairsAgreeWithTheScan)
 {
     std::mt19937 random(1);
     for (unsigned int n : {1u, 2u, 31u, 32u, 33u, 63u, 64u, 65u, 97u, 160u, 300u}) {
@@ -185,7 +185,7 @@ TEST(Rmq, AllPairsAgreeWithTheScan)
     }
 }
 
-TEST(Rmq, RandomPairsOfLargeArraysAgreeWithTheScan)
+TEST(RangeMinimumIndex, RandomPairsOfLargeArraysAgreeWithTheScan)
 {
     std::mt19937 random(99);
     for (unsigned int n : {1000u, 4096u, 10007u}) {
@@ -202,7 +202,7 @@ TEST(Rmq, RandomPairsOfLargeArraysAgreeWithTheScan)
 }
 
 // The species tree builds its index again after its links change.
-TEST(Rmq, BuildingAgainReplacesTheTables)
+TEST(RangeMinimumIndex, BuildingAgainReplacesTheTables)
 {
     std::mt19937 random(5);
     RangeMinimumIndex index(makeValues(patterns[1], 300, random));
