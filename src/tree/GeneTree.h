@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <utility>
 
 #include "io/ParsedTree.h"
 #include "tree/GeneNode.h"

@@ -1,6 +1,7 @@
 #include "tree/SpeciesTree.h"
 
 #include <string>
+#include <utility>
 
 #include "base/traversal.h"
 

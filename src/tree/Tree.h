@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "io/ParsedTree.h"

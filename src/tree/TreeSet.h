@@ -28,8 +28,9 @@ public:
     // already by mapNextTree keep their mapping.
     void createLeafMapping(const LeafMappingRule& rule);
     // The steps of createLeafMapping, for mapping trees as they are read:
-    // index the species leaves and read the map file, once; then map the
-    // leaves of gene tree mappedTrees and count it.
+    // index the species leaves and read the map file, once (the rule of the
+    // first call holds for all); then map the leaves of gene tree mappedTrees
+    // and count it.
     void prepareLeafMapping(const LeafMappingRule& rule);
     void mapNextTree();
 
