@@ -1,10 +1,10 @@
+// How a gene leaf finds its species leaf. With neither set it is the species
+// leaf of exactly the same name; at most one of the two is set.
 #pragma once
 
 #include <optional>
 #include <string>
 
-// How a gene leaf finds its species leaf. With neither set it is the species
-// leaf of exactly the same name; at most one of the two is set.
 struct LeafMappingRule {
     std::optional<std::string> mapFile;  // a file of "gene species" lines
     std::optional<char> prefixSeparator;  // the longest name prefix before this character

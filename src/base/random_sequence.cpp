@@ -17,8 +17,3 @@ void RandomSequence::skip(uint64_t k)
     state = accMul * state + accAdd;
 }
 
-RandomSequence& runRandom()
-{
-    static RandomSequence sequence;
-    return sequence;
-}

@@ -33,5 +33,3 @@ private:
     uint32_t state;
 };
 
-// The sequence shared by the whole run; the driver seeds it once.
-RandomSequence& runRandom();

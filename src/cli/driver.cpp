@@ -12,7 +12,6 @@
 #include "cli/OptionTable.h"
 #include "cli/DistinctFiles.h"
 #include "cli/options.h"
-#include "cli/settings.h"
 #include "cli/usage.h"
 #include "io/Input.h"
 #include "output/ReconciliationOutputs.h"
@@ -59,15 +58,13 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
 
     unsigned int seed = static_cast<unsigned int>(std::time(nullptr) % 65535);
     if (Argument* argument = options.lookup("--seed")) argument->convert(seed);
-    RandomSequence& random = runRandom();
-    random.seed(seed);
+    RandomSequence random(seed);
 
     const bool help = flag(options, "-h", "--help");
     const bool showVersion = flag(options, "-v", "--version");
     RunSettings settings = readRunSettings(options);
     settings.recipientSearch = recipientSearch;
     interruptQuiet = settings.quiet;
-    quiet = settings.quiet;
     std::ostream* progress = settings.quiet ? nullptr : &std::cout;
 
     // The driver's own lines are flushed one by one, so that an interrupt
@@ -122,7 +119,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         TreeSet trees;
         Run run(settings, trees, random, outputs, progress);
         try {
-            trees.readTrees(input, &run);
+            trees.readTrees(input, random, progress, &run);
         } catch (const std::ios_base::failure& failure) {
             // A stream that opens but cannot be read: a folder, a device that fails.
             fail("cannot read " + (inputName.empty() ? std::string("standard input") : "input file " + inputName) +

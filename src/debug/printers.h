@@ -5,54 +5,39 @@
 
 #include <ostream>
 
+#include "tree/GeneNode.h"
+#include "tree/SpeciesNode.h"
 #include "tree/Tree.h"
+#include "tree/TreeNode.h"
 #include "tree/TreeSet.h"
 
-std::ostream& operator<<(std::ostream& os, NodeID& id);
-std::ostream& operator<<(std::ostream& os, Order& order);
-std::ostream& operator<<(std::ostream& os, GeneDuplication& dup);
-std::ostream& operator<<(std::ostream& os, PrimaryMappingRooted<SpeciesNode>& mapping);
-std::ostream& operator<<(std::ostream& os, PrimaryMappingUnrooted<SpeciesNode>& mapping);
-std::ostream& operator<<(std::ostream& os, SecondaryMapping<SpeciesNode>& mapping);
-
-std::ostream& operator<<(std::ostream& os, SpeciesNode& node);
-std::ostream& operator<<(std::ostream& os, NamedSpeciesNode& node);
-std::ostream& operator<<(std::ostream& os, GeneNodeRooted& node);
-std::ostream& operator<<(std::ostream& os, NamedGeneNodeRooted& node);
-std::ostream& operator<<(std::ostream& os, GeneNodeUnrooted& node);
-std::ostream& operator<<(std::ostream& os, NamedGeneNodeUnrooted& node);
-
-namespace printers_detail {
-// The own address is taken as N*, so it reads the same as the parent and
-// child links that the neighbouring lines of a dump print.
+// The node's own address and its links. The own address is taken as N*, so
+// it reads the same as the parent and child links that the neighbouring lines
+// of a dump print.
 template <class N>
-std::ostream& writeLinks(std::ostream& os, TreeNode<N>& node)
+std::ostream& operator<<(std::ostream& os, const TreeNode<N>& node)
 {
-    return os << "addr:" << static_cast<const void*>(static_cast<N*>(&node))
+    return os << "addr:" << static_cast<const void*>(static_cast<const N*>(&node))
               << ", parent:" << static_cast<const void*>(node.parent())
               << ", children:{" << static_cast<const void*>(node.child(0)) << ", "
               << static_cast<const void*>(node.child(1)) << "}";
 }
-}  // namespace printers_detail
 
-template <class N>
-std::ostream& operator<<(std::ostream& os, TreeNodeRooted<N>& node)
-{
-    return printers_detail::writeLinks(os, node);
-}
+// A named node's lines begin with "name:" and the name.
+std::ostream& operator<<(std::ostream& os, const SpeciesNode& node);
+std::ostream& operator<<(std::ostream& os, const GeneNode& node);
 
+// The subtree below node, its first line indented by depth levels. For
+// species and gene nodes.
 template <class N>
-std::ostream& operator<<(std::ostream& os, TreeNodeUnrooted<N>& node)
-{
-    return printers_detail::writeLinks(os, node);
-}
+void outputSubtree(std::ostream& out, const N* node, int depth);
 
 // The whole tree from its root; the root must not be null.
-template <class N, class NN>
-std::ostream& operator<<(std::ostream& os, Tree<N, NN>& tree)
+template <class N>
+std::ostream& operator<<(std::ostream& os, const Tree<N>& tree)
 {
-    Tree<N, NN>::outputSubtree(os, tree.root, 0);
+    outputSubtree(os, tree.root, 0);
     return os;
 }
 
-std::ostream& operator<<(std::ostream& os, TreeSet& trees);
+std::ostream& operator<<(std::ostream& os, const TreeSet& trees);

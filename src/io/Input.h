@@ -7,10 +7,7 @@
 #include <istream>
 #include <string>
 
-class InputCommentCallbackBase {
-public:
-    virtual void commentFound(std::string& comment) = 0;
-};
+#include "io/InputCommentCallbackBase.h"
 
 class Input {
 public:
@@ -23,7 +20,7 @@ public:
     void pushBack(char ch);
     // A quoted or plain name; "" when there is none.
     std::string getName();
-    // A number; ends the program when the text is not a number.
+    // A number; fails when the text is not a number.
     double readNumber();
     // Position of the next character taken from the stream.
     std::string getPos() const;

@@ -63,7 +63,7 @@ void appendTransferRows(TextOutput& sink, const TreeReconciliation& tree, const 
         const int carried = layout.child(i, node.transferredChild);
         appendNumber(out, (carried - layout.start(carried) + 2) / 2);
         out += '\t';
-        const GeneNodeRooted* carriedGene = node.gene->child(node.transferredChild);
+        const GeneNode* carriedGene = node.gene->child(node.transferredChild);
         appendTableText(out, leafName(carriedGene->leftLeaf));
         out += '\t';
         appendTableText(out, leafName(carriedGene->rightLeaf));

@@ -86,7 +86,7 @@ void appendNumber(std::string& out, long long value)
     out.append(digits, end);
 }
 
-void appendGeneLabel(std::string& out, GeneNodeRooted* gene, AppendText escape)
+void appendGeneLabel(std::string& out, GeneNode* gene, AppendText escape)
 {
     if (gene->isLeaf()) {
         escape(out, leafName(gene));

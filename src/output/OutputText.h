@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tree/Nodes.h"
+#include "tree/GeneNode.h"
 
 using AppendText = void (*)(std::string& out, const std::string& text);
 
@@ -21,8 +21,8 @@ void appendNumber(std::string& out, long long value);
 
 // The name of a leaf of a reconciled gene tree. Every such leaf is named (a
 // run ends at an unnamed one), so no run-time type check is needed.
-inline const std::string& leafName(GeneNodeRooted* leaf) { return static_cast<NamedGeneNodeRooted*>(leaf)->name(); }
+inline const std::string& leafName(GeneNode* leaf) { return static_cast<GeneNode*>(leaf)->name(); }
 
 // The label of a gene node in the report: the name of a leaf, escaped as
 // given, or "m" and idx + 1 for an inner node.
-void appendGeneLabel(std::string& out, GeneNodeRooted* gene, AppendText escape);
+void appendGeneLabel(std::string& out, GeneNode* gene, AppendText escape);

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "tree/Nodes.h"
+#include "tree/SpeciesNode.h"
 
 ReportWriter::ReportWriter(const RunSettings& settings, std::ostream& out, SpeciesTree& species)
     : settings(settings), out(out)
@@ -33,7 +33,7 @@ void ReportWriter::prepare(TreeResult& result) const
     report.append(geneNewick.str()).append(";\n");
     report.append("\nReconciliation:");
     for (const ReconciledNode& node : tree.nodes) {
-        GeneNodeRooted* gene = node.gene;
+        GeneNode* gene = node.gene;
         if (node.event == LeafEvent) {
             report.append("\n").append(nodeName(gene)).append(": Leaf Node");
             continue;

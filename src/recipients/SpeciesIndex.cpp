@@ -1,6 +1,6 @@
 #include "recipients/SpeciesIndex.h"
 
-SpeciesIndex::SpeciesIndex(SpeciesTree& tree) : lcaIndex(tree.rmq), inorderDepth(tree.inorderDepth)
+SpeciesIndex::SpeciesIndex(SpeciesTree& tree) : lcaIndex(&tree.rmq), inorderDepth(tree.inorderDepth.data())
 {
     const size_t n = tree.nodes.size();
     parent.resize(n);
@@ -25,7 +25,7 @@ SpeciesIndex::SpeciesIndex(SpeciesTree& tree) : lcaIndex(tree.rmq), inorderDepth
         lastNo[i] = node->lastNo;
         bottom[i] = node->rootDistance;
         top[i] = node->parent() ? node->parent()->rootDistance : 0;
-        names[i] = &static_cast<NamedSpeciesNode*>(node)->name();
+        names[i] = &static_cast<SpeciesNode*>(node)->name();
     }
 
     postorder.reserve(n);

@@ -20,7 +20,7 @@ struct SpeciesIndex {
     // Depth of the lowest common ancestor of a and b, in constant time.
     int lcaDepth(int a, int b) const
     {
-        return static_cast<int>(inorderDepth[rm_query(lcaIndex, inorderNo[a], inorderNo[b])]) + 1;
+        return static_cast<int>(inorderDepth[lcaIndex->query(inorderNo[a], inorderNo[b])]) + 1;
     }
 
     std::vector<int> parent;  // -1 at the root
@@ -35,6 +35,6 @@ struct SpeciesIndex {
     std::vector<SpeciesNode*> nodes;
     // The tree's range-minimum index over the in-order depths (root 0); a
     // node's in-order number is its position there.
-    rmqinfo* lcaIndex;
+    const RangeMinimumIndex* lcaIndex;
     const unsigned int* inorderDepth;
 };

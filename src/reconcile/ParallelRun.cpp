@@ -45,7 +45,7 @@ void ParallelRun::startWorker()
     }
 }
 
-void ParallelRun::add(size_t index, GeneTreeRooted& tree, RandomSequence sequenceStart, uint64_t firstDraw)
+void ParallelRun::add(size_t index, GeneTree& tree, RandomSequence sequenceStart, uint64_t firstDraw)
 {
     {
         std::lock_guard lock(mutex);

@@ -20,8 +20,8 @@
 #include "reconcile/Reconciler.h"
 #include "reconcile/ReconciliationConsumer.h"
 #include "reconcile/TreeOutcome.h"
-#include "tree/GeneTreeRooted.h"
-#include "tree/TreeLinks.h"
+#include "tree/GeneTree.h"
+#include "tree/GeneTreeLinks.h"
 
 class ParallelRun {
 public:
@@ -40,7 +40,7 @@ public:
     // Hands in gene tree number index: it draws from the sequence that was at
     // sequenceStart before the run's first tree, skipped by firstDraw.
     // Trees start in the order they are handed in.
-    void add(size_t index, GeneTreeRooted& tree, RandomSequence sequenceStart, uint64_t firstDraw);
+    void add(size_t index, GeneTree& tree, RandomSequence sequenceStart, uint64_t firstDraw);
     // Whether tree index has been handed in with this sequence start.
     bool has(size_t index, RandomSequence sequenceStart) const;
     // Called once every tree is read: forgets every tree handed in with
@@ -56,7 +56,7 @@ public:
 private:
     struct Task {
         size_t index;
-        GeneTreeRooted* tree;
+        GeneTree* tree;
         RandomSequence sequenceStart;
         uint64_t firstDraw;
         size_t tableBytes;

@@ -2,12 +2,12 @@
 // are mapped, and the lineages lost below it.
 #pragma once
 
-#include "tree/GeneTreeRooted.h"
+#include "tree/GeneTree.h"
 
 enum EventKind { LeafEvent = -1, SpeciationEvent = 0, DuplicationEvent = 1, TransferEvent = 2 };
 
 struct ReconciledNode {
-    GeneNodeRooted* gene;
+    GeneNode* gene;
     int species;       // idx of the species node the gene node is mapped to
     EventKind event;
     int leftSpecies;   // events: where child 0 is mapped; -1 for a leaf

@@ -16,7 +16,7 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
     if (const RecipientPlan* plan = species.recipientPlan()) recipients = std::make_unique<RecipientCache>(*plan);
 }
 
-TreeReconciliation Reconciler::reconcile(GeneTreeRooted& tree, int number, RandomSequence& sequence)
+TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence)
 {
     random = &sequence;
     result = TreeReconciliation{};
@@ -55,26 +55,26 @@ void Reconciler::tablesDoNotFit(size_t needed, size_t available) const
                          " MiB are available");
 }
 
-void Reconciler::prepareGeneTree(GeneTreeRooted& tree)
+void Reconciler::prepareGeneTree(GeneTree& tree)
 {
     const int m = static_cast<int>(tree.nodes.size());
     geneNodes.assign(tree.nodes.begin(), tree.nodes.end());
     for (int i = 0; i < m; ++i) geneNodes[i]->idx = i;
-    for (GeneNodeRooted* node : geneNodes)
+    for (GeneNode* node : geneNodes)
         if (!node->isLeaf()) node->primaryMapping = nullptr;
     mapByLowestCommonAncestors(tree, species.tree());
 
     tables.reset(m, index.size());
     if (recipients) recipients->forgetRows(m);
-    for (GeneNodeRooted* node : geneNodes)
+    for (GeneNode* node : geneNodes)
         if (node->isLeaf() && !tables.seedLeaf(node->idx, node->primaryMapping->idx, index.parent, settings.costs.loss))
             costsOutOfRange();
 }
 
-void Reconciler::computeSubtree(GeneNodeRooted* g)
+void Reconciler::computeSubtree(GeneNode* g)
 {
     if (!g) return;
-    std::vector<std::pair<GeneNodeRooted*, bool>> stack{{g, false}};
+    std::vector<std::pair<GeneNode*, bool>> stack{{g, false}};
     while (!stack.empty()) {
         auto& [node, expanded] = stack.back();
         if (node->isLeaf()) {
@@ -82,20 +82,20 @@ void Reconciler::computeSubtree(GeneNodeRooted* g)
             continue;
         }
         if (expanded) {
-            GeneNodeRooted* current = node;
+            GeneNode* current = node;
             stack.pop_back();
             computeRow(current, current->child(0)->idx, current->child(1)->idx);
             continue;
         }
         expanded = true;
-        GeneNodeRooted* c0 = node->child(0);
-        GeneNodeRooted* c1 = node->child(1);
+        GeneNode* c0 = node->child(0);
+        GeneNode* c1 = node->child(1);
         if (c1) stack.push_back({c1, false});
         if (c0) stack.push_back({c0, false});
     }
 }
 
-void Reconciler::computeRow(GeneNodeRooted* g, int r1, int r2)
+void Reconciler::computeRow(GeneNode* g, int r1, int r2)
 {
     if (g->isLeaf()) return;
     if (!recipients) {
@@ -221,17 +221,17 @@ int Reconciler::rowMinimum(int g, int* best) const
     return minimum;
 }
 
-void Reconciler::rootOnCheapestEdge(GeneTreeRooted& tree)
+void Reconciler::rootOnCheapestEdge(GeneTree& tree)
 {
-    GeneNodeRooted* root = tree.root;
-    GeneNodeRooted* cheapest = cheapestRootingEdge(
+    GeneNode* root = tree.root;
+    GeneNode* cheapest = cheapestRootingEdge(
         root, rowMinimum(root->idx),
-        [&](GeneNodeRooted* w, GeneNodeRooted* a, GeneNodeRooted* b) { computeRow(w, a->idx, b->idx); },
+        [&](GeneNode* w, GeneNode* a, GeneNode* b) { computeRow(w, a->idx, b->idx); },
         [&] { return rowMinimum(root->idx); });
     tree.reroot(cheapest);
 }
 
-Reconciler::Event Reconciler::eventOf(GeneNodeRooted* g, int s) const
+Reconciler::Event Reconciler::eventOf(GeneNode* g, int s) const
 {
     const Candidate c = static_cast<Candidate>(tables.eventTable[tables.at(g->idx, s)]);
     if (c == NotComputed) return {-1, -1, -1, -1};
@@ -257,7 +257,7 @@ Reconciler::Event Reconciler::eventOf(GeneNodeRooted* g, int s) const
     return {left, right, recipient, candidateEvent[c]};
 }
 
-void Reconciler::backTrack(GeneTreeRooted& tree)
+void Reconciler::backTrack(GeneTree& tree)
 {
     markOuterLeaves(tree.root);
     int rootSpecies = 0;
@@ -268,7 +268,7 @@ void Reconciler::backTrack(GeneTreeRooted& tree)
 
     // Post-order: child 0's subtree, child 1's subtree, the node itself.
     struct Frame {
-        GeneNodeRooted* gene;
+        GeneNode* gene;
         int species;
         bool expanded;
     };
@@ -276,7 +276,7 @@ void Reconciler::backTrack(GeneTreeRooted& tree)
     const std::vector<int>& depth = index.depth;
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        GeneNodeRooted* gene = frame.gene;
+        GeneNode* gene = frame.gene;
         const int at = frame.species;
         if (gene->isLeaf()) {
             stack.pop_back();

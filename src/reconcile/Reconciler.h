@@ -15,7 +15,7 @@
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/TreeReconciliation.h"
 #include "recipients/RecipientCache.h"
-#include "tree/GeneTreeRooted.h"
+#include "tree/GeneTree.h"
 
 class Reconciler {
 public:
@@ -29,7 +29,7 @@ public:
     // its cheapest edge, and stays so. Throws TablesDoNotFit, before
     // anything is drawn or rerooted, when the tables do not fit in memory,
     // and a Failure when the costs leave their range.
-    TreeReconciliation reconcile(GeneTreeRooted& tree, int number, RandomSequence& random);
+    TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random);
 
     // Gives the memory of large tables back, so that a thread that once
     // reconciled a huge tree does not keep it.
@@ -49,21 +49,21 @@ private:
     void checkMemory(size_t geneNodes) const;
     [[noreturn]] void tablesDoNotFit(size_t needed, size_t available) const;
     // Numbering, LCA mapping of the inner nodes and the rows of the leaves.
-    void prepareGeneTree(GeneTreeRooted& tree);
+    void prepareGeneTree(GeneTree& tree);
     // Computes the rows of every inner node of the subtree of g, in post-order.
-    void computeSubtree(GeneNodeRooted* g);
+    void computeSubtree(GeneNode* g);
     // Rewrites the row of g over all species nodes, reading rows r1 and r2 as
     // the rows of its children. Draws one random value per species node.
-    void computeRow(GeneNodeRooted* g, int r1, int r2);
+    void computeRow(GeneNode* g, int r1, int r2);
     template <class Finder>
     void computeCells(const Finder& left, const Finder& right, int g, int r1, int r2);
     // Smallest cost of the row of g; the first species node with it in best.
     int rowMinimum(int g, int* best = nullptr) const;
     // Moves the root of an unrooted tree onto its cheapest edge.
-    void rootOnCheapestEdge(GeneTreeRooted& tree);
-    Event eventOf(GeneNodeRooted* g, int s) const;
+    void rootOnCheapestEdge(GeneTree& tree);
+    Event eventOf(GeneNode* g, int s) const;
     // The optimal reconciliation from the root's cheapest cell.
-    void backTrack(GeneTreeRooted& tree);
+    void backTrack(GeneTree& tree);
     [[noreturn]] void costsOutOfRange() const;
     [[noreturn]] void noReconciliation() const;
 
@@ -73,7 +73,7 @@ private:
     const size_t memoryForTables;
     CostTables tables;
     std::unique_ptr<RecipientCache> recipients;  // none for the reference scan
-    std::vector<GeneNodeRooted*> geneNodes;  // of the current tree, by idx
+    std::vector<GeneNode*> geneNodes;  // of the current tree, by idx
     RandomSequence* random = nullptr;        // of the current tree
     TreeReconciliation result;               // of the current tree
 };

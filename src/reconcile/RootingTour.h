@@ -6,22 +6,22 @@
 #include <vector>
 
 #include "base/fail.h"
-#include "tree/GeneTreeRooted.h"
+#include "tree/GeneTree.h"
 
 namespace rooting_detail {
 
 // For a node p other than the root: the node above it when the tree is seen
 // as unrooted (its parent, or its sibling when the parent is the root).
-inline GeneNodeRooted* upperNeighbour(GeneNodeRooted* p, GeneNodeRooted* root)
+inline GeneNode* upperNeighbour(GeneNode* p, GeneNode* root)
 {
-    GeneNodeRooted* above = p->parent();
+    GeneNode* above = p->parent();
     if (above != root) return above;
     return above->child(0) == p ? above->child(1) : above->child(0);
 }
 
-inline GeneNodeRooted* sibling(GeneNodeRooted* v)
+inline GeneNode* sibling(GeneNode* v)
 {
-    GeneNodeRooted* p = v->parent();
+    GeneNode* p = v->parent();
     return p->child(0) == v ? p->child(1) : p->child(0);
 }
 
@@ -35,18 +35,18 @@ inline GeneNodeRooted* sibling(GeneNodeRooted* v)
 // row of w from the rows of a and b; rootCost() is the cheapest cell of the
 // root's row.
 template <class Recompute, class RootCost>
-GeneNodeRooted* cheapestRootingEdge(GeneNodeRooted* root, int inputRootingCost, Recompute&& recompute,
+GeneNode* cheapestRootingEdge(GeneNode* root, int inputRootingCost, Recompute&& recompute,
                                     RootCost&& rootCost)
 {
     using rooting_detail::sibling;
     using rooting_detail::tourError;
-    GeneNodeRooted* best = root;
+    GeneNode* best = root;
     int bestCost = inputRootingCost;
     // Rows below v hold their own subtrees again; the root row is placed on
     // the edge above v.
-    auto restore = [&](GeneNodeRooted* node) {
+    auto restore = [&](GeneNode* node) {
         recompute(node, node->child(0), node->child(1));
-        GeneNodeRooted* p = node->parent();
+        GeneNode* p = node->parent();
         if (p == root) {
             if (p->child(0) == node) recompute(root, node, sibling(node));
             else if (p->child(1) == node) recompute(root, sibling(node), node);
@@ -57,11 +57,11 @@ GeneNodeRooted* cheapestRootingEdge(GeneNodeRooted* root, int inputRootingCost, 
             else tourError();
         }
     };
-    auto evaluate = [&](GeneNodeRooted* node) {
-        GeneNodeRooted* p = node->parent();
+    auto evaluate = [&](GeneNode* node) {
+        GeneNode* p = node->parent();
         if (node == root || p == root) return;
-        GeneNodeRooted* s = sibling(node);
-        GeneNodeRooted* u = rooting_detail::upperNeighbour(p, root);
+        GeneNode* s = sibling(node);
+        GeneNode* u = rooting_detail::upperNeighbour(p, root);
         if (p->child(0) == node) {
             recompute(p, s, u);
             recompute(root, node, p);
@@ -81,13 +81,13 @@ GeneNodeRooted* cheapestRootingEdge(GeneNodeRooted* root, int inputRootingCost, 
     // Each frame is a node of the tour; step 0 evaluates it and descends into
     // child 0, step 1 into child 1, step 2 leaves it.
     struct Frame {
-        GeneNodeRooted* node;
+        GeneNode* node;
         int step;
     };
     std::vector<Frame> stack{{root, 0}};
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        GeneNodeRooted* node = frame.node;
+        GeneNode* node = frame.node;
         const int step = frame.step++;
         if (step == 0) {
             evaluate(node);

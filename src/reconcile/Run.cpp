@@ -42,7 +42,7 @@ void Run::prepareSpecies()
     consumer.speciesPrepared(*trees.speciesTree);
 }
 
-void Run::speciesTreeRead()
+void Run::speciesTreeRead(TreeSet&)
 {
     memoryForTables = availableMemoryBytes();
     if (settings.threads < 2 || hasSingleChild(*trees.speciesTree)) return;
@@ -57,12 +57,12 @@ void Run::speciesTreeRead()
     handingIn = true;
 }
 
-void Run::geneTreeRead()
+void Run::geneTreeRead(TreeSet&, size_t index)
 {
     if (!handingIn) return;
-    GeneTreeRooted& tree = *trees.geneTrees.back();
+    GeneTree& tree = *trees.geneTrees[index];
     try {
-        trees.mapNextTree(settings.leafMapping);
+        trees.mapNextTree();
     } catch (const Failure&) {
         handingIn = false;  // the run ends with this error in its turn
         return;
@@ -90,7 +90,7 @@ void Run::geneTreeRead()
         handingIn = false;
         return;
     }
-    parallel->add(trees.geneTrees.size() - 1, tree, *startWhileReading, firstDraw);
+    parallel->add(index, tree, *startWhileReading, firstDraw);
 }
 
 void Run::reconcileAll()
@@ -126,7 +126,7 @@ void Run::reconcileInParallel(int threads)
     const int speciesNodes = species->index().size();
     uint64_t draws = 0;
     for (size_t i = 0; i < treeCount; ++i) {
-        GeneTreeRooted& tree = *trees.geneTrees[i];
+        GeneTree& tree = *trees.geneTrees[i];
         // Counted before the tree is handed in, or while it was read: a worker
         // may be rerooting it.
         const uint64_t treeDraws = i < drawsOfTree.size() ? drawsOfTree[i] : reconciliationDraws(tree, speciesNodes);

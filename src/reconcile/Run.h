@@ -31,9 +31,9 @@ public:
         std::ostream* progress);
     ~Run() override;
 
-    // Called by the reading: the species tree, then each gene tree, is in.
-    void speciesTreeRead() override;
-    void geneTreeRead() override;
+    // Called by the reading of trees, which must be the run's tree set.
+    void speciesTreeRead(TreeSet& trees) override;
+    void geneTreeRead(TreeSet& trees, size_t index) override;
 
     // Once every tree is read: maps and checks the trees, reconciles them and
     // hands the results to the consumer. The sequence is left where the

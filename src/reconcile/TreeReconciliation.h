@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "reconcile/ReconciledNode.h"
-#include "tree/GeneTreeRooted.h"
+#include "tree/GeneTree.h"
 
 struct TreeReconciliation {
     int number = 0;                 // the gene tree's number, from 1 in input order
     bool optimallyRooted = false;   // an unrooted input tree, rooted on its cheapest edge
-    GeneTreeRooted* tree = nullptr;
+    GeneTree* tree = nullptr;
     std::vector<ReconciledNode> nodes;  // post-order: child 0's subtree, child 1's, the node
     long long cost = 0;
     int duplications = 0, transfers = 0, losses = 0;

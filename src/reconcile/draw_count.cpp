@@ -1,10 +1,10 @@
 #include "reconcile/draw_count.h"
 
-uint64_t reconciliationDraws(GeneTreeRooted& tree, int speciesNodes)
+uint64_t reconciliationDraws(GeneTree& tree, int speciesNodes)
 {
     uint64_t inner = 0;      // rows of one full pass
     uint64_t evaluated = 0;  // rootings the tour evaluates: nodes below a child of the root
-    for (GeneNodeRooted* node : tree.nodes) {
+    for (GeneNode* node : tree.nodes) {
         if (!node->isLeaf()) ++inner;
         if (node != tree.root && node->parent() != tree.root) ++evaluated;
     }

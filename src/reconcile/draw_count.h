@@ -6,6 +6,6 @@
 
 #include <cstdint>
 
-#include "tree/GeneTreeRooted.h"
+#include "tree/GeneTree.h"
 
-uint64_t reconciliationDraws(GeneTreeRooted& tree, int speciesNodes);
+uint64_t reconciliationDraws(GeneTree& tree, int speciesNodes);

@@ -2,19 +2,19 @@
 
 #include <vector>
 
-void mapByLowestCommonAncestors(GeneTreeRooted& tree, const SpeciesTree& species)
+void mapByLowestCommonAncestors(GeneTree& tree, const SpeciesTree& species)
 {
     // Post-order over the unmapped part of the tree; a node is mapped once
     // both of its children are.
-    std::vector<std::pair<GeneNodeRooted*, bool>> stack{{tree.root, false}};
+    std::vector<std::pair<GeneNode*, bool>> stack{{tree.root, false}};
     while (!stack.empty()) {
         auto [current, childrenDone] = stack.back();
         if (current->primaryMapping) {
             stack.pop_back();
             continue;
         }
-        GeneNodeRooted* c0 = current->child(0);
-        GeneNodeRooted* c1 = current->child(1);
+        GeneNode* c0 = current->child(0);
+        GeneNode* c1 = current->child(1);
         if (!childrenDone) {
             stack.back().second = true;
             if (c1) stack.push_back({c1, false});
@@ -27,20 +27,20 @@ void mapByLowestCommonAncestors(GeneTreeRooted& tree, const SpeciesTree& species
     }
 }
 
-void markOuterLeaves(GeneNodeRooted* root)
+void markOuterLeaves(GeneNode* root)
 {
-    std::vector<std::pair<GeneNodeRooted*, bool>> stack{{root, false}};
+    std::vector<std::pair<GeneNode*, bool>> stack{{root, false}};
     while (!stack.empty()) {
         auto& [node, expanded] = stack.back();
         if (!expanded && !node->isLeaf()) {
             expanded = true;
-            GeneNodeRooted* c0 = node->child(0);
-            GeneNodeRooted* c1 = node->child(1);
+            GeneNode* c0 = node->child(0);
+            GeneNode* c1 = node->child(1);
             if (c1) stack.push_back({c1, false});
             if (c0) stack.push_back({c0, false});
             continue;
         }
-        GeneNodeRooted* current = node;
+        GeneNode* current = node;
         stack.pop_back();
         if (current->isLeaf()) {
             current->leftLeaf = current->rightLeaf = current;

@@ -2,30 +2,30 @@
 // indexed for lowest-common-ancestor queries.
 #pragma once
 
-#include "io/TreeIO.h"
+#include <vector>
+
+#include "io/ParsedTree.h"
+#include "tree/RangeMinimumIndex.h"
+#include "tree/SpeciesNode.h"
 #include "tree/Tree.h"
-#include "tree/rmq.h"
 
-class SpeciesTree : public TreeIO<SpeciesTreeBase> {
+class SpeciesTree : public Tree<SpeciesNode> {
 public:
-    explicit SpeciesTree(Input& in);
-    ~SpeciesTree() override;
-
     // Names every node the text leaves unnamed "n1", "n2", ... in creation order.
-    void createNode(TempNode& t) override;
+    explicit SpeciesTree(ParsedTree&& parsed);
 
-    void establishOrderDFS(SpeciesNode* node, int& counter);
-    void createInorderSequence(SpeciesNode*& node, unsigned int*& idxOut, unsigned int*& depthOut,
-                               int depth);
-    // In-order numbers, idx, in-order sequence and the range-minimum index
-    // over its depths.
+    // Numbers the nodes: idx by position in nodes, the in-order numbers, and
+    // the in-order sequence with the range-minimum index over its depths.
+    // May be called again after the links changed.
     void buildLCAIndex();
     // Lowest common ancestor of a and b through the index.
-    SpeciesNode* lca(const SpeciesNode* a, const SpeciesNode* b) const;
+    SpeciesNode* lca(const SpeciesNode* a, const SpeciesNode* b) const
+    {
+        return nodes[inorderNodeIdx[rmq.query(inorderPosition[a->idx], inorderPosition[b->idx])]];
+    }
 
-    int nextUnnamedNo = 1;
-    unsigned int* inorderPosition = nullptr;  // by idx: position in the in-order sequence
-    unsigned int* inorderNodeIdx = nullptr;   // by position: idx of the in-order node
-    unsigned int* inorderDepth = nullptr;     // by position: depth, the root at 0
-    rmqinfo* rmq = nullptr;
+    std::vector<unsigned int> inorderPosition;  // by idx: position in the in-order sequence
+    std::vector<unsigned int> inorderNodeIdx;   // by position: idx of the in-order node
+    std::vector<unsigned int> inorderDepth;     // by position: depth, the root at 0
+    RangeMinimumIndex rmq;                      // over inorderDepth
 };

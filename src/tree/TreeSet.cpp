@@ -1,19 +1,16 @@
 #include "tree/TreeSet.h"
 
-#include <iostream>
+#include <string>
 
 #include "base/fail.h"
-#include "cli/settings.h"
-#include "tree/LeafMapping.h"
+#include "io/NewickReader.h"
 
-TreeSet::~TreeSet()
-{
-    for (GeneTreeRooted* tree : geneTrees) delete tree;
-    for (UnrootedGeneTreeBase* tree : unrootedGeneTrees) delete tree;
-    delete speciesTree;
-}
+namespace {
 
-bool TreeSet::readMarkers(Input& in)
+// The bracket groups before a tree: true for a tree marked "[&R]" or
+// unmarked, false for "[&U]"; the last of the two counts and other groups
+// are skipped.
+bool readMarkers(Input& in)
 {
     bool rooted = true;
     while (true) {
@@ -22,7 +19,7 @@ bool TreeSet::readMarkers(Input& in)
         char ch;
         if (in.nextAnyChar(ch)) {
             if (ch == '[') {
-                group = '[';
+                group.push_back('[');
                 while (in.nextChar(ch) && ch != ']') group += ch;
                 group += ']';
             } else {
@@ -36,47 +33,38 @@ bool TreeSet::readMarkers(Input& in)
     }
 }
 
-void TreeSet::readTrees(Input& in, TreeReadObserver* observer)
+}  // namespace
+
+void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progress, TreeReadObserver* observer)
 {
-    speciesTree = new SpeciesTree(in);
-    char ch;
-    if (!in.nextAnyChar(ch)) fail("missing input for species tree " + in.getLastPos());
-    if (ch != '(') fail("problem in the tree expression " + in.getPos());
-    speciesTree->input = &in;
-    speciesTree->commentCallback.comments.clear();
-    in.callback = &speciesTree->commentCallback;
-    speciesTree->stream2nextNode(ch, -1);
-    in.callback = nullptr;
-    if (ch != ';') fail("missing ';' in tree expression " + in.getPos());
-    speciesTree->buildTree();
-    speciesTree->tempNodes.clear();
-    if (!quiet) std::cout << "input species tree of " << speciesTree->leaves.size() << " taxa\n";
-    if (observer) observer->speciesTreeRead();
+    NewickReader reader(in, random);
+    ParsedTree species;
+    if (!reader.read(species)) fail("missing input for species tree " + in.getLastPos());
+    speciesTree = std::make_unique<SpeciesTree>(std::move(species));
+    if (progress) *progress << "input species tree of " << speciesTree->leaves.size() << " taxa\n";
+    if (observer) observer->speciesTreeRead(*this);
 
     while (true) {
         const bool rooted = readMarkers(in);
-        GeneTreeRooted* tree = new GeneTreeRooted();
-        if (!tree->stream2tree(in)) {
-            delete tree;
-            break;
-        }
-        geneTrees.push_back(tree);
-        tree->rooted = rooted;
-        if (!quiet)
-            std::cout << (rooted ? "rooted" : "unrooted") << " input gene tree of " << tree->leaves.size()
+        ParsedTree parsed;
+        if (!reader.read(parsed)) break;
+        geneTrees.push_back(std::make_unique<GeneTree>(std::move(parsed)));
+        GeneTree& tree = *geneTrees.back();
+        tree.rooted = rooted;
+        if (progress)
+            *progress << (rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
                       << " taxa\n";
-        if (observer) observer->geneTreeRead();
+        if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
 
-    const size_t total = geneTrees.size() + unrootedGeneTrees.size();
-    if (total == 0) fail("missing input for gene trees " + in.getLastPos());
-    if (!quiet) std::cout << total << " input gene trees total\n";
+    if (geneTrees.empty()) fail("missing input for gene trees " + in.getLastPos());
+    if (progress) *progress << geneTrees.size() << " input gene trees total\n";
 }
 
 void TreeSet::createLeafMapping(const LeafMappingRule& rule)
 {
     prepareLeafMapping(rule);
-    while (mappedTrees < geneTrees.size()) mapNextTree(rule);
+    while (mappedTrees < geneTrees.size()) mapNextTree();
 }
 
 void TreeSet::prepareLeafMapping(const LeafMappingRule& rule)
@@ -85,56 +73,23 @@ void TreeSet::prepareLeafMapping(const LeafMappingRule& rule)
     SpeciesLeafIndex index = indexSpeciesLeaves(speciesTree->leaves);
     // Read only now, since its lines are checked against the species leaves.
     if (rule.mapFile) mapFileLines = readGeneSpeciesMapFile(*rule.mapFile, index);
+    mapping = rule;
     speciesLeaves = std::move(index);
 }
 
-void TreeSet::mapNextTree(const LeafMappingRule& rule)
+void TreeSet::mapNextTree()
 {
     const size_t i = mappedTrees;
     auto speciesOf = [&](const std::string& gene) {
-        if (rule.mapFile) return listedSpecies(mapFileLines, gene);
-        if (rule.prefixSeparator) return speciesByPrefix(*speciesLeaves, gene, *rule.prefixSeparator);
+        if (mapping.mapFile) return listedSpecies(mapFileLines, gene);
+        if (mapping.prefixSeparator) return speciesByPrefix(*speciesLeaves, gene, *mapping.prefixSeparator);
         return speciesNamed(*speciesLeaves, gene);
     };
-    for (NamedGeneNodeRooted* leaf : geneTrees[i]->leaves) {
-        if (!leaf) fail("gene tree " + std::to_string(i + 1) + " has a leaf without a name");
-        NamedSpeciesNode* found = speciesOf(leaf->name());
+    for (GeneNode* leaf : geneTrees[i]->leaves) {
+        if (leaf->name().empty()) fail("gene tree " + std::to_string(i + 1) + " has a leaf without a name");
+        SpeciesNode* found = speciesOf(leaf->name());
         if (!found) fail("species \"" + leaf->name() + "\" is not covered in the species tree");
         leaf->primaryMapping = found;
     }
     ++mappedTrees;
-}
-
-PrimaryMappingRooted<SpeciesNode>* TreeSet::getLCA(GeneNodeRooted*& node, GeneNodeRooted*&,
-                                                   unsigned int* inorderNodeIdx,
-                                                   unsigned int* inorderPosition, rmqinfo*& rmq)
-{
-    // Post-order over the unmapped part of the subtree; a node is mapped once
-    // both of its children are.
-    std::vector<std::pair<GeneNodeRooted*, bool>> stack{{node, false}};
-    while (!stack.empty()) {
-        auto [current, childrenDone] = stack.back();
-        if (current->primaryMapping) {
-            stack.pop_back();
-            continue;
-        }
-        GeneNodeRooted* c0 = current->child(0);
-        GeneNodeRooted* c1 = current->child(1);
-        if (!childrenDone) {
-            stack.back().second = true;
-            if (c1) stack.push_back({c1, false});
-            if (c0) stack.push_back({c0, false});
-            continue;
-        }
-        stack.pop_back();
-        if (c0 && c1) {
-            const unsigned int p0 = inorderPosition[c0->primaryMapping->idx];
-            const unsigned int p1 = inorderPosition[c1->primaryMapping->idx];
-            const unsigned int k = rm_query(rmq, std::min(p0, p1), std::max(p0, p1));
-            current->primaryMapping = speciesTree->nodes[inorderNodeIdx[k]];
-        } else if (c0 || c1) {
-            current->primaryMapping = (c0 ? c0 : c1)->primaryMapping;
-        }
-    }
-    return node;
 }

@@ -16,32 +16,36 @@ testing::Matcher<const std::string&> exactly(const std::string& text)
     return testing::Matcher<const std::string&>(text);
 }
 
-std::vector<std::string> namesInNodesOrder(GeneTreeRooted& tree)
+std::vector<std::string> namesInNodesOrder(GeneTree& tree)
 {
     std::vector<std::string> names;
-    for (GeneNodeRooted* node : tree.nodes) names.push_back(nodeName(node));
+    for (GeneNode* node : tree.nodes) names.push_back(nodeName(node));
     return names;
 }
 
-std::vector<std::string> leafNames(GeneTreeRooted& tree)
+std::vector<std::string> leafNames(GeneTree& tree)
 {
     std::vector<std::string> names;
-    for (NamedGeneNodeRooted* leaf : tree.leaves) names.push_back(leaf ? leaf->name() : "<unnamed>");
+    for (GeneNode* leaf : tree.leaves) names.push_back(leaf->name().empty() ? "<unnamed>" : leaf->name());
     return names;
 }
-
-// Keeps the comments of every record, in tempNodes order.
-class CommentKeepingTree : public TreeIO<GeneTreeBase> {
-public:
-    void createNode(TempNode& t) override
-    {
-        comments.push_back(t.comments);
-        TreeIO::createNode(t);
-    }
-    std::vector<std::vector<std::string>> comments;
-};
 
 using Comments = std::vector<std::vector<std::string>>;
+
+// The comments of every record, in record order.
+Comments commentsOf(const ParsedTree& tree)
+{
+    Comments comments;
+    for (const ParsedTree::Node& node : tree.nodes) comments.push_back(node.comments);
+    return comments;
+}
+
+std::vector<int> parentsOf(const ParsedTree& tree)
+{
+    std::vector<int> parents;
+    for (const ParsedTree::Node& node : tree.nodes) parents.push_back(node.parent);
+    return parents;
+}
 
 }  // namespace
 
@@ -51,7 +55,7 @@ TEST(NewickReader, NodesInOrderOfAppearanceRootFirst)
     ASSERT_EQ(tree->nodes.size(), 5u);
     EXPECT_EQ(namesInNodesOrder(*tree), (std::vector<std::string>{"", "", "A", "B", "E"}));
     EXPECT_EQ(leafNames(*tree), (std::vector<std::string>{"A", "B", "E"}));
-    GeneNodeRooted* root = tree->nodes[0];
+    GeneNode* root = tree->nodes[0];
     EXPECT_EQ(tree->root, root);
     EXPECT_EQ(root->parent(), nullptr);
     EXPECT_EQ(root->child(0), tree->nodes[1]);
@@ -59,12 +63,26 @@ TEST(NewickReader, NodesInOrderOfAppearanceRootFirst)
     EXPECT_EQ(tree->nodes[1]->child(0), tree->nodes[2]);
     EXPECT_EQ(tree->nodes[1]->child(1), tree->nodes[3]);
     for (size_t i = 1; i < tree->nodes.size(); ++i) {
-        GeneNodeRooted* node = tree->nodes[i];
-        GeneNodeRooted* parent = node->parent();
+        GeneNode* node = tree->nodes[i];
+        GeneNode* parent = node->parent();
         ASSERT_NE(parent, nullptr);
         EXPECT_TRUE(parent->child(0) == node || parent->child(1) == node);
     }
-    EXPECT_TRUE(tree->tempNodes.empty());
+}
+
+// The records the trees are built from: parents by position, names and
+// branch lengths as written.
+TEST(NewickReader, RecordsInOrderOfAppearance)
+{
+    const ParsedTree tree = parsedTree("((A:1,B)x:2,'e f':0.5)r;");
+    EXPECT_EQ(parentsOf(tree), (std::vector<int>{-1, 0, 1, 1, 0}));
+    const char* names[] = {"r", "x", "A", "B", "e f"};
+    const double lengths[] = {0, 2, 1, 0, 0.5};
+    ASSERT_EQ(tree.nodes.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(tree.nodes[i].name, names[i]) << i;
+        EXPECT_DOUBLE_EQ(tree.nodes[i].branchLength, lengths[i]) << i;
+    }
 }
 
 TEST(NewickReader, ReadsShapesAndLabels)
@@ -114,7 +132,7 @@ TEST(NewickReader, UnnamedLeafIsAPlainNode)
     auto tree = geneTree("(,A);");
     ASSERT_EQ(tree->nodes.size(), 3u);
     EXPECT_TRUE(tree->nodes[1]->isLeaf());
-    EXPECT_EQ(dynamic_cast<NamedGeneNodeRooted*>(tree->nodes[1]), nullptr);
+    EXPECT_EQ(nodeName(tree->nodes[1]), "");
     // The leaf list keeps its place, so the leaf mapping can report it.
     EXPECT_EQ(leafNames(*tree), (std::vector<std::string>{"<unnamed>", "A"}));
 }
@@ -125,11 +143,12 @@ TEST(NewickReader, NoFurtherTreeReturnsFalseSilently)
         SCOPED_TRACE(text);
         std::istringstream stream(text);
         Input in(stream);
-        GeneTreeRooted tree;
+        NewickReader reader(in, testRandom());
+        ParsedTree tree;
+        tree.nodes.push_back({-1, "stale", 0, {}});
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(tree.stream2tree(in));
+        EXPECT_FALSE(reader.read(tree));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(tree.root, nullptr);
         EXPECT_TRUE(tree.nodes.empty());
     }
 }
@@ -138,13 +157,14 @@ TEST(NewickReader, ReadsTreesOneAfterAnother)
 {
     std::istringstream stream("(a,b);\n((c,d),e) ;(f,g);");
     Input in(stream);
-    GeneTreeRooted first, second, third, none;
-    EXPECT_TRUE(first.stream2tree(in));
-    EXPECT_TRUE(second.stream2tree(in));
-    EXPECT_TRUE(third.stream2tree(in));
-    EXPECT_FALSE(none.stream2tree(in));
-    EXPECT_EQ(plainNewick(second), "((c,d),e)");
-    EXPECT_EQ(plainNewick(third), "(f,g)");
+    NewickReader reader(in, testRandom());
+    ParsedTree first, second, third, none;
+    EXPECT_TRUE(reader.read(first));
+    EXPECT_TRUE(reader.read(second));
+    EXPECT_TRUE(reader.read(third));
+    EXPECT_FALSE(reader.read(none));
+    EXPECT_EQ(plainNewick(GeneTree(std::move(second))), "((c,d),e)");
+    EXPECT_EQ(plainNewick(GeneTree(std::move(third))), "(f,g)");
     EXPECT_EQ(in.callback, nullptr);
 }
 
@@ -163,23 +183,35 @@ TEST(NewickReader, CommentsBelongToTheNodeTheyFollowOrPrecede)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::istringstream stream(c.text);
-        Input in(stream);
-        CommentKeepingTree tree;
-        ASSERT_TRUE(tree.stream2tree(in));
-        EXPECT_EQ(tree.comments, c.comments);
-        EXPECT_TRUE(tree.commentCallback.comments.empty());
+        EXPECT_EQ(commentsOf(parsedTree(c.text)), c.comments);
     }
 }
 
 TEST(NewickReader, CommentsBeforeTheTreeAreNotCollected)
 {
-    std::istringstream stream("[before] (a,b);");
-    Input in(stream);
-    CommentKeepingTree tree;
-    tree.commentCallback.comments.push_back("[stale]");
-    ASSERT_TRUE(tree.stream2tree(in));
-    EXPECT_EQ(tree.comments, (Comments{{}, {}, {}}));
+    EXPECT_EQ(commentsOf(parsedTree("[before] (a,b);")), (Comments{{}, {}, {}}));
+}
+
+// The reader takes the input's comments only while it reads a tree, also
+// when the tree fails: the hook installed before is back afterwards.
+TEST(NewickReader, GivesTheCommentHookBack)
+{
+    struct Dropped : InputCommentCallbackBase {
+        void commentFound(std::string&) override {}
+    } before;
+    for (const char* text : {"(a[1]:x,b);", "(a,b);"}) {
+        SCOPED_TRACE(text);
+        std::istringstream stream(text);
+        Input in(stream);
+        in.callback = &before;
+        NewickReader reader(in, testRandom());
+        ParsedTree tree;
+        try {
+            reader.read(tree);
+        } catch (const Failure&) {
+        }
+        EXPECT_EQ(in.callback, &before);
+    }
 }
 
 TEST(NewickReaderFailure, ErrorsNameTheirPosition)
@@ -258,27 +290,27 @@ TEST(NewickReader, MultifurcationsAreResolvedByTheSeed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        runRandom().seed(1);
+        testRandom().seed(1);
         testing::internal::CaptureStderr();
         auto tree = geneTree(c.text);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warnings);
         EXPECT_EQ(plainNewick(*tree), c.written);
-        EXPECT_EQ(runRandom().next(), c.nextDraw);
-        for (GeneNodeRooted* node : tree->nodes)
+        EXPECT_EQ(testRandom().next(), c.nextDraw);
+        for (GeneNode* node : tree->nodes)
             EXPECT_TRUE(node->isLeaf() || (node->child(0) && node->child(1)));
     }
 }
 
 TEST(NewickReader, NewNodesFollowTheReadNodesAndHangLast)
 {
-    runRandom().seed(1);
+    testRandom().seed(1);
     testing::internal::CaptureStderr();
     auto tree = geneTree("((a,b,c),d,e);");
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(tree->nodes.size(), 9u);
-    GeneNodeRooted* x = tree->nodes[1];
-    GeneNodeRooted* n7 = tree->nodes[7];
-    GeneNodeRooted* n8 = tree->nodes[8];
+    GeneNode* x = tree->nodes[1];
+    GeneNode* n7 = tree->nodes[7];
+    GeneNode* n8 = tree->nodes[8];
     EXPECT_EQ(tree->root->child(1), n7);
     EXPECT_EQ(n7->child(0), x);
     EXPECT_EQ(nodeName(n7->child(1)), "d");
@@ -287,6 +319,24 @@ TEST(NewickReader, NewNodesFollowTheReadNodesAndHangLast)
     EXPECT_EQ(nodeName(n8->child(0)), "a");
     EXPECT_EQ(nodeName(n8->child(1)), "c");
     EXPECT_EQ(leafNames(*tree), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+}
+
+// The records after the resolution: the added ones follow the read ones and
+// take over the drawn children, the resolved node keeps two.
+TEST(NewickReader, ResolvedRecordsNameTheirNewParents)
+{
+    testRandom().seed(1);
+    testing::internal::CaptureStderr();
+    const ParsedTree tree = parsedTree("((a,b,c),d,e);");
+    testing::internal::GetCapturedStderr();
+    // Records: 0 root, 1 x, 2 a, 3 b, 4 c, 5 d, 6 e; 7 = (x,d) below the
+    // root, 8 = (a,c) below x.
+    EXPECT_EQ(parentsOf(tree), (std::vector<int>{-1, 7, 8, 1, 8, 7, 0, 0, 1}));
+    for (size_t i = 7; i < 9; ++i) {
+        EXPECT_EQ(tree.nodes[i].name, "");
+        EXPECT_DOUBLE_EQ(tree.nodes[i].branchLength, 0);
+        EXPECT_TRUE(tree.nodes[i].comments.empty());
+    }
 }
 
 TEST(NewickReader, DrawsTwiceForEveryAddedNode)
@@ -303,15 +353,15 @@ TEST(NewickReader, DrawsTwiceForEveryAddedNode)
     for (uint32_t seed : {1u, 7u, 123456u}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.text << " seed " << seed);
-            runRandom().seed(seed);
+            testRandom().seed(seed);
             testing::internal::CaptureStderr();
             auto first = geneTree(c.text);
             testing::internal::GetCapturedStderr();
             RandomSequence expected(seed);
             for (int i = 0; i < c.draws; ++i) expected.next();
-            EXPECT_EQ(runRandom().currentState(), expected.currentState());
+            EXPECT_EQ(testRandom().currentState(), expected.currentState());
 
-            runRandom().seed(seed);
+            testRandom().seed(seed);
             testing::internal::CaptureStderr();
             auto again = geneTree(c.text);
             testing::internal::GetCapturedStderr();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/random_sequence.h"
+#include "io/newick_writer.h"
 #include "io/tree_text.h"
 
 namespace {
@@ -15,22 +16,13 @@ std::string withoutSemicolon(std::string text)
     return text;
 }
 
-// A named node of a class derived from the named class.
-class TaggedGeneNode : public NamedGeneNodeRooted {
-public:
-    using NamedGeneNodeRooted::NamedGeneNodeRooted;
-};
-
-// Makes every named node a TaggedGeneNode.
-class TaggedGeneTree : public TreeIO<GeneTreeBase> {
-public:
-    void createNode(TempNode& t) override
-    {
-        if (t.name.empty())
-            TreeIO::createNode(t);
-        else
-            t.node = new TaggedGeneNode(t.name);
-    }
+// A node type of its own, to show the writer needs nothing but the links
+// and what the label callback reads.
+struct PlainNode {
+    PlainNode* child(int i) const { return children[i]; }
+    bool isLeaf() const { return !children[0] && !children[1]; }
+    PlainNode* children[2] = {nullptr, nullptr};
+    char label = 0;
 };
 
 }  // namespace
@@ -74,7 +66,7 @@ TEST(NewickWriter, NumbersAreIdxPlusOne)
 
 TEST(NewickWriter, NodesAddedForMultifurcationsAreNumberedToo)
 {
-    runRandom().seed(1);
+    testRandom().seed(1);
     testing::internal::CaptureStderr();
     auto tree = geneTree("(a,b,c);");
     testing::internal::GetCapturedStderr();
@@ -115,8 +107,9 @@ TEST(NewickWriter, SingleChildForms)
 {
     auto tree = geneTree("((X)y,b);");
     EXPECT_EQ(numberedNewick(*tree), "((X)m2y,b)m1");
-    GeneNodeRooted* y = tree->nodes[1];
-    std::swap(y->child(0), y->child(1));
+    GeneNode* y = tree->nodes[1];
+    y->setChild(1, y->child(0));
+    y->setChild(0, nullptr);
     EXPECT_EQ(numberedNewick(*tree), "((,X)m2y,b)m1");
     EXPECT_EQ(plainNewick(*tree), "((,X)y,b)");
 }
@@ -125,9 +118,9 @@ TEST(NewickWriter, SubtreesAndSingleLeaves)
 {
     auto tree = geneTree("((a,b)x,c);");
     std::ostringstream leaf, subtree, none;
-    GeneNodeRooted* a = tree->nodes[2];
-    GeneNodeRooted* x = tree->nodes[1];
-    GeneNodeRooted* null = nullptr;
+    GeneNode* a = tree->nodes[2];
+    GeneNode* x = tree->nodes[1];
+    GeneNode* null = nullptr;
     tree->subtree2newickDFS(leaf, a);
     tree->subtree2newickDFS(subtree, x);
     tree->subtree2newickDFS(none, null);
@@ -136,13 +129,27 @@ TEST(NewickWriter, SubtreesAndSingleLeaves)
     EXPECT_EQ(none.str(), "");
 }
 
-TEST(NewickWriter, WritesOnlyNamesOfExactlyTheNamedClass)
+TEST(NewickWriter, WritesAnyNodeTypeThroughItsLabel)
 {
-    std::istringstream stream("((a,b)x,c)r;");
-    Input in(stream);
-    TaggedGeneTree tree;
-    ASSERT_TRUE(tree.stream2tree(in));
-    EXPECT_EQ(plainNewick(tree), "((,),)");
+    // r = ((a, b) x, c), and x written again with a missing child 0.
+    PlainNode a, b, c, x, r;
+    a.label = 'a';
+    b.label = 'b';
+    c.label = 'c';
+    x.label = 'x';
+    x.children[0] = &a;
+    x.children[1] = &b;
+    r.children[0] = &x;
+    r.children[1] = &c;
+    auto label = [](std::ostream& out, const PlainNode* node) {
+        if (node->label) out << node->label;
+    };
+    std::ostringstream whole, part;
+    writeNewick(whole, &r, label);
+    x.children[0] = nullptr;
+    writeNewick(part, &x, label);
+    EXPECT_EQ(whole.str(), "((a,b)x,c)");
+    EXPECT_EQ(part.str(), "(,b)x");
 }
 
 // Writing what was read gives the text back; for the species tree the

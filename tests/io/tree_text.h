@@ -9,50 +9,46 @@
 #include <string>
 #include <vector>
 
-#include "tree/GeneTreeRooted.h"
+#include "base/random_sequence.h"
+#include "io/Input.h"
+#include "io/NewickReader.h"
+#include "io/ParsedTree.h"
+#include "tree/GeneTree.h"
 #include "tree/SpeciesTree.h"
 
-// Reads the one tree of text into tree with stream2tree. The reader lives
-// only for the call, so the tree's input pointer is cleared afterwards.
-template <class T>
-void readInto(T& tree, const std::string& text)
+// The sequence the tests' trees draw from for multifurcations; a test seeds
+// it where the draws matter.
+inline RandomSequence& testRandom()
+{
+    static RandomSequence sequence;
+    return sequence;
+}
+
+// The one tree of text as the Newick reader gives it, multifurcations
+// resolved with testRandom(); the text after ";" is left unread.
+inline ParsedTree parsedTree(const std::string& text)
 {
     std::istringstream stream(text);
     Input in(stream);
-    if (!tree.stream2tree(in)) ADD_FAILURE() << "no tree in: " << text;
-    tree.input = nullptr;
-}
-
-inline std::unique_ptr<GeneTreeRooted> geneTree(const std::string& text)
-{
-    auto tree = std::make_unique<GeneTreeRooted>();
-    readInto(*tree, text);
+    NewickReader reader(in, testRandom());
+    ParsedTree tree;
+    if (!reader.read(tree)) ADD_FAILURE() << "no tree in: " << text;
     return tree;
 }
 
-// Reads a species tree the way the input file reader does: the first "(" is
-// taken before stream2nextNode, and the text after ";" is left unread.
+inline std::unique_ptr<GeneTree> geneTree(const std::string& text)
+{
+    return std::make_unique<GeneTree>(parsedTree(text));
+}
+
 inline std::unique_ptr<SpeciesTree> speciesTree(const std::string& text)
 {
-    std::istringstream stream(text);
-    Input in(stream);
-    auto tree = std::make_unique<SpeciesTree>(in);
-    char ch = 0;
-    EXPECT_TRUE(in.nextAnyChar(ch) && ch == '(') << text;
-    tree->commentCallback.comments.clear();
-    in.callback = &tree->commentCallback;
-    tree->stream2nextNode(ch, -1);
-    in.callback = nullptr;
-    EXPECT_EQ(ch, ';') << text;
-    tree->buildTree();
-    tree->tempNodes.clear();
-    tree->input = nullptr;
-    return tree;
+    return std::make_unique<SpeciesTree>(parsedTree(text));
 }
 
 // Names and topology only, as the species tree is printed.
 template <class T>
-std::string plainNewick(T& tree)
+std::string plainNewick(const T& tree)
 {
     std::ostringstream out;
     tree.subtree2newickDFS(out, tree.root);
@@ -61,7 +57,7 @@ std::string plainNewick(T& tree)
 
 // The gene-tree form with "m" numbers, after numbering the nodes by their
 // position in nodes as the reconciliation run does.
-inline std::string numberedNewick(GeneTreeRooted& tree)
+inline std::string numberedNewick(GeneTree& tree)
 {
     for (size_t i = 0; i < tree.nodes.size(); ++i) tree.nodes[i]->idx = static_cast<int>(i);
     std::ostringstream out;

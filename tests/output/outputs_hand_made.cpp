@@ -12,7 +12,7 @@ HandMade::HandMade(const std::string& input, const std::map<std::string, HandMad
     RandomSequence random;
     readInto(trees, input, random);
     species = std::make_unique<OutputSpecies>(*trees.speciesTree);
-    GeneTreeRooted& gene = *trees.geneTrees.at(0);
+    GeneTree& gene = *trees.geneTrees.at(0);
     for (size_t i = 0; i < gene.nodes.size(); ++i) gene.nodes[i]->idx = static_cast<int>(i);
     markOuterLeaves(gene.root);
     tree.number = number;
@@ -20,8 +20,8 @@ HandMade::HandMade(const std::string& input, const std::map<std::string, HandMad
     tree.tree = &gene;
 
     // Post-order, child 0's subtree before child 1's, as the back-track gives it.
-    std::map<GeneNodeRooted*, int> mapped;
-    std::vector<std::pair<GeneNodeRooted*, bool>> stack{{gene.root, false}};
+    std::map<GeneNode*, int> mapped;
+    std::vector<std::pair<GeneNode*, bool>> stack{{gene.root, false}};
     while (!stack.empty()) {
         auto [g, expanded] = stack.back();
         stack.pop_back();

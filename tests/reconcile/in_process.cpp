@@ -14,9 +14,7 @@ void readInto(TreeSet& trees, const std::string& input, RandomSequence& random)
     // Nothing reads the input after readTrees, so the stream may go with it.
     std::istringstream text(input);
     Input in(text);
-    runRandom() = random;
-    trees.readTrees(in);
-    random = runRandom();
+    trees.readTrees(in, random, nullptr);
 }
 
 std::string reportOf(TreeSet& trees, const RunSettings& settings, RandomSequence& random)
@@ -46,10 +44,10 @@ std::string EngineTest::runEngine(const std::string& input, bool summary, bool s
     return reportOf(trees, run, random);
 }
 
-ModelTree modelOf(GeneTreeRooted& tree)
+ModelTree modelOf(GeneTree& tree)
 {
     ModelTree model;
-    std::vector<std::pair<GeneNodeRooted*, int>> stack{{tree.root, -1}};
+    std::vector<std::pair<GeneNode*, int>> stack{{tree.root, -1}};
     while (!stack.empty()) {
         auto [node, parentIndex] = stack.back();
         stack.pop_back();

@@ -34,7 +34,7 @@ protected:
 };
 
 // The gene tree in its current shape, in pre-order from its root.
-ModelTree modelOf(GeneTreeRooted& tree);
+ModelTree modelOf(GeneTree& tree);
 
 // One reported gene tree.
 struct ReportedTree {

@@ -25,7 +25,7 @@ Rooting reconcileRooting(const DtlModel& model, const RunSettings& settings, con
     TreeSet trees;
     RandomSequence random(seed);
     readInto(trees, speciesText + "\n" + geneText + "\n", random);
-    GeneTreeRooted& tree = *trees.geneTrees[0];
+    GeneTree& tree = *trees.geneTrees[0];
     tree.reroot(tree.nodes[k]);
     const int expected = model.bruteForceCost(modelOf(tree));
     random.seed(seed);

@@ -83,7 +83,7 @@ TEST_F(Threads, DrawsCountedFromTheShapeAreTheDrawsMade)
         RandomSequence expected = random;
         uint64_t draws = 0;
         const int speciesNodes = static_cast<int>(trees.speciesTree->nodes.size());
-        for (GeneTreeRooted* tree : trees.geneTrees) draws += reconciliationDraws(*tree, speciesNodes);
+        for (const auto& tree : trees.geneTrees) draws += reconciliationDraws(*tree, speciesNodes);
         expected.skip(draws);
         reportOf(trees, settings, random);
         EXPECT_EQ(random.currentState(), expected.currentState());

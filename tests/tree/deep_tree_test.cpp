@@ -11,6 +11,9 @@ namespace {
 
 constexpr int deepLeaves = 100000;
 
+// The name of leaf i: "s" and i.
+std::string leafName(int i) { return std::string(1, 's').append(std::to_string(i)); }
+
 // ((((s0,s1),s2),s3),...,s(n-1)); each inner node one level above the last.
 // With fewer names than leaves, leaf i is named s(i mod names).
 std::string caterpillar(int leaves, int names = 0)
@@ -34,7 +37,7 @@ TEST(DeepTree, CaterpillarSpeciesTreeIsIndexedAndWritten)
     // Inner records come first, root n1 down to n(n-1) above s0 and s1.
     SpeciesNode* s0 = nodeNamed(*tree, "s0");
     SpeciesNode* s1 = nodeNamed(*tree, "s1");
-    SpeciesNode* last = nodeNamed(*tree, "s" + std::to_string(n - 1));
+    SpeciesNode* last = nodeNamed(*tree, leafName(n - 1));
     EXPECT_EQ(tree->lca(s0, s1), tree->nodes[n - 2]);
     EXPECT_EQ(tree->lca(s1, last), tree->root);
     EXPECT_EQ(tree->inorderDepth[0], static_cast<unsigned int>(n - 1));
@@ -52,7 +55,7 @@ TEST(DeepTree, CaterpillarGeneTreeIsRerootedAndWritten)
     const int n = deepLeaves;
     auto tree = geneTree(caterpillar(n));
     ASSERT_EQ(tree->nodes.size(), static_cast<size_t>(2 * n - 1));
-    GeneNodeRooted* s0 = nodeNamed(*tree, "s0");
+    GeneNode* s0 = nodeNamed(*tree, "s0");
     tree->reroot(s0);
 
     // The root now splits the edge above s0 and the caterpillar runs the
@@ -60,7 +63,7 @@ TEST(DeepTree, CaterpillarGeneTreeIsRerootedAndWritten)
     // inner node of record k is numbered m(k+1).
     std::string expected;
     for (int i = 0; i < n - 1; ++i) expected += "(s" + std::to_string(i) + ",";
-    expected += "s" + std::to_string(n - 1);
+    expected += leafName(n - 1);
     for (int k = 1; k <= n - 2; ++k) expected += ")m" + std::to_string(k + 1);
     expected += ")m1";
     EXPECT_EQ(numberedNewick(*tree), expected);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "io/tree_text.h"
-#include "tree/LeafMapping.h"
+#include "tree/leaf_mapping.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
     SpeciesLeafIndex species = indexSpeciesLeaves(tree->leaves);
 };
 
-std::string nameOf(const NamedSpeciesNode* leaf) { return leaf ? leaf->name() : "(none)"; }
+std::string nameOf(const SpeciesNode* leaf) { return leaf ? leaf->name() : "(none)"; }
 
 TEST_F(LeafMappingTest, PrefixRuleTakesTheLongestPrefixThatNamesASpeciesLeaf)
 {

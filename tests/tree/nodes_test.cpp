@@ -2,100 +2,45 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "io/tree_text.h"
-#include "tree/Nodes.h"
+#include "tree/GeneNode.h"
+#include "tree/SpeciesNode.h"
 #include "tree/Tree.h"
-
-namespace {
-
-// The live count of a name in the registry; 0 when it has no entry.
-int registered(const std::string& name)
-{
-    auto entry = NodeID::namelist.find(name);
-    return entry == NodeID::namelist.end() ? 0 : entry->second;
-}
-
-}  // namespace
-
-TEST(NodeID, EqualNamesShareOneEntryUntilTheLastHolderGoes)
-{
-    const std::string name = "registry shared";
-    auto gene = std::make_unique<NamedGeneNodeRooted>(name);
-    auto species = std::make_unique<NamedSpeciesNode>(name, nullptr);
-    EXPECT_EQ(registered(name), 2);
-    EXPECT_EQ(gene->nameEntry, species->nameEntry);
-    EXPECT_EQ(&gene->name(), &species->name());
-    EXPECT_EQ(gene->name(), name);
-
-    gene.reset();
-    EXPECT_EQ(registered(name), 1);
-    EXPECT_EQ(species->name(), name);
-    species.reset();
-    EXPECT_EQ(NodeID::namelist.count(name), 0u);
-}
-
-TEST(NodeID, NameRegisteredAgainGetsAFreshEntry)
-{
-    const std::string name = "registry again";
-    delete new NamedGeneNodeRooted(name);
-    EXPECT_EQ(NodeID::namelist.count(name), 0u);
-    NamedGeneNodeRooted again(name);
-    EXPECT_EQ(registered(name), 1);
-}
-
-TEST(NodeID, TreesHoldTheirLeafNamesUntilDeleted)
-{
-    auto first = geneTree("(registry_a,(registry_a,registry_b));");
-    auto second = speciesTree("(registry_a,registry_c);");
-    EXPECT_EQ(registered("registry_a"), 3);
-    EXPECT_EQ(&first->leaves[0]->name(), &second->leaves[0]->name());
-    first.reset();
-    EXPECT_EQ(registered("registry_a"), 1);
-    EXPECT_EQ(registered("registry_b"), 0);
-    second.reset();
-    EXPECT_EQ(registered("registry_a"), 0);
-    EXPECT_EQ(registered("registry_c"), 0);
-}
 
 TEST(TreeNode, IsLeafTestsBothChildren)
 {
-    GeneNodeRooted node, other;
+    GeneNode node, other;
     EXPECT_TRUE(node.isLeaf());
-    node.child(1) = &other;
+    node.setChild(1, &other);
     EXPECT_FALSE(node.isLeaf());
-    node.child(1) = nullptr;
-    node.child(0) = &other;
+    node.setChild(1, nullptr);
+    node.setChild(0, &other);
     EXPECT_FALSE(node.isLeaf());
 }
 
-TEST(TreeNode, LinksAreReferencesToTheFields)
+TEST(TreeNode, LinksAndFieldsStartEmpty)
 {
-    SpeciesNode parent;
-    SpeciesNode child(&parent);
+    SpeciesNode parent, child;
+    EXPECT_EQ(child.parent(), nullptr);
+    child.setParent(&parent);
     EXPECT_EQ(child.parent(), &parent);
-    parent.child(1) = &child;
-    EXPECT_EQ(parent.childNodes[1], &child);
-    EXPECT_EQ(parent.childNodes[0], nullptr);
+    parent.setChild(1, &child);
+    EXPECT_EQ(parent.child(1), &child);
+    EXPECT_EQ(parent.child(0), nullptr);
     EXPECT_EQ(child.inorderNo, 0u);
     EXPECT_EQ(child.firstNo, 0u);
     EXPECT_EQ(child.lastNo, 0u);
-    EXPECT_EQ(child.dupCount0 + child.dupCount1 + child.dupCount2 + child.dupCount3, 0u);
+    EXPECT_EQ(child.name(), "");
 
-    GeneNodeRooted gene;
+    GeneNode gene;
     EXPECT_EQ(gene.parent(), nullptr);
     EXPECT_EQ(gene.primaryMapping, nullptr);
-    EXPECT_EQ(gene.secondaryMapping, nullptr);
-}
-
-TEST(Tree, DeletesEveryNodeAndSkipsNulls)
-{
-    const std::string name = "registry tree owner";
-    auto* tree = new GeneTreeBase;
-    tree->nodes = {new NamedGeneNodeRooted(name), nullptr, new GeneNodeRooted, new NamedGeneNodeRooted(name)};
-    EXPECT_EQ(registered(name), 2);
-    delete tree;
-    EXPECT_EQ(registered(name), 0);
+    EXPECT_EQ(nodeName(&gene), "");
+    gene.setName("g1");
+    EXPECT_EQ(nodeName(&gene), "g1");
 }
 
 TEST(Tree, LeavesInNodesOrderRootFirst)
@@ -106,4 +51,33 @@ TEST(Tree, LeavesInNodesOrderRootFirst)
     EXPECT_EQ(tree->leaves[1]->name(), "b");
     EXPECT_EQ(tree->leaves[2]->name(), "c");
     EXPECT_EQ(tree->nodes[0], tree->root);
+}
+
+// The leaf index of the species views the names in the nodes, and the
+// reconciliation holds node pointers: a tree moved elsewhere keeps them.
+TEST(Tree, MovedTreeKeepsItsNodesWhereTheyAre)
+{
+    GeneTree tree(parsedTree("((a_name_longer_than_the_small_string_buffer,b),c);"));
+    const std::vector<GeneNode*> nodes = tree.nodes;
+    const std::string* longName = &tree.leaves[0]->name();
+    const std::string* shortName = &tree.leaves[1]->name();
+
+    GeneTree moved(std::move(tree));
+    EXPECT_EQ(moved.nodes, nodes);
+    EXPECT_EQ(moved.root, nodes[0]);
+    EXPECT_EQ(&moved.leaves[0]->name(), longName);
+    EXPECT_EQ(&moved.leaves[1]->name(), shortName);
+    std::vector<GeneTree> many;
+    many.push_back(std::move(moved));
+    for (int i = 0; i < 100; ++i) many.push_back(GeneTree(parsedTree("(x,y);")));
+    EXPECT_EQ(many[0].nodes, nodes);
+    EXPECT_EQ(plainNewick(many[0]), "((a_name_longer_than_the_small_string_buffer,b),c)");
+}
+
+TEST(Tree, EmptyTreeHasNoRoot)
+{
+    GeneTree tree;
+    EXPECT_EQ(tree.root, nullptr);
+    EXPECT_TRUE(tree.nodes.empty());
+    EXPECT_EQ(plainNewick(tree), "");
 }

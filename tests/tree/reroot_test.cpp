@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "io/tree_text.h"
-#include "tree/TreeLinks.h"
+#include "tree/GeneTreeLinks.h"
 
 namespace {
 
 // The leaves below node, as a set of names.
-std::set<std::string> leavesBelow(GeneNodeRooted* node)
+std::set<std::string> leavesBelow(GeneNode* node)
 {
     std::set<std::string> names;
-    std::vector<GeneNodeRooted*> stack{node};
+    std::vector<GeneNode*> stack{node};
     while (!stack.empty()) {
-        GeneNodeRooted* current = stack.back();
+        GeneNode* current = stack.back();
         stack.pop_back();
         if (current->isLeaf()) names.insert(nodeName(current));
         for (int i = 0; i < 2; ++i)
@@ -27,11 +27,11 @@ std::set<std::string> leavesBelow(GeneNodeRooted* node)
 
 // The bipartitions of the leaves made by the edges, each written as the
 // side without the leaf t0, so that both ends of an edge give the same one.
-std::set<std::set<std::string>> splits(GeneTreeRooted& tree)
+std::set<std::set<std::string>> splits(GeneTree& tree)
 {
     const std::set<std::string> all = leavesBelow(tree.root);
     std::set<std::set<std::string>> result;
-    for (GeneNodeRooted* node : tree.nodes) {
+    for (GeneNode* node : tree.nodes) {
         if (node == tree.root) continue;
         std::set<std::string> side = leavesBelow(node);
         if (side.count("t0")) {
@@ -46,13 +46,13 @@ std::set<std::set<std::string>> splits(GeneTreeRooted& tree)
 }
 
 // Every node is reached once from the root and its links agree both ways.
-void expectConsistentLinks(GeneTreeRooted& tree)
+void expectConsistentLinks(GeneTree& tree)
 {
     EXPECT_EQ(tree.root->parent(), nullptr);
     size_t reached = 0;
-    std::vector<GeneNodeRooted*> stack{tree.root};
+    std::vector<GeneNode*> stack{tree.root};
     while (!stack.empty()) {
-        GeneNodeRooted* node = stack.back();
+        GeneNode* node = stack.back();
         stack.pop_back();
         ++reached;
         for (int i = 0; i < 2; ++i) {
@@ -93,8 +93,8 @@ TEST(Reroot, MovesTheRootDownThePath)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " on " + c.target);
         auto tree = geneTree(c.text);
-        GeneNodeRooted* root = tree->root;
-        GeneNodeRooted* target = nodeNamed(*tree, c.target);
+        GeneNode* root = tree->root;
+        GeneNode* target = nodeNamed(*tree, c.target);
         ASSERT_NE(target, nullptr);
         tree->reroot(target);
         EXPECT_EQ(plainNewick(*tree), c.rerooted);
@@ -113,17 +113,17 @@ TEST(Reroot, KeepsNodesLeavesAndSplitsOfRandomTrees)
         const std::string text = randomNewick(random, leaves);
         SCOPED_TRACE(text);
         auto tree = geneTree(text);
-        const std::vector<GeneNodeRooted*> nodes = tree->nodes;
-        const std::vector<NamedGeneNodeRooted*> leafList = tree->leaves;
+        const std::vector<GeneNode*> nodes = tree->nodes;
+        const std::vector<GeneNode*> leafList = tree->leaves;
         const auto before = splits(*tree);
         std::uniform_int_distribution<size_t> pick(0, nodes.size() - 1);
         for (int step = 0; step < 30; ++step) {
-            GeneNodeRooted* target = nodes[pick(random)];
+            GeneNode* target = nodes[pick(random)];
             tree->reroot(target);
             ASSERT_TRUE(target == tree->root || target->parent() == tree->root);
             EXPECT_EQ(tree->nodes, nodes);
             EXPECT_EQ(tree->leaves, leafList);
-            for (NamedGeneNodeRooted* leaf : leafList) EXPECT_TRUE(leaf->isLeaf());
+            for (GeneNode* leaf : leafList) EXPECT_TRUE(leaf->isLeaf());
             expectConsistentLinks(*tree);
             ASSERT_EQ(splits(*tree), before) << plainNewick(*tree);
         }
@@ -135,8 +135,8 @@ TEST(Reroot, KeepsTheSideOfTheTarget)
     for (const char* text : {"(((a,b),c),d);", "(d,(c,(a,b)));", "((c,(b,a)),d);"}) {
         SCOPED_TRACE(text);
         auto tree = geneTree(text);
-        GeneNodeRooted* a = nodeNamed(*tree, "a");
-        GeneNodeRooted* aboveA = a->parent();
+        GeneNode* a = nodeNamed(*tree, "a");
+        GeneNode* aboveA = a->parent();
         const int side = aboveA->child(0) == a ? 0 : 1;
         tree->reroot(a);
         EXPECT_EQ(tree->root->child(side), a);
@@ -149,11 +149,11 @@ TEST(GeneTreeLinks, RestoreUndoesReroots)
 {
     std::mt19937 random(7);
     for (int leaves : {2, 3, 5, 20}) {
-        std::unique_ptr<GeneTreeRooted> tree = geneTree(randomNewick(random, leaves));
+        std::unique_ptr<GeneTree> tree = geneTree(randomNewick(random, leaves));
         const std::string before = numberedNewick(*tree);
         GeneTreeLinks links;
         links.save(*tree);
-        for (GeneNodeRooted* target : {tree->nodes.back(), tree->nodes[tree->nodes.size() / 2]}) tree->reroot(target);
+        for (GeneNode* target : {tree->nodes.back(), tree->nodes[tree->nodes.size() / 2]}) tree->reroot(target);
         links.restore(*tree);
         EXPECT_EQ(numberedNewick(*tree), before) << leaves << " leaves";
         expectConsistentLinks(*tree);

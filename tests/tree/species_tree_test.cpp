@@ -17,12 +17,6 @@ std::vector<std::string> namesInNodesOrder(SpeciesTree& tree)
     return names;
 }
 
-template <class T>
-std::vector<T> asVector(const T* values, size_t n)
-{
-    return std::vector<T>(values, values + n);
-}
-
 bool isAncestorOrSelf(SpeciesNode* a, SpeciesNode* b)
 {
     for (SpeciesNode* v = b; v; v = v->parent())
@@ -46,21 +40,20 @@ TEST(SpeciesTree, NamesUnnamedNodesInCreationOrder)
     struct Case {
         const char* text;
         std::vector<std::string> names;
-        int nextUnnamedNo;
     };
     const Case cases[] = {
-        {"(a,b);", {"n1", "a", "b"}, 2},
-        {"((a,b)x,(c,d));", {"n1", "x", "a", "b", "n2", "c", "d"}, 3},
-        {"((a[x],b)[y],c[z])[w];", {"n1", "n2", "a", "b", "c"}, 3},
-        {"(,a);", {"n1", "n2", "a"}, 3},
-        {"(a);", {"n1", "a"}, 2},
-        {"(a,b)r;", {"r", "a", "b"}, 1},
+        {"(a,b);", {"n1", "a", "b"}},
+        {"((a,b)x,(c,d));", {"n1", "x", "a", "b", "n2", "c", "d"}},
+        {"((a[x],b)[y],c[z])[w];", {"n1", "n2", "a", "b", "c"}},
+        {"(,a);", {"n1", "n2", "a"}},
+        {"(a);", {"n1", "a"}},
+        {"(a,b)r;", {"r", "a", "b"}},
+        {"(r,'')'';", {"n1", "r", "n2"}},  // an empty name is a missing name
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         auto tree = speciesTree(c.text);
         EXPECT_EQ(namesInNodesOrder(*tree), c.names);
-        EXPECT_EQ(tree->nextUnnamedNo, c.nextUnnamedNo);
     }
 }
 
@@ -73,7 +66,7 @@ TEST(SpeciesTree, CommentsChangeNothing)
 
 TEST(SpeciesTree, NodesAddedForMultifurcationsAreNamedLast)
 {
-    runRandom().seed(1);
+    testRandom().seed(1);
     testing::internal::CaptureStderr();
     auto tree = speciesTree("(a,b,c);");
     testing::internal::GetCapturedStderr();
@@ -84,7 +77,7 @@ TEST(SpeciesTree, GivenNameMayEqualAGeneratedOne)
 {
     auto tree = speciesTree("((a,b)n2,(c,d));");
     EXPECT_EQ(plainNewick(*tree), "((a,b)n2,(c,d)n2)n1");
-    EXPECT_EQ(&nodeName(tree->nodes[1]), &nodeName(tree->nodes[4]));
+    EXPECT_EQ(nodeName(tree->nodes[1]), nodeName(tree->nodes[4]));
 }
 
 TEST(SpeciesTree, InorderIndexOfASmallTree)
@@ -107,12 +100,10 @@ TEST(SpeciesTree, InorderIndexOfASmallTree)
     EXPECT_EQ(tree->nodes[1]->lastNo, 2u);
     EXPECT_EQ(tree->root->firstNo, 0u);
     EXPECT_EQ(tree->root->lastNo, 4u);
-    EXPECT_EQ(asVector(tree->inorderDepth, 5), (std::vector<unsigned int>{2, 1, 2, 0, 1}));
-    EXPECT_EQ(asVector(tree->inorderNodeIdx, 5), (std::vector<unsigned int>{2, 1, 3, 0, 4}));
-    EXPECT_EQ(asVector(tree->inorderPosition, 5), (std::vector<unsigned int>{3, 1, 0, 2, 4}));
-    ASSERT_NE(tree->rmq, nullptr);
-    EXPECT_EQ(tree->rmq->values, tree->inorderDepth);
-    EXPECT_EQ(tree->rmq->n, 5u);
+    EXPECT_EQ(tree->inorderDepth, (std::vector<unsigned int>{2, 1, 2, 0, 1}));
+    EXPECT_EQ(tree->inorderNodeIdx, (std::vector<unsigned int>{2, 1, 3, 0, 4}));
+    EXPECT_EQ(tree->inorderPosition, (std::vector<unsigned int>{3, 1, 0, 2, 4}));
+    EXPECT_EQ(tree->rmq.values(), tree->inorderDepth);
 }
 
 TEST(SpeciesTree, RootWithOnlyChildZero)
@@ -127,8 +118,8 @@ TEST(SpeciesTree, RootWithOnlyChildZero)
     EXPECT_EQ(root->inorderNo, 1u);
     EXPECT_EQ(root->firstNo, 0u);
     EXPECT_EQ(root->lastNo, 1u);
-    EXPECT_EQ(asVector(tree->inorderNodeIdx, 2), (std::vector<unsigned int>{1, 0}));
-    EXPECT_EQ(asVector(tree->inorderDepth, 2), (std::vector<unsigned int>{1, 0}));
+    EXPECT_EQ(tree->inorderNodeIdx, (std::vector<unsigned int>{1, 0}));
+    EXPECT_EQ(tree->inorderDepth, (std::vector<unsigned int>{1, 0}));
     EXPECT_EQ(tree->lca(a, root), root);
     EXPECT_EQ(tree->lca(a, a), a);
 }
@@ -137,7 +128,8 @@ TEST(SpeciesTree, NodeWithOnlyAChildOne)
 {
     auto tree = speciesTree("((a)x,b);");
     SpeciesNode* x = tree->nodes[1];
-    std::swap(x->child(0), x->child(1));
+    x->setChild(1, x->child(0));
+    x->setChild(0, nullptr);
     tree->buildLCAIndex();
     EXPECT_EQ(x->firstNo, 0u);
     EXPECT_EQ(x->inorderNo, x->firstNo);
@@ -145,34 +137,7 @@ TEST(SpeciesTree, NodeWithOnlyAChildOne)
     EXPECT_EQ(tree->nodes[2]->inorderNo, 1u);
     EXPECT_EQ(tree->root->inorderNo, 2u);
     EXPECT_EQ(tree->nodes[3]->inorderNo, 3u);
-    EXPECT_EQ(asVector(tree->inorderDepth, 4), (std::vector<unsigned int>{1, 2, 0, 1}));
-}
-
-TEST(SpeciesTree, OrderAndSequenceOfASubtree)
-{
-    auto tree = speciesTree("((a,b),c);");
-    for (size_t i = 0; i < tree->nodes.size(); ++i) tree->nodes[i]->idx = static_cast<int>(i);
-    SpeciesNode* ab = tree->nodes[1];
-    int counter = 10;
-    tree->establishOrderDFS(ab, counter);
-    EXPECT_EQ(counter, 12);
-    EXPECT_EQ(tree->nodes[2]->inorderNo, 10u);
-    EXPECT_EQ(ab->inorderNo, 11u);
-    EXPECT_EQ(ab->firstNo, 10u);
-    EXPECT_EQ(ab->lastNo, 12u);
-
-    unsigned int idx[4] = {9, 9, 9, 9}, depth[4] = {9, 9, 9, 9};
-    unsigned int* idxOut = idx;
-    unsigned int* depthOut = depth;
-    tree->createInorderSequence(ab, idxOut, depthOut, 5);
-    EXPECT_EQ(idxOut, idx + 3);
-    EXPECT_EQ(depthOut, depth + 3);
-    EXPECT_EQ(asVector(idx, 4), (std::vector<unsigned int>{2, 1, 3, 9}));
-    EXPECT_EQ(asVector(depth, 4), (std::vector<unsigned int>{6, 5, 6, 9}));
-
-    SpeciesNode* none = nullptr;
-    tree->createInorderSequence(none, idxOut, depthOut, 0);
-    EXPECT_EQ(idxOut, idx + 3);
+    EXPECT_EQ(tree->inorderDepth, (std::vector<unsigned int>{1, 2, 0, 1}));
 }
 
 // The index answers every pair as a walk up the tree does, and the in-order

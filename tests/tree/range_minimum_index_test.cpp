@@ -1,4 +1,4 @@
-#include "tree/rmq.h"
+#include "tree/RangeMinimumIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -8,25 +8,15 @@
 
 namespace {
 
-// Owns a structure over its own copy of the values.
+// An index with the values it was built over.
 struct Rmq {
-    explicit Rmq(std::vector<unsigned int> v) : values(std::move(v))
-    {
-        info = rm_query_preprocess(values.data(), static_cast<unsigned int>(values.size()));
-    }
-    ~Rmq()
-    {
-        rm_free(info);
-        delete info;
-    }
-    Rmq(const Rmq&) = delete;
-    Rmq& operator=(const Rmq&) = delete;
+    explicit Rmq(std::vector<unsigned int> v) : values(v), index(std::move(v)) {}
 
-    unsigned int query(unsigned int i, unsigned int j) { return rm_query(info, i, j); }
-    unsigned int naive(unsigned int i, unsigned int j) { return rm_query_naive(values.data(), i, j); }
+    unsigned int query(unsigned int i, unsigned int j) const { return index.query(i, j); }
+    unsigned int naive(unsigned int i, unsigned int j) const { return RangeMinimumIndex::naiveQuery(values, i, j); }
 
     std::vector<unsigned int> values;
-    rmqinfo* info;
+    RangeMinimumIndex index;
 };
 
 // Leftmost position of the minimum of values[lo..hi], written independently
@@ -66,15 +56,15 @@ std::vector<unsigned int> makeValues(const Pattern& pattern, unsigned int n, std
 
 }  // namespace
 
-TEST(Rmq, SingleValue)
+TEST(RangeMinimumIndex, SingleValue)
 {
     Rmq rmq({42});
-    EXPECT_EQ(rmq.info->block_sparse, nullptr);
+    EXPECT_EQ(rmq.index.levelCount(), 0u);
     EXPECT_EQ(rmq.query(0, 0), 0u);
     EXPECT_EQ(rmq.naive(0, 0), 0u);
 }
 
-TEST(Rmq, ListedCases)
+TEST(RangeMinimumIndex, ListedCases)
 {
     Rmq rmq({3, 1, 1, 2});
     EXPECT_EQ(rmq.query(0, 3), 1u);
@@ -90,7 +80,7 @@ TEST(Rmq, ListedCases)
     EXPECT_EQ(large.query(90, 3), large.query(3, 90));
 }
 
-TEST(Rmq, TwoBlocksCompareOnlyTheEnds)
+TEST(RangeMinimumIndex, TwoBlocksCompareOnlyTheEnds)
 {
     // n = 33: the second block holds one position.
     std::vector<unsigned int> values(33, 10);
@@ -106,7 +96,7 @@ TEST(Rmq, TwoBlocksCompareOnlyTheEnds)
 
 // Blocks 1 to 6 are covered by entries 1 (blocks 1-4) and 3 (blocks 3-6) of
 // level 1; each case puts the minimum where only one of them sees it.
-TEST(Rmq, BlockZeroToBlockSevenUsesLevelOne)
+TEST(RangeMinimumIndex, BlockZeroToBlockSevenUsesLevelOne)
 {
     struct Case {
         const char* name;
@@ -126,7 +116,7 @@ TEST(Rmq, BlockZeroToBlockSevenUsesLevelOne)
         values[3] = 20;  // the left candidate
         values[c.minimumAt] = 10;
         Rmq rmq(values);
-        ASSERT_NE(rmq.info->block_sparse, nullptr);
+        ASSERT_GT(rmq.index.levelCount(), 0u);
         EXPECT_EQ(rmq.query(3, 230), c.expected);
     }
     // Equal minima in both halves of the middle: the leftmost wins.
@@ -138,7 +128,7 @@ TEST(Rmq, BlockZeroToBlockSevenUsesLevelOne)
 }
 
 // The tables hold what their definitions say, for every block and level.
-TEST(Rmq, TablesFollowTheirDefinitions)
+TEST(RangeMinimumIndex, TablesFollowTheirDefinitions)
 {
     std::mt19937 random(11);
     for (unsigned int n : {1u, 31u, 32u, 33u, 64u, 65u, 200u, 1000u, 4097u}) {
@@ -147,16 +137,18 @@ TEST(Rmq, TablesFollowTheirDefinitions)
             Rmq rmq(makeValues(pattern, n, random));
             const std::vector<unsigned int>& v = rmq.values;
             const unsigned int nb = ((n - 1) >> 5) + 1;
+            EXPECT_EQ(rmq.index.values(), v);
+            ASSERT_EQ(rmq.index.blockMinima().size(), nb);
             for (unsigned int b = 0; b < nb; ++b)
-                ASSERT_EQ(rmq.info->block_min[b], leftmostMin(v, 32 * b, std::min(n, 32 * b + 32) - 1));
+                ASSERT_EQ(rmq.index.blockMinima()[b], leftmostMin(v, 32 * b, std::min(n, 32 * b + 32) - 1));
 
             unsigned int levels = 0;
             while ((2u << levels) <= nb) ++levels;
-            EXPECT_EQ(rmq.info->block_sparse == nullptr, levels == 0);
+            EXPECT_EQ(rmq.index.levelCount(), levels);
             for (unsigned int k = 0; k < levels; ++k) {
                 const unsigned int span = 2u << k;
                 for (unsigned int b = 0; b + span <= nb; ++b)
-                    ASSERT_EQ(rmq.info->block_sparse[k][b],
+                    ASSERT_EQ(rmq.index.levelEntry(k, b),
                               leftmostMin(v, 32 * b, std::min(n, 32 * (b + span)) - 1))
                         << "level " << k << " entry " << b;
             }
@@ -169,13 +161,13 @@ TEST(Rmq, TablesFollowTheirDefinitions)
                     for (unsigned int x = i + 1; x <= j; ++x) marked = marked && v[i] <= v[x];
                     if (marked) expected |= 1u << (i - start);
                 }
-                ASSERT_EQ(rmq.info->prefix_mask[j], expected) << "position " << j;
+                ASSERT_EQ(rmq.index.prefixMasks()[j], expected) << "position " << j;
             }
         }
     }
 }
 
-TEST(Rmq, AllPairsAgreeWithTheScan)
+TEST(RangeMinimumIndex, AllPairsAgreeWithTheScan)
 {
     std::mt19937 random(1);
     for (unsigned int n : {1u, 2u, 31u, 32u, 33u, 63u, 64u, 65u, 97u, 160u, 300u}) {
@@ -193,7 +185,7 @@ TEST(Rmq, AllPairsAgreeWithTheScan)
     }
 }
 
-TEST(Rmq, RandomPairsOfLargeArraysAgreeWithTheScan)
+TEST(RangeMinimumIndex, RandomPairsOfLargeArraysAgreeWithTheScan)
 {
     std::mt19937 random(99);
     for (unsigned int n : {1000u, 4096u, 10007u}) {
@@ -207,4 +199,20 @@ TEST(Rmq, RandomPairsOfLargeArraysAgreeWithTheScan)
             }
         }
     }
+}
+
+// The species tree builds its index again after its links change.
+TEST(RangeMinimumIndex, BuildingAgainReplacesTheTables)
+{
+    std::mt19937 random(5);
+    RangeMinimumIndex index(makeValues(patterns[1], 300, random));
+    const std::vector<unsigned int> small = {4, 2, 9, 2, 1};
+    index.build(small);
+    EXPECT_EQ(index.values(), small);
+    EXPECT_EQ(index.levelCount(), 0u);
+    EXPECT_EQ(index.blockMinima().size(), 1u);
+    EXPECT_EQ(index.prefixMasks().size(), small.size());
+    for (unsigned int i = 0; i < 5; ++i)
+        for (unsigned int j = 0; j < 5; ++j)
+            ASSERT_EQ(index.query(i, j), leftmostMin(small, std::min(i, j), std::max(i, j))) << i << " " << j;
 }

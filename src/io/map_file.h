@@ -1,0 +1,22 @@
+// Reading a map file: lines "gene-leaf species-leaf" of two words separated
+// by blanks or tabs. Empty lines and lines whose first word begins with "#"
+// are skipped; a carriage return counts as a blank, so files with DOS line
+// ends read the same.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <string>
+
+// Receives one line of two words: its number from 1, the gene and the species.
+using MapFileLineHandler = std::function<void(int lineNo, const std::string& gene, const std::string& species)>;
+
+// What every message about a line starts with: "map file F line N: ".
+std::string mapFileLinePrefix(const std::string& fileName, int lineNo);
+
+// Passes the lines of in to take, one by one in file order; fileName serves
+// the messages. Fails on a line of another number of words before take sees it.
+void readMapFileLines(std::istream& in, const std::string& fileName, const MapFileLineHandler& take);
+
+// The same from the file; fails when it cannot be read, after the lines read.
+void readMapFile(const std::string& fileName, const MapFileLineHandler& take);

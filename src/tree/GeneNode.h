@@ -1,0 +1,14 @@
+// A node of a gene tree. Leaves carry the names that tie them to species;
+// an inner node keeps the label the text gives it, if any.
+#pragma once
+
+#include "tree/SpeciesNode.h"
+#include "tree/TreeNode.h"
+
+class GeneNode : public TreeNode<GeneNode> {
+public:
+    int idx = 0;                          // position in the tree's nodes
+    SpeciesNode* primaryMapping = nullptr;  // species node the gene node maps to
+    GeneNode* leftLeaf = nullptr;         // leftmost leaf below the node
+    GeneNode* rightLeaf = nullptr;
+};

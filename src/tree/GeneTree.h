@@ -1,0 +1,26 @@
+// A gene tree of the input, held rooted; an unrooted one's root is only
+// provisional and is moved by reroot.
+#pragma once
+
+#include <ostream>
+#include <utility>
+
+#include "io/ParsedTree.h"
+#include "tree/GeneNode.h"
+#include "tree/Tree.h"
+
+class GeneTree : public Tree<GeneNode> {
+public:
+    GeneTree() = default;
+    explicit GeneTree(ParsedTree&& parsed) : Tree(std::move(parsed)) {}
+
+    // Moves the root onto the edge above x. The root node stays the root and
+    // every other node keeps its side below the root; only links change.
+    void reroot(GeneNode* x);
+
+    // The subtree of top in Newick notation as the report writes it: an
+    // inner node's label follows "m" and its idx + 1. Without the closing ";".
+    void genesubtree2newickDFS(std::ostream& os, const GeneNode* top) const;
+
+    bool rooted = true;  // false when the input marked the tree "[&U]"
+};
