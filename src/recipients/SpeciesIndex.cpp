@@ -1,5 +1,7 @@
 #include "recipients/SpeciesIndex.h"
 
+#include "base/traversal.h"
+
 SpeciesIndex::SpeciesIndex(SpeciesTree& tree) : lcaIndex(&tree.rmq), inorderDepth(tree.inorderDepth.data())
 {
     const size_t n = tree.nodes.size();
@@ -25,21 +27,9 @@ SpeciesIndex::SpeciesIndex(SpeciesTree& tree) : lcaIndex(&tree.rmq), inorderDept
         lastNo[i] = node->lastNo;
         bottom[i] = node->rootDistance;
         top[i] = node->parent() ? node->parent()->rootDistance : 0;
-        names[i] = &static_cast<SpeciesNode*>(node)->name();
+        names[i] = &node->name();
     }
 
     postorder.reserve(n);
-    std::vector<std::pair<int, bool>> stack{{0, false}};
-    while (!stack.empty()) {
-        auto& [s, expanded] = stack.back();
-        if (expanded || isLeaf(s)) {
-            postorder.push_back(s);
-            stack.pop_back();
-            continue;
-        }
-        expanded = true;
-        const int c0 = child0[s], c1 = child1[s];
-        if (c1 >= 0) stack.push_back({c1, false});
-        if (c0 >= 0) stack.push_back({c0, false});
-    }
+    forEachPostOrder(tree.root, [&](const SpeciesNode* node) { postorder.push_back(node->idx); });
 }

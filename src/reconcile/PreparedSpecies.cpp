@@ -1,6 +1,6 @@
 #include "reconcile/PreparedSpecies.h"
 
-#include <vector>
+#include "base/traversal.h"
 
 namespace {
 
@@ -8,16 +8,11 @@ namespace {
 // root's edge, in pre-order.
 void setDepthsAndTimes(SpeciesNode* root)
 {
-    std::vector<SpeciesNode*> stack{root};
-    while (!stack.empty()) {
-        SpeciesNode* node = stack.back();
-        stack.pop_back();
-        SpeciesNode* parent = node->parent();
+    forEachPreOrder(root, [](SpeciesNode* node) {
+        const SpeciesNode* parent = node->parent();
         node->depth = parent ? parent->depth + 1 : 1;
         node->rootDistance = parent ? parent->rootDistance + node->branchLength : node->branchLength;
-        if (node->child(1)) stack.push_back(node->child(1));
-        if (node->child(0)) stack.push_back(node->child(0));
-    }
+    });
 }
 
 }  // namespace

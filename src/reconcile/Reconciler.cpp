@@ -4,11 +4,12 @@
 #include <string>
 
 #include "base/fail.h"
+#include "base/traversal.h"
 #include "base/memory.h"
 #include "recipients/RecipientScan.h"
 #include "reconcile/RootingTour.h"
 #include "reconcile/TablesDoNotFit.h"
-#include "tree/LcaMapping.h"
+#include "tree/lca_mapping.h"
 
 Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
     : settings(settings), species(species), index(species.index()), memoryForTables(memoryForTables)
@@ -62,7 +63,7 @@ void Reconciler::prepareGeneTree(GeneTree& tree)
     for (int i = 0; i < m; ++i) geneNodes[i]->idx = i;
     for (GeneNode* node : geneNodes)
         if (!node->isLeaf()) node->primaryMapping = nullptr;
-    mapByLowestCommonAncestors(tree, species.tree());
+    mapByLca(tree.root, species.tree());
 
     tables.reset(m, index.size());
     if (recipients) recipients->forgetRows(m);
@@ -73,26 +74,9 @@ void Reconciler::prepareGeneTree(GeneTree& tree)
 
 void Reconciler::computeSubtree(GeneNode* g)
 {
-    if (!g) return;
-    std::vector<std::pair<GeneNode*, bool>> stack{{g, false}};
-    while (!stack.empty()) {
-        auto& [node, expanded] = stack.back();
-        if (node->isLeaf()) {
-            stack.pop_back();
-            continue;
-        }
-        if (expanded) {
-            GeneNode* current = node;
-            stack.pop_back();
-            computeRow(current, current->child(0)->idx, current->child(1)->idx);
-            continue;
-        }
-        expanded = true;
-        GeneNode* c0 = node->child(0);
-        GeneNode* c1 = node->child(1);
-        if (c1) stack.push_back({c1, false});
-        if (c0) stack.push_back({c0, false});
-    }
+    forEachPostOrder(g, [&](GeneNode* node) {
+        if (!node->isLeaf()) computeRow(node, node->child(0)->idx, node->child(1)->idx);
+    });
 }
 
 void Reconciler::computeRow(GeneNode* g, int r1, int r2)
@@ -259,41 +243,34 @@ Reconciler::Event Reconciler::eventOf(GeneNode* g, int s) const
 
 void Reconciler::backTrack(GeneTree& tree)
 {
-    markOuterLeaves(tree.root);
+    tree.markOuterLeaves();
     int rootSpecies = 0;
     const int best = rowMinimum(tree.root->idx, &rootSpecies);
     // Without any cell below INFCOST there is no root mapping to follow.
     if (best >= INFCOST) noReconciliation();
     result.cost = best;
 
-    // Post-order: child 0's subtree, child 1's subtree, the node itself.
-    struct Frame {
-        GeneNode* gene;
-        int species;
-        bool expanded;
-    };
-    std::vector<Frame> stack{{tree.root, rootSpecies, false}};
+    // Each node's mapping follows from its parent's event on the way down;
+    // the nodes are recorded on the way up, in post-order.
+    mappedTo.resize(geneNodes.size());
+    mappedTo[tree.root->idx] = rootSpecies;
     const std::vector<int>& depth = index.depth;
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        GeneNode* gene = frame.gene;
-        const int at = frame.species;
-        if (gene->isLeaf()) {
-            stack.pop_back();
-            result.nodes.push_back({gene, at, LeafEvent, -1, -1, -1, -1, 0});
-            continue;
-        }
-        const Event e = eventOf(gene, at);
+    auto enter = [&](GeneNode* gene) {
+        if (gene->isLeaf()) return;
+        const Event e = eventOf(gene, mappedTo[gene->idx]);
         // Negative costs can pull a sum with an unreachable part below
         // INFCOST; the part has no mapping to follow.
         if (e.leftMapping < 0 || e.rightMapping < 0) noReconciliation();
-        if (!frame.expanded) {
-            frame.expanded = true;
-            stack.push_back({gene->child(1), e.rightMapping, false});
-            stack.push_back({gene->child(0), e.leftMapping, false});
-            continue;
+        mappedTo[gene->child(0)->idx] = e.leftMapping;
+        mappedTo[gene->child(1)->idx] = e.rightMapping;
+    };
+    auto leave = [&](GeneNode* gene) {
+        const int at = mappedTo[gene->idx];
+        if (gene->isLeaf()) {
+            result.nodes.push_back({gene, at, LeafEvent, -1, -1, -1, -1, 0});
+            return;
         }
-        stack.pop_back();
+        const Event e = eventOf(gene, at);
         const int d = depth[at];
         const int left = depth[e.leftMapping] - d, right = depth[e.rightMapping] - d;
         ReconciledNode node{gene, at, static_cast<EventKind>(e.kind), e.leftMapping, e.rightMapping, -1, -1, 0};
@@ -310,5 +287,6 @@ void Reconciler::backTrack(GeneTree& tree)
         }
         result.losses += node.losses;
         result.nodes.push_back(node);
-    }
+    };
+    walkTree(tree.root, enter, [](GeneNode*) {}, leave);
 }

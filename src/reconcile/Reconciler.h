@@ -74,6 +74,7 @@ private:
     CostTables tables;
     std::unique_ptr<RecipientCache> recipients;  // none for the reference scan
     std::vector<GeneNode*> geneNodes;  // of the current tree, by idx
+    std::vector<int> mappedTo;         // the back-track's species of each gene node, by idx
     RandomSequence* random = nullptr;        // of the current tree
     TreeReconciliation result;               // of the current tree
 };

@@ -3,9 +3,8 @@
 // first pass, and leaves every row as it found it.
 #pragma once
 
-#include <vector>
-
 #include "base/fail.h"
+#include "base/traversal.h"
 #include "tree/GeneTree.h"
 
 namespace rooting_detail {
@@ -78,31 +77,10 @@ GeneNode* cheapestRootingEdge(GeneNode* root, int inputRootingCost, Recompute&& 
         }
     };
 
-    // Each frame is a node of the tour; step 0 evaluates it and descends into
-    // child 0, step 1 into child 1, step 2 leaves it.
-    struct Frame {
-        GeneNode* node;
-        int step;
+    // Rows are restored once the walk is back from a child of an inner node.
+    auto restoreInner = [&](GeneNode* node) {
+        if (node != root && !node->isLeaf()) restore(node);
     };
-    std::vector<Frame> stack{{root, 0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        GeneNode* node = frame.node;
-        const int step = frame.step++;
-        if (step == 0) {
-            evaluate(node);
-            if (node->isLeaf()) {
-                stack.pop_back();
-                continue;
-            }
-            stack.push_back({node->child(0), 0});
-        } else if (step == 1) {
-            if (node != root) restore(node);
-            stack.push_back({node->child(1), 0});
-        } else {
-            if (node != root) restore(node);
-            stack.pop_back();
-        }
-    }
+    walkTree(root, evaluate, restoreInner, restoreInner);
     return best;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/fail.h"
+#include "base/traversal.h"
 #include "io/newick_writer.h"
 
 // Moves the root one edge at a time down the path to x: each step makes the
@@ -44,5 +45,17 @@ void GeneTree::genesubtree2newickDFS(std::ostream& os, const GeneNode* top) cons
     writeNewick(os, top, [](std::ostream& out, const GeneNode* node) {
         if (!node->isLeaf()) out << 'm' << node->idx + 1;
         writeNewickName(out, node->name());
+    });
+}
+
+void GeneTree::markOuterLeaves()
+{
+    forEachPostOrder(root, [](GeneNode* node) {
+        if (node->isLeaf()) {
+            node->leftLeaf = node->rightLeaf = node;
+            return;
+        }
+        node->leftLeaf = node->child(0)->leftLeaf;
+        node->rightLeaf = node->child(1)->rightLeaf;
     });
 }

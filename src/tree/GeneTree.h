@@ -22,5 +22,9 @@ public:
     // inner node's label follows "m" and its idx + 1. Without the closing ";".
     void genesubtree2newickDFS(std::ostream& os, const GeneNode* top) const;
 
+    // Sets leftLeaf and rightLeaf of every node: the leftmost and the
+    // rightmost leaf of its subtree, by which the report names inner nodes.
+    void markOuterLeaves();
+
     bool rooted = true;  // false when the input marked the tree "[&U]"
 };

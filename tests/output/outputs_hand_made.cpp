@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tree/LcaMapping.h"
 #include "reconcile/in_process.h"
 
 HandMade::HandMade(const std::string& input, const std::map<std::string, HandMadeNode>& nodes, int number,
@@ -14,7 +13,7 @@ HandMade::HandMade(const std::string& input, const std::map<std::string, HandMad
     species = std::make_unique<OutputSpecies>(*trees.speciesTree);
     GeneTree& gene = *trees.geneTrees.at(0);
     for (size_t i = 0; i < gene.nodes.size(); ++i) gene.nodes[i]->idx = static_cast<int>(i);
-    markOuterLeaves(gene.root);
+    gene.markOuterLeaves();
     tree.number = number;
     tree.optimallyRooted = optimallyRooted;
     tree.tree = &gene;
