@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "base/fail.h"
-#include "base/random_sequence.h"
+#include "base/Failure.h"
+#include "base/RandomSequence.h"
 #include "io/Input.h"
 #include "output/ReconciliationOutputs.h"
 #include "output/RunOutputs.h"

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <type_traits>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 
 template <>
 void Argument::convert<std::string>(std::string& target) const

@@ -1,6 +1,6 @@
 #include "cli/OptionTable.h"
 
-#include "base/fail.h"
+#include "base/Failure.h"
 
 void OptionTable::store(const std::string& word, const std::string& value)
 {

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include "base/elapsed_text.h"
-#include "base/fail.h"
-#include "base/random_sequence.h"
+#include "base/Failure.h"
+#include "base/RandomSequence.h"
 #include "cli/OptionTable.h"
-#include "cli/DistinctFiles.h"
+#include "cli/distinct_files.h"
 #include "cli/options.h"
 #include "cli/usage.h"
 #include "io/Input.h"

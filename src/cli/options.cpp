@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 
 namespace {
 

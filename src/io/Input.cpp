@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <vector>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 
 namespace {
 

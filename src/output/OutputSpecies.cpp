@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "output/OutputText.h"
+#include "output/output_text.h"
 
 OutputSpecies::OutputSpecies(const SpeciesTree& tree)
 {

@@ -23,7 +23,7 @@ struct OutputSpecies {
     // unique from its second node on, in node order: "100", "100#2", ...
     std::vector<std::string> names;
     std::vector<std::string> sharedNames;  // the names made unique, in order of first meeting
-    std::vector<std::string> xmlNames;    // escaped once for XML (OutputText.h)
+    std::vector<std::string> xmlNames;    // escaped once for XML (output_text.h)
     std::vector<std::string> tableNames;  // escaped once for a table field
 
 private:

@@ -1,6 +1,6 @@
 #include "output/RecPhyloXmlWriter.h"
 
-#include "output/OutputText.h"
+#include "output/output_text.h"
 
 namespace {
 

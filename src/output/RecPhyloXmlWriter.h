@@ -1,11 +1,11 @@
 // recPhyloXML text of a run: the species tree once, then one recGeneTree per
-// reconciled gene tree with its losses made explicit (see LossChains.h).
+// reconciled gene tree with its losses made explicit (see loss_chains.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "output/LossChains.h"
+#include "output/loss_chains.h"
 #include "output/OutputSpecies.h"
 #include "output/PostOrderLayout.h"
 #include "output/TextOutput.h"

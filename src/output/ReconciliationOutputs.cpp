@@ -1,7 +1,7 @@
 #include "output/ReconciliationOutputs.h"
 
-#include "base/fail.h"
-#include "output/EventTables.h"
+#include "base/Failure.h"
+#include "output/event_tables.h"
 
 ReconciliationOutputs::File::File(const std::optional<std::string>& fileName, const char* content)
     : name(fileName.value_or("")), content(content)

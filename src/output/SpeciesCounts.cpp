@@ -1,6 +1,6 @@
 #include "output/SpeciesCounts.h"
 
-#include "output/OutputText.h"
+#include "output/output_text.h"
 
 SpeciesCounts::SpeciesCounts(const OutputSpecies& species) : counts(species.size()), species(species) {}
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "output/LossChains.h"
+#include "output/loss_chains.h"
 #include "output/OutputSpecies.h"
 #include "reconcile/TreeReconciliation.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "recipients/RecipientKey.h"
+#include "recipients/recipient_key.h"
 
 // The answers of every query about one cost row.
 struct RecipientAnswers {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "recipients/RecipientKey.h"
+#include "recipients/recipient_key.h"
 #include "recipients/SpeciesIndex.h"
 
 class RecipientOutside {

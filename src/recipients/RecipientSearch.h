@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "recipients/RecipientAnswers.h"
-#include "recipients/RecipientKey.h"
+#include "recipients/recipient_key.h"
 #include "recipients/RecipientOutside.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientWalk.h"

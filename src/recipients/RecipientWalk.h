@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "recipients/RecipientKey.h"
+#include "recipients/recipient_key.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientScan.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "base/RunSettings.h"
-#include "base/fail.h"
-#include "base/random_sequence.h"
+#include "base/Failure.h"
+#include "base/RandomSequence.h"
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/Reconciler.h"
 #include "reconcile/ReconciliationConsumer.h"

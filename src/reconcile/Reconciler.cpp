@@ -3,11 +3,11 @@
 #include <new>
 #include <string>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 #include "base/traversal.h"
 #include "base/memory.h"
 #include "recipients/RecipientScan.h"
-#include "reconcile/RootingTour.h"
+#include "reconcile/rooting_tour.h"
 #include "reconcile/TablesDoNotFit.h"
 #include "tree/lca_mapping.h"
 

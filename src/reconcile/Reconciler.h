@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/RunSettings.h"
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 #include "reconcile/CostTables.h"
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/TreeReconciliation.h"

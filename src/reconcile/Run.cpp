@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 #include "base/memory.h"
 #include "reconcile/draw_count.h"
 

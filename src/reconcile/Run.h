@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/RunSettings.h"
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 #include "reconcile/ParallelRun.h"
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/ReconciliationConsumer.h"

@@ -2,7 +2,7 @@
 // that meets it beside others is tried again alone before the run ends.
 #pragma once
 
-#include "base/fail.h"
+#include "base/Failure.h"
 
 class TablesDoNotFit : public Failure {
 public:

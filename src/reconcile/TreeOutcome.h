@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 #include "reconcile/TreeResult.h"
 
 // What a worker gives back for one gene tree: its result as the consumer

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 #include "base/traversal.h"
 #include "io/newick_writer.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 #include "io/NewickReader.h"
 
 namespace {

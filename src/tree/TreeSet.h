@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/LeafMappingRule.h"
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 #include "io/Input.h"
 #include "tree/GeneTree.h"
 #include "tree/SpeciesTree.h"

@@ -1,6 +1,6 @@
 #include "tree/leaf_mapping.h"
 
-#include "base/fail.h"
+#include "base/Failure.h"
 #include "io/map_file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 
 template <class Call>
 std::string errorTextOf(Call&& call)

@@ -1,4 +1,4 @@
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 
 #include <gtest/gtest.h>
 

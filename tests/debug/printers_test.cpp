@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 #include "io/tree_text.h"
 
 namespace {

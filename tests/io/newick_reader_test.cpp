@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 #include "io/tree_text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 #include "io/newick_writer.h"
 #include "io/tree_text.h"
 

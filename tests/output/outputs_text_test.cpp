@@ -2,7 +2,7 @@
 // well-formed, and table escapes that keep every row one line of fields.
 #include <gtest/gtest.h>
 
-#include "output/OutputText.h"
+#include "output/output_text.h"
 
 namespace {
 

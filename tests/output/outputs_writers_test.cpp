@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "output/EventTables.h"
+#include "output/event_tables.h"
 #include "output/RecPhyloXmlWriter.h"
 #include "output/SpeciesCounts.h"
 #include "output/outputs_hand_made.h"

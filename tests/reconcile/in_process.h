@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/RunSettings.h"
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 #include "reconcile/dtl_model.h"
 #include "tree/TreeSet.h"
 

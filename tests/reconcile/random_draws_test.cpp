@@ -4,7 +4,7 @@
 // reproduces a run only if this holds exactly.
 #include <gtest/gtest.h>
 
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 #include "e2e/e2e_case.h"
 #include "e2e/run_binary.h"
 #include "reconcile/draw_count.h"

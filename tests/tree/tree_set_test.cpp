@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/random_sequence.h"
+#include "base/RandomSequence.h"
 #include "e2e/run_binary.h"
 #include "io/tree_text.h"
 

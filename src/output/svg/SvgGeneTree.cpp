@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "output/LossChains.h"
-#include "output/OutputText.h"
+#include "output/loss_chains.h"
+#include "output/output_text.h"
 #include "output/PostOrderLayout.h"
-#include "output/svg/SvgText.h"
+#include "output/svg/svg_text.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "output/OutputText.h"
+#include "output/output_text.h"
 #include "output/svg/SvgLayout.h"
-#include "output/svg/SvgText.h"
+#include "output/svg/svg_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "output/EventTables.h"
+#include "output/event_tables.h"
 
-#include "output/OutputText.h"
+#include "output/output_text.h"
 
 const char kEventsHeader[] =
     "tree\tnode\tkind\tspecies\trecipient\tleft_leaf\tright_leaf\tlosses\toptimally_rooted\n";

@@ -1,4 +1,4 @@
-#include "output/OutputText.h"
+#include "output/output_text.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "output/LossChains.h"
+#include "output/loss_chains.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "base/fail.h"
+#include "base/Failure.h"
 
 #include <iostream>
 

@@ -3,7 +3,7 @@
 // first pass, and leaves every row as it found it.
 #pragma once
 
-#include "base/fail.h"
+#include "base/Failure.h"
 #include "base/traversal.h"
 #include "tree/GeneTree.h"
 

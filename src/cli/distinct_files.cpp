@@ -1,8 +1,8 @@
-#include "cli/DistinctFiles.h"
+#include "cli/distinct_files.h"
 
 #include <sys/stat.h>
 
-#include "base/fail.h"
+#include "base/Failure.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The tab-separated tables of a run's events: one row per gene node, and one
 // row per transfer. Rows come in the order of the report's lines; names are
-// those of the report (see OutputText.h for the escapes).
+// those of the report (see output_text.h for the escapes).
 #pragma once
 
 #include <string>

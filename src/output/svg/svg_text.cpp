@@ -1,8 +1,8 @@
-#include "output/svg/SvgText.h"
+#include "output/svg/svg_text.h"
 
 #include <cmath>
 
-#include "output/OutputText.h"
+#include "output/output_text.h"
 
 void appendFixed(std::string& out, double value)
 {
