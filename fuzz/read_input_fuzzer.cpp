@@ -34,16 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
     Input input(text);
-    runRandom().seed(1);
+    RandomSequence random(1);
     const RunSettings settings;
     TreeSet trees;
     try {
-        trees.readTrees(input);
+        trees.readTrees(input, random, nullptr);
         if (size <= RUN_LIMIT) {
             std::ostringstream report;
             ReconciliationOutputs files{OutputFileNames{}};
             RunOutputs outputs(settings, report, files);
-            Run run(settings, trees, runRandom(), outputs, nullptr);
+            Run run(settings, trees, random, outputs, nullptr);
             run.reconcileAll();
         } else {
             trees.createLeafMapping(settings.leafMapping);
