@@ -9,8 +9,9 @@ namespace {
 
 // The bracket groups before a tree: true for a tree marked "[&R]" or
 // unmarked, false for "[&U]"; the last of the two counts and other groups
-// are skipped.
-bool readMarkers(Input& in)
+// are skipped. A group that the input ends in, after a gene tree, and that
+// holds a "(" has swallowed the trees after it: the input ends inside a tree.
+bool readMarkers(Input& in, bool afterGeneTree)
 {
     bool rooted = true;
     while (true) {
@@ -20,7 +21,13 @@ bool readMarkers(Input& in)
         if (in.nextAnyChar(ch)) {
             if (ch == '[') {
                 group.push_back('[');
-                while (in.nextChar(ch) && ch != ']') group += ch;
+                bool closed = false;
+                while (!closed && in.nextChar(ch)) {
+                    closed = ch == ']';
+                    if (!closed) group += ch;
+                }
+                if (!closed && afterGeneTree && group.find('(') != std::string::npos)
+                    fail("unexpected end in the tree expression " + in.getPos());
                 group += ']';
             } else {
                 in.pushBack(ch);
@@ -45,7 +52,7 @@ void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progres
     if (observer) observer->speciesTreeRead(*this);
 
     while (true) {
-        const bool rooted = readMarkers(in);
+        const bool rooted = readMarkers(in, !geneTrees.empty());
         ParsedTree parsed;
         if (!reader.read(parsed)) break;
         geneTrees.push_back(std::make_unique<GeneTree>(std::move(parsed)));

@@ -30,6 +30,14 @@ std::vector<EndToEndCase> malformedCases()
         {"CommentNeverCloses", quiet, "((a,b),c);\n((a,b),c)[never closes", "",
          "ERROR: unexpected end in the tree expression line 2 column 23\n", 1},
         {"MarkerGroupNeverCloses", quiet, "((a,b),c);\n[&U\n", "", "ERROR: missing input for gene trees line 2 column 4\n", 1},
+        // After a gene tree, a group that never closes and holds a "(" has
+        // swallowed the trees after it; one that holds none just ends the input.
+        {"MarkerGroupSwallowsLaterTrees", quiet, "((a,b),c);\n((a,b),c);\n[&U\n((a,b),c);\n((a,c),b);\n", "",
+         "ERROR: unexpected end in the tree expression line 6 column 1\n", 1},
+        {"CommentGroupSwallowsLaterTrees", quiet, "((a,b),c);\n((a,b),c);\n[note ((a,b),c);", "",
+         "ERROR: unexpected end in the tree expression line 3 column 17\n", 1},
+        {"TrailingMarkerGroupEndsTheInput", {"-q", "-s", "--seed", "1"}, "((a,b),c);\n((a,b),c);\n[&U\n",
+         "\n\nTotal reconciliation cost: 0 (Duplications: 0, Transfers: 0, Losses: 0)\n"},
         {"EmptyNamesEverywhere", quiet, "(,);\n(,);\n", "", "ERROR: gene tree 1 has a leaf without a name\n", 1},
         {"OnlyWhiteSpace", quiet, " \t\r\n\f", "", "ERROR: missing input for species tree line 2 column 1\n", 1},
     };
