@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/RandomSequence.h"
 #include "family_generator.h"
 #include "io/Input.h"
 #include "recipients/RecipientPlan.h"
@@ -32,7 +33,8 @@ struct Setting {
         FamilyGenerator generator(static_cast<int>(state.range(0)), 1);
         std::istringstream text(generator.speciesNewick(state.range(1) != 0) + "\n(S1,S2);\n");
         Input in(text);
-        trees.readTrees(in);
+        RandomSequence random;
+        trees.readTrees(in, random, nullptr);
         RunSettings settings;
         settings.recipientSearch = RecipientSearchKind::ReferenceScan;
         prepared = std::make_unique<PreparedSpecies>(*trees.speciesTree, settings);
