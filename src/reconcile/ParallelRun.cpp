@@ -33,6 +33,12 @@ ParallelRun::~ParallelRun()
     for (std::thread& worker : workers) worker.join();
 }
 
+void ParallelRun::startWorkers()
+{
+    // No more workers than trees handed in.
+    while (workers.size() < threadsAsked && workers.size() < tasks.size()) startWorker();
+}
+
 void ParallelRun::startWorker()
 {
     try {
@@ -53,8 +59,8 @@ void ParallelRun::add(size_t index, GeneTree& tree, RandomSequence sequenceStart
         tasks.push_back(Task{index, &tree, sequenceStart, firstDraw, bytes, false, false, TreeOutcome{}, GeneTreeLinks{}});
         if (taskOfTree.size() <= index) taskOfTree.resize(index + 1, nullptr);
         taskOfTree[index] = &tasks.back();
-        // No more workers than trees handed in.
-        if (workers.size() < threadsAsked && workers.size() < tasks.size()) startWorker();
+        // A lone tree stays with the calling thread until a second one comes.
+        if (tasks.size() > 1) startWorkers();
     }
     changed.notify_all();
 }

@@ -26,7 +26,8 @@
 class ParallelRun {
 public:
     // Workers start as trees are handed in, at most threads of them and no
-    // more than trees; each reconciles with a reconciler of its own and has
+    // more than trees, and none for a lone tree, which the calling thread
+    // reconciles; each reconciles with a reconciler of its own and has
     // consumer prepare each result. When a thread cannot be started, the run
     // goes on with those that could (with a warning), or on the calling
     // thread alone.
@@ -70,6 +71,7 @@ private:
     // A worker's loop.
     void work();
     // Under the lock.
+    void startWorkers();
     void startWorker();
     // Under the lock, which it releases while the tree is reconciled: starts
     // the next task in its turn and stores its outcome. The reconciler is
