@@ -3,7 +3,6 @@
 // any file is created or emptied.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -21,26 +20,20 @@ const std::string trees = "((a,b),c);\n((a,b),c);\n";
 int runIn(const std::string& dir, const std::vector<std::string>& args, const std::string& stdinName,
           const std::string& stdoutName)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        const int in = open(stdinName.empty() ? "/dev/null" : stdinName.c_str(), O_RDONLY);
-        const int out = stdoutName.empty() ? open("/dev/null", O_WRONLY) : open(stdoutName.c_str(), O_WRONLY | O_APPEND);
-        const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<std::string> words{"dtlrec", "-q", "--seed", "1"};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(dtlrecBinary().c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ProcessSetup setup;
+    setup.args = {"-q", "--seed", "1"};
+    setup.args.insert(setup.args.end(), args.begin(), args.end());
+    setup.folder = dir;
+    const int in = stdinName.empty() ? -1 : open((dir + "/" + stdinName).c_str(), O_RDONLY);
+    const int out = stdoutName.empty() ? -1 : open((dir + "/" + stdoutName).c_str(), O_WRONLY | O_APPEND);
+    const int err = open((dir + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    setup.stdinFd = in;
+    setup.stdoutFd = out;
+    setup.stderrFd = err;
+    const int status = runDtlrecWith(setup);
+    for (const int fd : {in, out, err})
+        if (fd >= 0) close(fd);
+    return status;
 }
 
 struct Case {

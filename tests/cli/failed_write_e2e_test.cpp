@@ -1,6 +1,5 @@
 // A report that cannot be written ends the run with an error, not with success.
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,23 +14,12 @@ const char* const input = "((a,b),c);\n((a,b),c);\n";
 // input file given; returns the exit status.
 int runWithStdout(int fd, const std::string& inputPath, const std::vector<std::string>& extra)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 2);
-        if (fd >= 0) dup2(fd, 1);
-        else close(1);
-        std::vector<std::string> words{"dtlrec", "-i", inputPath, "--seed", "1"};
-        words.insert(words.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(dtlrecBinary().c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ProcessSetup setup;
+    setup.args = {"-i", inputPath, "--seed", "1"};
+    setup.args.insert(setup.args.end(), extra.begin(), extra.end());
+    setup.stdoutFd = fd;
+    setup.closeStdout = fd < 0;
+    return runDtlrecWith(setup);
 }
 
 }  // namespace

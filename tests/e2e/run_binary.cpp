@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +111,33 @@ void decodeStatus(int status, RunResult& result)
 }
 
 }  // namespace
+
+int runDtlrecWith(const ProcessSetup& setup)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0) _exit(126);
+        if (setup.addressSpaceBytes) {
+            const rlimit limit{setup.addressSpaceBytes, setup.addressSpaceBytes};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        const int devNullIn = open("/dev/null", O_RDONLY), devNullOut = open("/dev/null", O_WRONLY);
+        dup2(setup.stdinFd >= 0 ? setup.stdinFd : devNullIn, 0);
+        dup2(setup.stdoutFd >= 0 ? setup.stdoutFd : devNullOut, 1);
+        dup2(setup.stderrFd >= 0 ? setup.stderrFd : devNullOut, 2);
+        if (setup.closeStdout) close(1);
+        std::vector<std::string> words{"dtlrec"};
+        words.insert(words.end(), setup.args.begin(), setup.args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execv(dtlrecBinary().c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 RunResult runDtlrec(const std::vector<std::string>& args, const std::string& stdinText,
                     const std::string& programName)

@@ -17,6 +17,21 @@ struct RunResult {
 RunResult runDtlrec(const std::vector<std::string>& args, const std::string& stdinText = "",
                     const std::string& programName = "dtlrec");
 
+// A run of dtlrec whose standard streams are descriptors the test chooses,
+// in a folder of its choice and under an address-space limit.
+struct ProcessSetup {
+    std::vector<std::string> args;  // after the program name "dtlrec"
+    std::string folder;             // the working folder; "" for the test's own
+    int stdinFd = -1;               // -1 for /dev/null
+    int stdoutFd = -1;              // -1 for /dev/null
+    int stderrFd = -1;              // -1 for /dev/null
+    bool closeStdout = false;       // start with standard output closed
+    size_t addressSpaceBytes = 0;   // 0 for no limit
+};
+
+// Runs it to its end; its exit status, or -1 when it did not exit normally.
+int runDtlrecWith(const ProcessSetup& setup);
+
 // A dtlrec process that a test steers while it runs, for instance to send it a
 // signal at a known point. Its standard input is closed from the start.
 class RunningDtlrec {

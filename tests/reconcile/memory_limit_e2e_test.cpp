@@ -5,7 +5,6 @@
 // and threads that cannot be started leave the run to those that could.
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,27 +60,16 @@ LimitedRun runUnderLimit(const std::string& inputPath, rlim_t bytes, const std::
                          const std::vector<std::string>& extra = {})
 {
     const std::string errPath = inputPath + ".err", outPath = inputPath + ".out";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const rlimit limit{bytes, bytes};
-        if (bytes) setrlimit(RLIMIT_AS, &limit);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(err, 2);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        std::string binary = dtlrecBinary();
-        std::vector<std::string> words{"dtlrec", "-q", "--seed", "1", "--threads", threads, "-i", inputPath};
-        words.insert(words.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    ProcessSetup setup;
+    setup.args = {"-q", "--seed", "1", "--threads", threads, "-i", inputPath};
+    setup.args.insert(setup.args.end(), extra.begin(), extra.end());
+    setup.stderrFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    setup.stdoutFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    setup.addressSpaceBytes = bytes;
     LimitedRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = runDtlrecWith(setup);
+    close(setup.stderrFd);
+    close(setup.stdoutFd);
     run.err = readFile(errPath);
     run.out = readFile(outPath);
     unlink(errPath.c_str());
