@@ -75,11 +75,12 @@ public:
     }
     // The extra costs of the shortest and the longest distance from s to x
     // that the two depths allow, in either order; they bound the extra cost
-    // of the actual distance, which equals both when they are equal.
-    std::pair<int, int> extraRange(int s, int x) const
+    // of the actual distance, which equals both when they are equal. The
+    // hot loops pass a copy of the rule they hold in registers.
+    std::pair<int, int> extraRange(int s, int x, const TransferCostRule& cost) const
     {
         const int ds = species.depth[s], dx = species.depth[x];
-        return {transferCost.extra(ds + dx - 2 * std::min(ds - 1, dx)), transferCost.extra(ds + dx - 2)};
+        return {cost.extra(ds + dx - 2 * std::min(ds - 1, dx)), cost.extra(ds + dx - 2)};
     }
 
     const SpeciesIndex& species;

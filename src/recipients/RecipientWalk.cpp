@@ -30,11 +30,12 @@ void RecipientWalk::addExtraCosts(const int* costRow, std::vector<RecipientKey>&
     }
     measureFromSharedStarts(answers);
     rowSorted = false;
+    const TransferCostRule cost = plan.transferCost;
     for (int s = 1; s < n; ++s) {
         if (answers[s] == noRecipient) continue;
         // Only costs below INFCOST count, so the walk stops there too.
         const int start = keyNode(answers[s]);
-        const int startCost = row[start] + startExtra(s, start);
+        const int startCost = row[start] + startExtra(s, start, cost);
         int best = INFCOST, bestNode = -1;
         if (startCost < INFCOST) {
             best = startCost;
@@ -47,12 +48,11 @@ void RecipientWalk::addExtraCosts(const int* costRow, std::vector<RecipientKey>&
                 const int value = keyValue(sorted[i]), x = keyNode(sorted[i]);
                 if (!beats(static_cast<int64_t>(value) + plan.extraLow, x)) break;
                 if (!plan.admits(s, x)) continue;
-                const auto [shortExtra, longExtra] = plan.extraRange(s, x);
+                const auto [shortExtra, longExtra] = plan.extraRange(s, x, cost);
                 if (!beats(value + std::min(shortExtra, longExtra), x)) continue;
-                const int cost =
-                    value + (shortExtra == longExtra ? shortExtra : plan.transferCost.extra(plan.distance(s, x)));
-                if (beats(cost, x)) {
-                    best = cost;
+                const int total = value + (shortExtra == longExtra ? shortExtra : cost.extra(plan.distance(s, x)));
+                if (beats(total, x)) {
+                    best = total;
                     bestNode = x;
                 }
             }
@@ -98,15 +98,15 @@ void RecipientWalk::measureFromSharedStarts(const std::vector<RecipientKey>& ans
     }
 }
 
-int RecipientWalk::startExtra(int s, int x) const
+int RecipientWalk::startExtra(int s, int x, const TransferCostRule& cost) const
 {
-    const auto [shortExtra, longExtra] = plan.extraRange(s, x);
+    const auto [shortExtra, longExtra] = plan.extraRange(s, x, cost);
     if (shortExtra == longExtra) return shortExtra;
     const int t = shared[x];
-    if (t < 0) return plan.transferCost.extra(plan.distance(s, x));
+    if (t < 0) return cost.extra(plan.distance(s, x));
     const int n = plan.species.size();
     const int lcaDepth = lcaDepthWith[static_cast<size_t>(t) * n + plan.species.parent[s]];
-    return plan.transferCost.extra(plan.species.depth[s] + plan.species.depth[x] - 2 * lcaDepth);
+    return cost.extra(plan.species.depth[s] + plan.species.depth[x] - 2 * lcaDepth);
 }
 
 // The row's costs usually span a small range besides INFCOST, which a

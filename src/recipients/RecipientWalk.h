@@ -26,7 +26,7 @@ private:
     RecipientKey key(int x) const { return recipientKey(row[x], x); }
     void answerByScan(std::vector<RecipientKey>& answers);
     void measureFromSharedStarts(const std::vector<RecipientKey>& answers);
-    int startExtra(int s, int x) const;
+    int startExtra(int s, int x, const TransferCostRule& cost) const;
     void sortRow();
 
     static constexpr int sharedStarts = 4;
