@@ -4,13 +4,13 @@
 
 #include "tree/SpeciesNode.h"
 
-ReportWriter::ReportWriter(const RunSettings& settings, std::ostream& out, SpeciesTree& species)
+ReportWriter::ReportWriter(const RunSettings& settings, std::ostream& out, const SpeciesTree& species)
     : settings(settings), out(out)
 {
     std::ostringstream newick;
     species.subtree2newickDFS(newick, species.root);
     speciesNewick = newick.str();
-    for (SpeciesNode* node : species.nodes) speciesNames.push_back(&nodeName(node));
+    for (const SpeciesNode* node : species.nodes) speciesNames.push_back(&nodeName(node));
 }
 
 long long ReportWriter::reportedLosses(long long cost, long long duplications, long long transfers,

@@ -13,7 +13,7 @@
 
 class ReportWriter {
 public:
-    ReportWriter(const RunSettings& settings, std::ostream& out, SpeciesTree& species);
+    ReportWriter(const RunSettings& settings, std::ostream& out, const SpeciesTree& species);
 
     // The part of a tree's report that depends on the tree alone, into the
     // result's prepared text: from the gene tree's label to the cost line.

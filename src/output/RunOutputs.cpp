@@ -5,7 +5,7 @@ RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, Reconc
 {
 }
 
-void RunOutputs::speciesPrepared(SpeciesTree& speciesTree)
+void RunOutputs::speciesPrepared(const SpeciesTree& speciesTree)
 {
     species = &speciesTree;
     report.emplace(settings, reportStream, speciesTree);

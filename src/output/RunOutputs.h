@@ -18,7 +18,7 @@ public:
     // The files must be open already; nothing is written before start.
     RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files);
 
-    void speciesPrepared(SpeciesTree& species) override;
+    void speciesPrepared(const SpeciesTree& species) override;
     void start(size_t geneTrees) override;
     void prepare(TreeResult& result) const override;
     void consume(TreeResult& result) override;
@@ -30,7 +30,7 @@ private:
     const RunSettings& settings;
     std::ostream& reportStream;
     ReconciliationOutputs& files;
-    SpeciesTree* species = nullptr;
+    const SpeciesTree* species = nullptr;
     std::optional<ReportWriter> report;
     std::optional<ProgressLine> progress;
 };

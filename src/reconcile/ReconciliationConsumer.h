@@ -12,7 +12,7 @@ public:
 
     // Once the species tree is prepared, before any gene tree is reconciled:
     // its nodes are numbered as the results refer to them.
-    virtual void speciesPrepared(SpeciesTree& species) = 0;
+    virtual void speciesPrepared(const SpeciesTree& species) = 0;
     // Before the first result, once the trees are read and checked.
     virtual void start(size_t geneTrees) = 0;
     // On the thread that reconciled the tree, right after it and while the

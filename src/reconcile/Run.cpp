@@ -24,9 +24,6 @@ Run::Run(const RunSettings& settings, TreeSet& trees, RandomSequence& random, Re
 {
 }
 
-// The workers end before the species preparation they read goes.
-Run::~Run() { parallel.reset(); }
-
 void Run::checkShapes(size_t firstGeneTree) const
 {
     if (hasSingleChild(*trees.speciesTree)) fail("species tree has a node with a single child");

@@ -29,7 +29,6 @@ public:
     // progress receives the progress line "Computing..."; none when null.
     Run(const RunSettings& settings, TreeSet& trees, RandomSequence& random, ReconciliationConsumer& consumer,
         std::ostream* progress);
-    ~Run() override;
 
     // Called by the reading of trees, which must be the run's tree set.
     void speciesTreeRead(TreeSet& trees) override;
@@ -63,5 +62,6 @@ private:
     uint64_t drawsWhileReading = 0;     // their sum
     std::optional<RandomSequence> startWhileReading;  // the trees handed in start from it
     size_t heldWhileReadingLimit = 0;   // results kept until the reading ends
+    // Last, so that its workers end before what they read goes.
     std::unique_ptr<ParallelRun> parallel;
 };
