@@ -1,6 +1,7 @@
 #include "tree/TreeSet.h"
 
 #include <iostream>
+#include <memory>
 
 #include "base/fail.h"
 #include "cli/settings.h"
@@ -55,12 +56,11 @@ void TreeSet::readTrees(Input& in, TreeReadObserver* observer)
 
     while (true) {
         const bool rooted = readMarkers(in);
-        GeneTreeRooted* tree = new GeneTreeRooted();
-        if (!tree->stream2tree(in)) {
-            delete tree;
-            break;
-        }
-        geneTrees.push_back(tree);
+        // Owned here until it is in the list: reading it may fail.
+        auto owned = std::make_unique<GeneTreeRooted>();
+        if (!owned->stream2tree(in)) break;
+        geneTrees.push_back(owned.get());
+        GeneTreeRooted* tree = owned.release();
         tree->rooted = rooted;
         if (!quiet)
             std::cout << (rooted ? "rooted" : "unrooted") << " input gene tree of " << tree->leaves.size()
