@@ -14,14 +14,16 @@
 //   bytes 2-7  values of -D, -T, -L, --type, --thr, --add (see valueText)
 //   byte 8  the --sep character (see separatorText)
 //   byte 9  the --seed, 0 to 255 (a seed is always given: runs must repeat)
-//   byte 10 an extra word: 1 -v, 2 -h, 3 an unknown option, 4 a second --seed
+//   byte 10 low four bits, an extra word: 1 -v, 2 -h, 3 an unknown option,
+//           4 a second --seed; bit 16: the second run (below) finds transfer
+//           recipients with the reference scan instead of the fast search
 //   byte 11 on: the trees; with --map, the text after the first "%%" is the
 //           map file.
 //
 // Each input runs twice, with --threads 1 and 2 (the run asked for first),
 // and both runs must give the same bytes on both streams and in every file:
-// the output is the same for every thread count, and a run leaves nothing
-// behind in the process that changes the next. Every run must end with status
+// the output is the same for every thread count and both recipient searches,
+// and a run leaves nothing behind in the process that changes the next. Every run must end with status
 // 0 and only warnings on the error stream, or with status 1 and one error
 // line after them; anything else aborts, as do sanitizer reports.
 //
@@ -249,7 +251,7 @@ void show(const Case& c)
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-Outcome run(const Case& c)
+Outcome run(const Case& c, RecipientSearchKind search)
 {
     removeFolderEntries();
     if (c.inputFile) writeFile(kInputFile, *c.inputFile);
@@ -276,7 +278,7 @@ Outcome run(const Case& c)
     sigaction(SIGINT, nullptr, &interrupt);
 
     Outcome outcome;
-    outcome.status = runProgram(static_cast<int>(argv.size()) - 1, argv.data());
+    outcome.status = runProgram(static_cast<int>(argv.size()) - 1, argv.data(), search);
 
     sigaction(SIGINT, &interrupt, nullptr);
     std::cin.rdbuf(cinBuffer);
@@ -340,7 +342,7 @@ void compare(const Case& firstCase, const Outcome& first, const Case& secondCase
     for (const auto& [name, text] : second.files)
         if (!first.files.count(name)) differences += name + " only after the second run\n";
     if (!differences.empty())
-        finding("the runs with --threads 1 and 2 differ in:\n" + differences,
+        finding("the two runs differ in:\n" + differences,
                 describe(firstCase, first) + "\n\n" + describe(secondCase, second));
 }
 
@@ -360,10 +362,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > RUN_LIMIT) return 0;
     const int firstThreads = size > 0 && (data[0] & 8) ? 2 : 1;
     const Case firstCase = decode(data, size, firstThreads);
-    const Outcome first = run(firstCase);
+    const Outcome first = run(firstCase, RecipientSearchKind::Fast);
     checkSound(firstCase, first);
     const Case secondCase = decode(data, size, 3 - firstThreads);
-    const Outcome second = run(secondCase);
+    const bool scan = size > 10 && (data[10] & 16);
+    const Outcome second = run(secondCase, scan ? RecipientSearchKind::ReferenceScan : RecipientSearchKind::Fast);
     checkSound(secondCase, second);
     compare(firstCase, first, secondCase, second);
     return 0;
