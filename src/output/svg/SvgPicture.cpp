@@ -5,6 +5,7 @@
 
 #include "output/output_text.h"
 #include "output/svg/SvgLayout.h"
+#include "output/svg/picture_family.h"
 #include "output/svg/svg_text.h"
 
 namespace {
@@ -268,21 +269,29 @@ void appendLegend(std::string& out, int trees, long long maxEvents, const std::v
 
 }  // namespace
 
-SvgPicture::SvgPicture(const OutputSpecies& species) : species(species) {}
+SvgPicture::SvgPicture(const OutputSpecies& species, const RunSettings& settings)
+    : species(species), highways(static_cast<size_t>(settings.svgTransfers)), chosenFamily(settings.svgFamily)
+{
+}
 
 void SvgPicture::add(const TreeReconciliation& tree)
 {
     ++trees;
     pairs.add(tree);
-    if (trees == 1) single = std::make_unique<SvgGeneTree>(tree);
-    else single.reset();
+    if (chosenFamily > 0) {
+        if (isChosenFamily(chosenFamily, tree)) single = std::make_unique<SvgGeneTree>(tree);
+    } else if (trees == 1) {
+        single = std::make_unique<SvgGeneTree>(tree);
+    } else {
+        single.reset();
+    }
 }
 
 void SvgPicture::append(std::string& out, const SpeciesCounts& counts) const
 {
     const bool geneTree = single != nullptr;
     const SvgLayout layout(species, kLegendHeight + (geneTree ? kGeneLegendHeight : 0));
-    const std::vector<TransferPair> top = pairs.top(kArrows);
+    const std::vector<TransferPair> top = pairs.top(highways);
     long long maxEvents = 0;
     for (const SpeciesCounts::Counts& c : counts.counts) maxEvents = std::max(maxEvents, eventsOn(c));
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "base/RunSettings.h"
 #include "output/OutputSpecies.h"
 #include "reconcile/TreeReconciliation.h"
 #include "output/SpeciesCounts.h"
@@ -15,10 +16,7 @@
 
 class SvgPicture {
 public:
-    // Transfer pairs drawn as arrows, the most frequent first.
-    static constexpr size_t kArrows = 20;
-
-    explicit SvgPicture(const OutputSpecies& species);
+    SvgPicture(const OutputSpecies& species, const RunSettings& settings);
 
     void add(const TreeReconciliation& tree);
     // The whole document; counts are those of the same run's trees.
@@ -26,6 +24,8 @@ public:
 
 private:
     const OutputSpecies& species;
+    size_t highways;  // transfer pairs drawn, the most frequent first
+    int chosenFamily;
     TransferPairCounts pairs;
     int trees = 0;
     std::unique_ptr<SvgGeneTree> single;  // the first tree, kept while it is the only one

@@ -220,6 +220,32 @@ TEST(SvgPictureLabels, InnerNamesOnlyWhenThereIsRoom)
     EXPECT_NE(svg.find(">S1</text>"), std::string::npos);
 }
 
+// --svg-transfers sets the number of highways, --svg-family the gene tree
+// drawn inside the species tree; values out of range end the run.
+TEST(SvgPictureOptions, HighwaysAndFamily)
+{
+    const std::string input = largeInput(30, 6, 20);
+    struct Case {
+        std::vector<std::string> args;
+        size_t highways;
+        std::string geneTree;  // data-tree of the drawn gene tree, "" for none
+    };
+    for (const Case& c : {Case{{}, 20, ""}, Case{{"--svg-transfers", "3"}, 3, ""},
+                          Case{{"--svg-transfers", "0"}, 0, ""}, Case{{"--svg-family", "4"}, 20, "4"},
+                          Case{{"--svg-family", "1", "--svg-transfers", "1"}, 1, "1"}}) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const PictureRun picture = runPicture(c.args, input);
+        ASSERT_EQ(picture.run.status, 0) << picture.run.err;
+        EXPECT_EQ(elements(picture.svg, "<g class=\"transfer\"", {"data-count"}).size(), c.highways);
+        const std::vector<Row> drawn = elements(picture.svg, "<g class=\"gene-tree\"", {"data-tree"});
+        EXPECT_EQ(drawn.empty() ? "" : drawn.front().front(), c.geneTree);
+    }
+    EXPECT_EQ(runPicture({"--svg-family", "7"}, input).run.err, "ERROR: --svg-family 7: the input holds 6 gene trees\n");
+    EXPECT_EQ(runPicture({"--svg-family", "0"}, input).run.err, "ERROR: invalid value of argument --svg-family 0\n");
+    EXPECT_EQ(runPicture({"--svg-transfers=-1"}, input).run.err,
+              "ERROR: invalid value of argument --svg-transfers -1\n");
+}
+
 TEST(SvgPictureFile, ErrorsNameThePicture)
 {
     const std::string dir = makeTempDir();
