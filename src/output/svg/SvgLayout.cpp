@@ -366,8 +366,13 @@ void SvgLayout::placeCountLabel(int s)
     std::vector<double> lefts{middle - w / 2, a1 - w, a0};
     if (!species.isLeaf(s)) lefts.push_back(x[s] + 4);
     lefts.push_back(a0 - w - 4);
+    // An inner node's label may go further, with a leader line; a leaf's
+    // goes to the column beside its name sooner.
+    const int levels = species.isLeaf(s) ? kLevels : 3 * kLevels;
+    if (!species.isLeaf(s))
+        for (const double shift : {-1.0, 1.0, -2.0, 2.0}) lefts.push_back(middle - w / 2 + shift * w);
     const double gap = lineWidth * 1.5 + 1.5;
-    for (int level = 0; level <= kLevels; ++level) {
+    for (int level = 0; level <= levels; ++level) {
         for (const int side : {-1, 1}) {
             const double boxTop = side < 0 ? y[s] - gap - h - level * h : y[s] + gap + level * h;
             for (const double left : lefts) {
@@ -405,7 +410,10 @@ void SvgLayout::placeCountLabel(int s)
             text.x = columnX;
             text.baseline = box.y0 + labelFont * 0.8 + 0.5;
             space.addBox(box);
-            leaders[s] = {x[s], y[s], columnX - 2, (box.y0 + box.y1) / 2, 0.5};
+            // A leaf's leader starts past its name, so that the name and
+            // its counts read as one line.
+            const double from = species.isLeaf(s) ? names[s].box.x1 + 3 : x[s];
+            leaders[s] = {from, y[s], columnX - 2, (box.y0 + box.y1) / 2, 0.5};
             width = std::max(width, box.x1 + 20);
             height = std::max(height, box.y1 + 20);
             return;
