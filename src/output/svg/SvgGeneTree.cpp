@@ -105,7 +105,12 @@ struct Pen {
 
 }  // namespace
 
-SvgGeneTree::SvgGeneTree(const TreeReconciliation& tree) : number(tree.number), nodes(tree.nodes)
+SvgGeneTree::SvgGeneTree(const TreeReconciliation& tree)
+    : number(tree.number),
+      duplications(tree.duplications),
+      transfers(tree.transfers),
+      losses(tree.losses),
+      nodes(tree.nodes)
 {
     labels.resize(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) appendGeneLabel(labels[i], nodes[i].gene, appendXmlText);
@@ -165,7 +170,15 @@ void appendGeneTree(std::string& out, std::vector<SvgSegment>& lines, const SvgG
     out += kLineColour;
     out += "\"";
     appendAttribute(out, "stroke-width", width);
-    out += ">\n";
+    out += "><title>gene tree ";
+    appendNumber(out, tree.number);
+    out += ": duplications ";
+    appendNumber(out, tree.duplications);
+    out += ", transfers ";
+    appendNumber(out, tree.transfers);
+    out += ", losses ";
+    appendNumber(out, tree.losses);
+    out += "</title>\n";
     std::vector<LossStep> steps;
     std::vector<Point> losses;
     Pen pen{lines, width / 2 + 0.5, "", {0, 0}};

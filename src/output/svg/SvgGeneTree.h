@@ -17,6 +17,7 @@ struct SvgGeneTree {
     explicit SvgGeneTree(const TreeReconciliation& tree);
 
     int number;
+    int duplications, transfers, losses;
     std::vector<ReconciledNode> nodes;  // post-order, as in the reconciliation
     std::vector<std::string> labels;    // by node, escaped for XML
 };

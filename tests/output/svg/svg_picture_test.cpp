@@ -193,6 +193,23 @@ TEST_P(SvgPicture, DrawsTheGeneTreeOnlyWhenThereIsOne)
     EXPECT_EQ(picture.svg.find("<g class=\"gene-tree\"") != std::string::npos, GetParam().oneGeneTree);
 }
 
+// A browser shows the counts of every branch, highway and gene-tree mark on
+// hover: each of their groups begins with a title.
+TEST_P(SvgPicture, EveryDrawnGroupHasATitle)
+{
+    const PictureRun picture = runPicture({"--seed", "3"}, GetParam().input);
+    ASSERT_EQ(picture.run.status, 0) << picture.run.err;
+    int groups = 0;
+    for (const char* start : {"<g class=\"branch\"", "<g class=\"transfer\"", "<g class=\"gene-tree\"", "<g>"}) {
+        for (size_t at = picture.svg.find(start); at != std::string::npos; at = picture.svg.find(start, at + 1)) {
+            ++groups;
+            const size_t end = picture.svg.find('>', at);
+            ASSERT_EQ(picture.svg.compare(end + 1, 7, "<title>"), 0) << picture.svg.substr(at, 200);
+        }
+    }
+    EXPECT_GT(groups, 0);
+}
+
 TEST_P(SvgPicture, IsTheSameForEveryNumberOfThreads)
 {
     const PictureRun one = runPicture({"--seed", "5", "--threads", "1"}, GetParam().input);
