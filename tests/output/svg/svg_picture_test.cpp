@@ -263,6 +263,47 @@ TEST(SvgPictureOptions, HighwaysAndFamily)
               "ERROR: invalid value of argument --svg-transfers -1\n");
 }
 
+// The file grows linearly with the species and gene nodes drawn, also for a
+// caterpillar species tree as deep as it is large (walked without recursion).
+TEST(SvgPictureSize, LinearInTheSpeciesAndGeneNodes)
+{
+    // With doubled, every leaf is a pair of genes, so every leaf branch has
+    // a duplication to label.
+    auto caterpillar = [](int leaves, bool doubled) {
+        std::string tree;
+        auto leaf = [&](int i) {
+            std::string name(1, 'S');
+            name += std::to_string(i);
+            if (!doubled) {
+                tree += name;
+                return;
+            }
+            tree += '(';
+            tree += name;
+            tree += ',';
+            tree += name;
+            tree += ')';
+        };
+        leaf(1);
+        for (int i = 2; i <= leaves; ++i) {
+            tree.insert(0, 1, '(');
+            tree += ',';
+            leaf(i);
+            tree += ')';
+        }
+        tree += ";\n";
+        return tree;
+    };
+    std::vector<size_t> sizes;
+    for (const int leaves : {500, 2000}) {
+        const PictureRun picture = runPicture({"--svg-family", "1"}, caterpillar(leaves, false) + caterpillar(leaves, true));
+        ASSERT_EQ(picture.run.status, 0) << picture.run.err;
+        ASSERT_NE(picture.svg.find("<g class=\"gene-tree\""), std::string::npos);
+        sizes.push_back(picture.svg.size());
+    }
+    EXPECT_LT(sizes[1], sizes[0] * 4 * 11 / 10);
+}
+
 TEST(SvgPictureFile, ErrorsNameThePicture)
 {
     const std::string dir = makeTempDir();
