@@ -153,8 +153,9 @@ SvgLayout::SvgLayout(const OutputSpecies& species, const SpeciesCounts& counts, 
         timeScale = scale;
         timeOrigin = kLeft + stem * scale;
     } else {
-        const double step = treeWidth / (height[species.root] + 1);
-        for (const int s : order) x[s] = kLeft + step * (height[species.root] + 1 - height[s]);
+        // A short stem above the root, then a step per edge.
+        const double step = treeWidth / (height[species.root] + 0.3);
+        for (const int s : order) x[s] = kLeft + step * (height[species.root] + 0.3 - height[s]);
     }
     int leafRow = 0;
     for (const int s : order) {
