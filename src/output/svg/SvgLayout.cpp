@@ -17,7 +17,8 @@ constexpr double kMaxTreeWidth = 16000;
 constexpr double kDepthStep = 70;  // width per edge of the deepest path, at least
 // Beyond this many leaves, inner nodes are named on hover only.
 constexpr int kNamedInner = 80;
-// Rows of label height searched above and below a branch before the column.
+// Rows of label height searched above and below a branch before the column
+// (three times as many for an inner node; a leaf looks only right at its branch).
 constexpr int kLevels = 6;
 
 // The nodes each before its subtree, child 0's subtree before child 1's;
@@ -249,7 +250,13 @@ void SvgLayout::placeHighways(const std::vector<TransferPair>& pairs)
         // to the middle of the other. Bent towards the root, away from the names.
         std::vector<std::pair<double, double>> ends;
         if (high - low > 2) {
-            for (const double f : {0.5, 0.3, 0.7, 0.15, 0.85}) ends.push_back({low + (high - low) * f, low + (high - low) * f});
+            // Spread over the window by rank, so that highways between
+            // branches of like times do not all meet at one x.
+            const double spread = std::fmod(0.5 + 0.618034 * static_cast<double>(highways.size()), 1.0);
+            for (const double f : {spread, 0.5, 0.3, 0.7, 0.15, 0.85}) {
+                const double at = low + (high - low) * (0.1 + 0.8 * f);
+                ends.push_back({at, at});
+            }
         } else {
             ends.push_back({(start[d] + x[d]) / 2, (start[r] + x[r]) / 2});
         }
@@ -369,7 +376,7 @@ void SvgLayout::placeCountLabel(int s)
     lefts.push_back(a0 - w - 4);
     // An inner node's label may go further, with a leader line; a leaf's
     // goes to the column beside its name sooner.
-    const int levels = species.isLeaf(s) ? kLevels : 3 * kLevels;
+    const int levels = species.isLeaf(s) ? 0 : 3 * kLevels;
     if (!species.isLeaf(s))
         for (const double shift : {-1.0, 1.0, -2.0, 2.0}) lefts.push_back(middle - w / 2 + shift * w);
     const double gap = lineWidth * 1.5 + 1.5;
