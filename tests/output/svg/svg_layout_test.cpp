@@ -101,6 +101,7 @@ struct LayoutCase {
     std::string input;
     bool ultrametricOrUndated;
     int family;  // --svg-family, 0 for none
+    bool dated;  // the species tree has branch lengths
 };
 
 class SvgLayoutBoxes : public testing::TestWithParam<LayoutCase> {};
@@ -147,6 +148,8 @@ TEST_P(SvgLayoutBoxes, TextsAreAllThereApartAndUncrossed)
     EXPECT_EQ(overlaps, 0);
     EXPECT_EQ(crossings, 0);
 
+    EXPECT_EQ(layout.dated, GetParam().dated);
+    EXPECT_EQ(layout.axisTexts.empty(), !GetParam().dated);
     if (GetParam().ultrametricOrUndated) {
         double first = -1;
         for (int s = 0; s < species.size(); ++s) {
@@ -171,12 +174,14 @@ std::string datedExample() { return readFile(sourceDir() + "/examples/dated30.tx
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, SvgLayoutBoxes,
-    testing::Values(LayoutCase{"SmallOneTree", "((a:1,b:1):1,c:2);\n((a,a),(b,c));\n", true, 0},
-                    LayoutCase{"Dated30", datedExample(), true, 0},
-                    LayoutCase{"Dated30Family", datedExample(), true, 7},
-                    LayoutCase{"Undated200", randomInput(200, 30, 60, false), true, 0},
-                    LayoutCase{"Dated1000", randomInput(1000, 12, 120, true), true, 0},
-                    LayoutCase{"Undated1000OneTree", randomInput(1000, 1, 400, false), true, 0}),
+    testing::Values(LayoutCase{"SmallOneTree", "((a:1,b:1):1,c:2);\n((a,a),(b,c));\n", true, 0, true},
+                    LayoutCase{"NotUltrametric", "((a:1,b:3):1,(c:2,d:0.5):2);\n((a,c),(b,d));\n((a,d),(b,c));\n",
+                               false, 2, true},
+                    LayoutCase{"Dated30", datedExample(), true, 0, true},
+                    LayoutCase{"Dated30Family", datedExample(), true, 7, true},
+                    LayoutCase{"Undated200", randomInput(200, 30, 60, false), true, 0, false},
+                    LayoutCase{"Dated1000", randomInput(1000, 12, 120, true), true, 0, true},
+                    LayoutCase{"Undated1000OneTree", randomInput(1000, 1, 400, false), true, 0, false}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
