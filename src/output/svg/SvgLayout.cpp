@@ -184,18 +184,28 @@ SvgLayout::SvgLayout(const OutputSpecies& species, const SpeciesCounts& counts, 
 
 void SvgLayout::placeLeafNames()
 {
-    double right = 0;
+    // The names line up right of the latest leaf; a leaf that ends earlier
+    // is joined to its name by a dotted guide, so that no line drawn within
+    // the tree's time can cross a name.
+    double latest = 0;
+    for (int s = 0; s < species.size(); ++s) latest = std::max(latest, x[s]);
+    double right = latest;
+    guides.assign(species.size(), {});
     for (int s = 0; s < species.size(); ++s) {
-        right = std::max(right, x[s]);
+        guides[s] = {x[s], y[s], x[s], y[s], 0.5};
         if (!species.isLeaf(s)) continue;
         SvgText& text = names[s];
         text.content = species.xmlNames[s];
         text.font = font;
-        text.x = x[s] + 10;
+        text.x = latest + 10;
         text.baseline = y[s] + font * 0.35;
         text.box = textBox(text.x, text.baseline, font, characterCount(species.names[s]));
         space.addBox(text.box);
         right = std::max(right, text.box.x1);
+        if (x[s] < latest - 1) {
+            guides[s] = {x[s] + 2, y[s], latest + 6, y[s], 0.5};
+            space.addSegment(guides[s]);
+        }
     }
     columnX = right + 30;
     width = columnX;

@@ -4,6 +4,9 @@
 // so that the leaves line up. Leaves take a row each in the order of the
 // tree, an inner node sits halfway between its children.
 //
+// The leaf names line up right of the latest leaf, joined by a dotted guide
+// to a leaf that ends earlier.
+//
 // The layout then places every text where it can be read: the leaf names,
 // the transfer highways clear of them, the lines drawn inside the tree (the
 // gene tree's), and then the count label of every branch with events, on its
@@ -55,6 +58,7 @@ public:
     std::vector<SvgText> names;   // by species; content "" where none is drawn
     std::vector<SvgText> labels;  // by species; content "" on a branch without events
     std::vector<SvgSegment> leaders;  // by species; zero length where the label sits on its branch
+    std::vector<SvgSegment> guides;   // by species; from a leaf that ends early to its name, else zero length
     std::vector<SvgHighway> highways;
     // The time axis of a dated tree: its line and ticks, and the texts.
     std::vector<SvgSegment> axis;

@@ -120,6 +120,16 @@ void appendBranches(std::string& out, const OutputSpecies& species, const SvgLay
         appendAttribute(out, "stroke-width", layout.lineWidth * (1 + fraction));
         out += "/>\n";
 
+        const SvgSegment& guide = layout.guides[s];
+        if (guide.x0 != guide.x1) {
+            std::string way = "M";
+            appendFixed(way, guide.x0);
+            way += ' ';
+            appendFixed(way, guide.y0);
+            way += 'H';
+            appendFixed(way, guide.x1);
+            appendPath(out, way, " stroke=\"#b0b0b0\" stroke-width=\"0.8\" stroke-dasharray=\"1 3\"");
+        }
         const SvgText& name = layout.names[s];
         if (!name.content.empty())
             appendTextElement(out, name, species.isLeaf(s) ? " fill=\"black\" stroke=\"none\"" : " fill=\"#606060\" stroke=\"none\"");

@@ -49,7 +49,7 @@ public:
 
 // A random species tree S1, S2, ... (with branch lengths that make it
 // ultrametric when dated) and gene trees over random samples of its leaves.
-std::string randomInput(int species, int geneTrees, int geneLeaves, bool dated)
+std::string randomInput(int species, int geneTrees, int geneLeaves, bool dated, bool ragged = false)
 {
     std::mt19937 rng(11);
     struct Part {
@@ -70,7 +70,9 @@ std::string randomInput(int species, int geneTrees, int geneLeaves, bool dated)
             joined += p->text;
             if (dated) {
                 joined += ':';
-                joined += std::to_string(height - p->height);
+                // Ragged: leaf branches of random lengths, not ultrametric.
+                const double extra = ragged && p->height == 0 ? -static_cast<double>(rng() % 100) / 100 : 0;
+                joined += std::to_string(height - p->height + extra);
             }
         }
         joined += ')';
@@ -178,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{"NotUltrametric", "((a:1,b:3):1,(c:2,d:0.5):2);\n((a,c),(b,d));\n((a,d),(b,c));\n",
                                false, 2, true},
                     LayoutCase{"Dated30", datedExample(), true, 0, true},
+                    LayoutCase{"Ragged300", randomInput(300, 40, 80, true, true), false, 3, true},
                     LayoutCase{"Dated30Family", datedExample(), true, 7, true},
                     LayoutCase{"Undated200", randomInput(200, 30, 60, false), true, 0, false},
                     LayoutCase{"Dated1000", randomInput(1000, 12, 120, true), true, 0, true},
