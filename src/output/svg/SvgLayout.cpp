@@ -413,25 +413,35 @@ void SvgLayout::placeCountLabel(int s)
             }
         }
     }
-    // The column right of the names, in the free row nearest the branch.
+    // The column right of the names, in the free row nearest the branch
+    // whose leader crosses no text (the nearest free row, should none of the
+    // rows near it do).
     const double slot = h + 2;
     const int wanted = std::max(0, static_cast<int>(std::lround((y[s] - top) / slot)));
-    for (int offset = 0;; ++offset) {
+    const int strictRows = 12;
+    // A leaf's leader starts past its name, so that the name and its counts
+    // read as one line.
+    const double from = species.isLeaf(s) ? names[s].box.x1 + 3 : x[s];
+    for (int offset = 0, strict = 1;; ++offset) {
+        if (strict && offset > strictRows) {
+            strict = 0;
+            offset = 0;
+        }
         for (const int candidate : {wanted + offset, wanted - offset}) {
             if (candidate < 0) continue;
             if (static_cast<size_t>(candidate) >= columnSlots.size()) columnSlots.resize(candidate + 1, 0);
             if (columnSlots[candidate]) continue;
             const SvgBox box{columnX, top + candidate * slot, columnX + w, top + candidate * slot + h};
             if (!space.isFree(box)) continue;
+            const SvgSegment leader{from, y[s], columnX - 2, (box.y0 + box.y1) / 2, 0.5};
+            if (strict && !space.missesBoxes(leader)) continue;
             columnSlots[candidate] = 1;
             text.box = box;
             text.x = columnX;
             text.baseline = box.y0 + labelFont * 0.8 + 0.5;
             space.addBox(box);
-            // A leaf's leader starts past its name, so that the name and
-            // its counts read as one line.
-            const double from = species.isLeaf(s) ? names[s].box.x1 + 3 : x[s];
-            leaders[s] = {from, y[s], columnX - 2, (box.y0 + box.y1) / 2, 0.5};
+            leaders[s] = leader;
+            space.addSegment(leader);
             width = std::max(width, box.x1 + 20);
             height = std::max(height, box.y1 + 20);
             return;

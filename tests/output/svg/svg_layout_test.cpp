@@ -149,6 +149,18 @@ TEST_P(SvgLayoutBoxes, TextsAreAllThereApartAndUncrossed)
     }
     EXPECT_EQ(overlaps, 0);
     EXPECT_EQ(crossings, 0);
+    // Leader lines and guides cross no text but their own label.
+    int leaderCrossings = 0;
+    for (int s = 0; s < species.size(); ++s) {
+        for (const SvgSegment* line : {&layout.leaders[s], &layout.guides[s]}) {
+            if (line->x0 == line->x1 && line->y0 == line->y1) continue;
+            const SvgSegment thin{line->x0, line->y0, line->x1, line->y1, 0};
+            for (const SvgText* text : texts)
+                if (text != &layout.labels[s] && segmentCrossesBox(thin, text->box) && ++leaderCrossings <= 5)
+                    ADD_FAILURE() << "the leader or guide of " << species.names[s] << " crosses \"" << text->content << "\"";
+        }
+    }
+    EXPECT_EQ(leaderCrossings, 0);
 
     EXPECT_EQ(layout.dated, GetParam().dated);
     EXPECT_EQ(layout.axisTexts.empty(), !GetParam().dated);
