@@ -232,7 +232,7 @@ void appendLegend(std::string& out, int trees, long long maxEvents, const std::v
     appendText(out, 150, 60, 12, "labels: D duplications, To transfers out, Ti transfers in, L losses");
 
     if (top.empty()) {
-        appendText(out, 20, 80, 12, "no transfers");
+        appendText(out, 20, 80, 12, "no transfer highways drawn");
     } else {
         out += "<g fill=\"none\" stroke=\"";
         out += kArrowColour;
