@@ -215,7 +215,7 @@ void appendDefinitions(std::string& out)
 }
 
 void appendLegend(std::string& out, int trees, long long maxEvents, const std::vector<TransferPair>& top,
-                  bool geneTree)
+                  int geneTree)
 {
     out += "<g class=\"legend\" font-size=\"12\" fill=\"black\">\n";
     std::string title = "Events on the species branches, summed over ";
@@ -247,7 +247,7 @@ void appendLegend(std::string& out, int trees, long long maxEvents, const std::v
         appendNumber(text, top.front().count);
         appendText(out, 170, 80, 12, text);
     }
-    if (geneTree) {
+    if (geneTree > 0) {
         const double y = kLegendHeight + 4;
         struct Entry {
             GeneMark mark;
@@ -258,8 +258,11 @@ void appendLegend(std::string& out, int trees, long long maxEvents, const std::v
                                              {GeneMark::Duplication, "duplication"},
                                              {GeneMark::Transfer, "transfer (dashed arrow to the recipient)"},
                                              {GeneMark::Loss, "loss"}};
-        appendText(out, 20, y + 4, 12, "gene tree:");
-        double x = 112;
+        std::string drawn = "gene tree ";
+        appendNumber(drawn, geneTree);
+        drawn += ':';
+        appendText(out, 20, y + 4, 12, drawn);
+        double x = 40 + 7.2 * static_cast<double>(drawn.size());
         for (const Entry& entry : kEntries) {
             appendGeneMark(out, entry.mark, x, y, 4);
             appendText(out, x + 9, y + 4, 12, entry.text);
@@ -321,7 +324,7 @@ void SvgPicture::append(std::string& out, const SpeciesCounts& counts) const
     out += " font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\">\n";
     appendDefinitions(out);
     out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    appendLegend(out, trees, maxEvents, top, single != nullptr);
+    appendLegend(out, trees, maxEvents, top, single ? single->number : 0);
     appendBranches(out, species, layout, counts, maxEvents);
     appendAxis(out, layout);
     appendHighways(out, species, layout);
