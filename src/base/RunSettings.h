@@ -31,4 +31,9 @@ struct RunSettings {
     int threads = 1;       // gene trees reconciled at once
     bool quiet = true;     // no progress and settings lines on standard output
     bool summary = false;  // only the totals over all gene trees
+    // The picture (--svg): how many transfer highways it draws, and which
+    // gene tree it draws inside the species tree (its number from 1; 0 for
+    // the single gene tree of a run that has only one).
+    int svgTransfers = 20;
+    int svgFamily = 0;
 };

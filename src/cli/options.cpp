@@ -51,6 +51,19 @@ LeafMappingRule readLeafMapping(OptionTable& options)
     return rule;
 }
 
+// The number of highways of the picture (0 or more) and its gene tree (1 or more).
+void readPictureSettings(OptionTable& options, RunSettings& settings)
+{
+    if (Argument* argument = options.lookup("--svg-transfers")) {
+        argument->convert(settings.svgTransfers);
+        if (settings.svgTransfers < 0) invalidValue(*argument);
+    }
+    if (Argument* argument = options.lookup("--svg-family")) {
+        argument->convert(settings.svgFamily);
+        if (settings.svgFamily < 1) invalidValue(*argument);
+    }
+}
+
 }  // namespace
 
 bool flag(OptionTable& options, const char* shortForm, const char* longForm)
@@ -86,6 +99,7 @@ RunSettings readRunSettings(OptionTable& options)
     settings.threads = readThreads(options);
     settings.recipients = readRecipientRule(options);
     settings.leafMapping = readLeafMapping(options);
+    readPictureSettings(options, settings);
     return settings;
 }
 

@@ -16,6 +16,7 @@ OutputSpecies::OutputSpecies(const SpeciesTree& tree)
     child0.resize(n);
     child1.resize(n);
     names.resize(n);
+    lengths.resize(n);
     xmlNames.resize(n);
     tableNames.resize(n);
     for (int i = 0; i < n; ++i) {
@@ -24,6 +25,7 @@ OutputSpecies::OutputSpecies(const SpeciesTree& tree)
         child0[i] = at(node->child(0));
         child1[i] = at(node->child(1));
         names[i] = nodeName(node);
+        lengths[i] = node->branchLength;
     }
     makeNamesUnique();
     for (int i = 0; i < n; ++i) {

@@ -19,6 +19,7 @@ struct OutputSpecies {
     std::vector<int> parent;  // -1 at the root
     std::vector<int> child0;  // -1 when absent
     std::vector<int> child1;
+    std::vector<double> lengths;  // of the branch above each node, as the input gives it
     // As in the report, except that a name several nodes share is made
     // unique from its second node on, in node order: "100", "100#2", ...
     std::vector<std::string> names;

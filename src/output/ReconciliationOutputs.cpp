@@ -25,7 +25,7 @@ bool ReconciliationOutputs::any() const
     return xml.wanted() || events.wanted() || transfers.wanted() || speciesCounts.wanted() || svg.wanted();
 }
 
-void ReconciliationOutputs::start(const SpeciesTree& tree)
+void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& settings)
 {
     species = std::make_unique<OutputSpecies>(tree);
     if (!species->sharedNames.empty()) {
@@ -41,7 +41,7 @@ void ReconciliationOutputs::start(const SpeciesTree& tree)
     if (events.wanted()) events.out.text = kEventsHeader;
     if (transfers.wanted()) transfers.out.text = kTransfersHeader;
     if (speciesCounts.wanted() || svg.wanted()) counts = std::make_unique<SpeciesCounts>(*species);
-    if (svg.wanted()) picture = std::make_unique<SvgPicture>(*species);
+    if (svg.wanted()) picture = std::make_unique<SvgPicture>(*species, settings);
 }
 
 void ReconciliationOutputs::add(const TreeReconciliation& tree)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "base/RunSettings.h"
 #include "output/OutputFileNames.h"
 #include "output/OutputSpecies.h"
 #include "output/PostOrderLayout.h"
@@ -25,8 +26,9 @@ public:
     explicit ReconciliationOutputs(const OutputFileNames& names);
 
     bool any() const;
+    bool drawsPicture() const { return svg.wanted(); }
     // Once the trees are read: the start of every file that has one.
-    void start(const SpeciesTree& tree);
+    void start(const SpeciesTree& tree, const RunSettings& settings);
     void add(const TreeReconciliation& tree);
     // After the last tree: the end of the document and the counts.
     void finish();

@@ -1,5 +1,8 @@
 #include "output/RunOutputs.h"
 
+#include "base/Failure.h"
+#include "output/svg/picture_family.h"
+
 RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files)
     : settings(settings), reportStream(report), files(files)
 {
@@ -13,7 +16,11 @@ void RunOutputs::speciesPrepared(const SpeciesTree& speciesTree)
 
 void RunOutputs::start(size_t geneTrees)
 {
-    if (files.any()) files.start(*species);
+    if (files.drawsPicture()) {
+        const std::string missing = missingFamily(settings.svgFamily, geneTrees);
+        if (!missing.empty()) fail(missing);
+    }
+    if (files.any()) files.start(*species, settings);
     progress.emplace(geneTrees, settings.quiet);
 }
 

@@ -58,16 +58,6 @@ void appendPoint(std::string& out, char command, Point p)
     appendFixed(out, p.y);
 }
 
-// The rectangular way from a to b, as the species tree's branches go: down
-// or up at a's x, then along to b.
-void appendElbow(std::string& out, Point b)
-{
-    out += 'V';
-    appendFixed(out, b.y);
-    out += 'H';
-    appendFixed(out, b.x);
-}
-
 void appendLine(std::string& out, const std::string& d, const char* extra)
 {
     out += "<path";
@@ -76,9 +66,51 @@ void appendLine(std::string& out, const std::string& d, const char* extra)
     out += "/>\n";
 }
 
+// Path data drawn piece by piece, each straight piece kept for the layout.
+struct Pen {
+    std::vector<SvgSegment>& lines;
+    double halfWidth;
+    std::string d;
+    Point at{0, 0};
+
+    void move(Point p)
+    {
+        appendPoint(d, 'M', p);
+        at = p;
+    }
+    void line(Point p)
+    {
+        appendPoint(d, 'L', p);
+        lines.push_back({at.x, at.y, p.x, p.y, halfWidth});
+        at = p;
+    }
+    // The rectangular way to b, as the species tree's branches go: down or
+    // up at the current x, then along to b.
+    void elbow(Point b)
+    {
+        d += 'V';
+        appendFixed(d, b.y);
+        d += 'H';
+        appendFixed(d, b.x);
+        lines.push_back({at.x, at.y, at.x, b.y, halfWidth});
+        lines.push_back({at.x, b.y, b.x, b.y, halfWidth});
+        at = b;
+    }
+    void draw(std::string& out, const char* extra)
+    {
+        appendLine(out, d, extra);
+        d.clear();
+    }
+};
+
 }  // namespace
 
-SvgGeneTree::SvgGeneTree(const TreeReconciliation& tree) : number(tree.number), nodes(tree.nodes)
+SvgGeneTree::SvgGeneTree(const TreeReconciliation& tree)
+    : number(tree.number),
+      duplications(tree.duplications),
+      transfers(tree.transfers),
+      losses(tree.losses),
+      nodes(tree.nodes)
 {
     labels.resize(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) appendGeneLabel(labels[i], nodes[i].gene, appendXmlText);
@@ -123,7 +155,8 @@ void appendGeneMark(std::string& out, GeneMark mark, double x, double y, double 
     }
 }
 
-void appendGeneTree(std::string& out, const SvgGeneTree& tree, const OutputSpecies& species, const SvgLayout& layout)
+void appendGeneTree(std::string& out, std::vector<SvgSegment>& lines, const SvgGeneTree& tree,
+                    const OutputSpecies& species, const SvgLayout& layout)
 {
     PostOrderLayout order;
     order.assign(tree.nodes);
@@ -137,9 +170,18 @@ void appendGeneTree(std::string& out, const SvgGeneTree& tree, const OutputSpeci
     out += kLineColour;
     out += "\"";
     appendAttribute(out, "stroke-width", width);
-    out += ">\n";
+    out += "><title>gene tree ";
+    appendNumber(out, tree.number);
+    out += ": duplications ";
+    appendNumber(out, tree.duplications);
+    out += ", transfers ";
+    appendNumber(out, tree.transfers);
+    out += ", losses ";
+    appendNumber(out, tree.losses);
+    out += "</title>\n";
     std::vector<LossStep> steps;
     std::vector<Point> losses;
+    Pen pen{lines, width / 2 + 0.5, "", {0, 0}};
     for (size_t i = 0; i < tree.nodes.size(); ++i) {
         const ReconciledNode& node = tree.nodes[i];
         if (node.event == LeafEvent) continue;
@@ -147,31 +189,32 @@ void appendGeneTree(std::string& out, const SvgGeneTree& tree, const OutputSpeci
             const int c = order.child(static_cast<int>(i), side);
             const int entry = childEntry(species, node, side);
             lossChain(species, entry, childMapping(node, side), steps);
-            std::string d;
             Point from = points[i];
             if (node.event == TransferEvent && side == node.transferredChild) {
                 // The transferred lineage jumps to the recipient's branch.
                 const double firstX = steps.empty() ? points[c].x : layout.x[entry];
                 const Point landing{std::clamp(from.x, layout.branchStart(entry), firstX), laneY(layout, entry)};
-                appendPoint(d, 'M', from);
-                appendPoint(d, 'L', landing);
-                appendLine(out, d, " stroke=\"#1f5fbf\" stroke-dasharray=\"4 2\" marker-end=\"url(#transfer-head)\"");
-                d.clear();
+                pen.move(from);
+                pen.line(landing);
+                // The arrowhead around the landing point.
+                lines.push_back({landing.x - 4, landing.y - 4, landing.x + 4, landing.y + 4, 1});
+                lines.push_back({landing.x - 4, landing.y + 4, landing.x + 4, landing.y - 4, 1});
+                pen.draw(out, " stroke=\"#1f5fbf\" stroke-dasharray=\"4 2\" marker-end=\"url(#transfer-head)\"");
                 from = landing;
             }
-            appendPoint(d, 'M', from);
+            pen.move(from);
             for (const LossStep& step : steps) {
                 const Point at{layout.x[step.species], laneY(layout, step.species)};
-                appendElbow(d, at);
+                pen.elbow(at);
                 const Point lost{at.x + std::min(8.0, layout.branchLength(step.lost) * 0.4), laneY(layout, step.lost)};
-                std::string lostWay;
-                appendPoint(lostWay, 'M', at);
-                appendElbow(lostWay, lost);
-                appendLine(out, lostWay, " stroke-dasharray=\"2 2\"");
+                Pen lostWay{lines, pen.halfWidth, "", {0, 0}};
+                lostWay.move(at);
+                lostWay.elbow(lost);
+                lostWay.draw(out, " stroke-dasharray=\"2 2\"");
                 losses.push_back(lost);
             }
-            appendElbow(d, points[c]);
-            appendLine(out, d, "");
+            pen.elbow(points[c]);
+            pen.draw(out, "");
         }
     }
     out += "<g stroke-width=\"1\">\n";
@@ -183,8 +226,14 @@ void appendGeneTree(std::string& out, const SvgGeneTree& tree, const OutputSpeci
         out += tree.labels[i];
         out += "</title>\n";
         appendGeneMark(out, kind, points[i].x, points[i].y, mark);
+        lines.push_back({points[i].x - mark, points[i].y, points[i].x + mark, points[i].y, mark});
         out += "</g>\n";
     }
-    for (const Point& lost : losses) appendGeneMark(out, GeneMark::Loss, lost.x, lost.y, mark);
+    for (const Point& lost : losses) {
+        out += "<g><title>loss</title>\n";
+        appendGeneMark(out, GeneMark::Loss, lost.x, lost.y, mark);
+        lines.push_back({lost.x - mark, lost.y, lost.x + mark, lost.y, mark});
+        out += "</g>\n";
+    }
     out += "</g>\n</g>\n";
 }

@@ -1,29 +1,86 @@
-// Where the picture puts the species tree: rooted on the left, a node's x by
-// its depth, leaves one row each in the order of the tree, an inner node
-// halfway between its children. Sizes shrink with the number of leaves so
-// that a tree of a thousand species still fits a readable page.
+// Where the picture puts everything. The species tree is rooted on the left:
+// with branch lengths a node's x is its time from the root, drawn to scale
+// with a time axis below; without, its x is by its height above the leaves,
+// so that the leaves line up. Leaves take a row each in the order of the
+// tree, an inner node sits halfway between its children.
+//
+// The leaf names line up right of the latest leaf, joined by a dotted guide
+// to a leaf that ends earlier.
+//
+// The layout then places every text where it can be read: the leaf names,
+// the transfer highways clear of them, the lines drawn inside the tree (the
+// gene tree's), and then the count label of every branch with events, on its
+// branch when it fits, else beside it with a leader line, else in a column
+// to the right of the names; the busiest branches choose first. No text
+// overlaps another, and none is crossed by a highway or a gene line; the
+// picture grows to hold them all.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "output/OutputSpecies.h"
+#include "output/SpeciesCounts.h"
+#include "output/svg/SvgHighway.h"
+#include "output/svg/SvgSegment.h"
+#include "output/svg/SvgSpace.h"
+#include "output/svg/SvgText.h"
+#include "output/svg/TransferPair.h"
 
-struct SvgLayout {
-    // top: where the first row starts, below the legend.
-    SvgLayout(const OutputSpecies& species, double top);
+class SvgLayout {
+public:
+    // top: where the tree starts, below the legend.
+    SvgLayout(const OutputSpecies& species, const SpeciesCounts& counts, const std::vector<TransferPair>& pairs,
+              double top);
+
+    // Lines drawn inside the tree before the labels are placed, which the
+    // labels keep clear of.
+    void addLines(const std::vector<SvgSegment>& drawn);
+    // The names of inner nodes where there is room, then every count label.
+    void placeLabels();
 
     double branchStart(int s) const { return start[s]; }
     double branchLength(int s) const { return x[s] - start[s]; }
-    double branchMiddle(int s) const { return (start[s] + x[s]) / 2; }
 
-    // By species position: the node's point, where its branch ends.
-    std::vector<double> x, y;
-    std::vector<double> start;  // x where the branch begins, the parent's x
+    // Every text placed: names, count labels, the axis.
+    std::vector<const SvgText*> texts() const;
+
+    // By species position: the node's point, where its branch ends, and
+    // where the branch begins (the parent's x; the root's stem).
+    std::vector<double> x, y, start;
     int leaves = 0;
-    double row = 0;        // between two leaf rows
-    double font = 0;       // leaf names and branch labels
-    double lineWidth = 0;  // of a branch with no events
-    // Many leaves: inner node names and the labels of small counts are left out.
-    bool crowded = false;
+    bool dated = false;  // drawn to the scale of the branch lengths
+    bool innerNames = false;  // few enough leaves to name inner nodes
+    double row = 0, lineWidth = 0;
+    double font = 0, labelFont = 0, innerFont = 0;
     double width = 0, height = 0;
+
+    std::vector<SvgText> names;   // by species; content "" where none is drawn
+    std::vector<SvgText> labels;  // by species; content "" on a branch without events
+    std::vector<SvgSegment> leaders;  // by species; zero length where the label sits on its branch
+    std::vector<SvgSegment> guides;   // by species; from a leaf that ends early to its name, else zero length
+    std::vector<SvgHighway> highways;
+    // The time axis of a dated tree: its line and ticks, and the texts.
+    std::vector<SvgSegment> axis;
+    std::vector<SvgText> axisTexts;
+    // Every highway, arrowhead and gene line, as the texts keep clear of them.
+    std::vector<SvgSegment> lines;
+
+private:
+    void placeLeafNames();
+    void placeAxis();
+    void placeHighways(const std::vector<TransferPair>& pairs);
+    void placeInnerNames();
+    void placeCountLabel(int s);
+
+    const OutputSpecies& species;
+    const SpeciesCounts& counts;
+    double top = 0, treeBottom = 0, columnX = 0;
+    double timeScale = 1, timeOrigin = 0;  // pixels per unit of time, x of time 0
+    std::vector<char> columnSlots;  // taken rows of the label column
+    SvgSpace space;
 };
+
+// "D2 To1 Ti3 L4", the non-zero counts only.
+std::string countLabel(const SpeciesCounts::Counts& c);
+long long eventsOn(const SpeciesCounts::Counts& c);

@@ -5,6 +5,7 @@
 
 #include "output/output_text.h"
 #include "output/svg/SvgLayout.h"
+#include "output/svg/picture_family.h"
 #include "output/svg/svg_text.h"
 
 namespace {
@@ -12,10 +13,9 @@ namespace {
 constexpr double kLegendHeight = 92;
 constexpr double kGeneLegendHeight = 22;
 // Crowded pictures label only this many of the branches with the most events.
-constexpr size_t kCrowdedLabels = 40;
+// Wide enough for the legend's longest line.
+constexpr double kLegendWidth = 860;
 const char kArrowColour[] = "#1f5fbf";
-
-long long eventsOn(const SpeciesCounts::Counts& c) { return c.duplications + c.transfersOut + c.transfersIn + c.losses; }
 
 // Grey for no events, through orange to dark red for the most.
 void appendColour(std::string& out, double fraction)
@@ -44,38 +44,41 @@ void appendText(std::string& out, double x, double y, double size, const std::st
     out += "</text>\n";
 }
 
-// "D2 To1 Ti3 L4", the non-zero counts only.
-std::string countLabel(const SpeciesCounts::Counts& c)
+void appendTextElement(std::string& out, const SvgText& text, const char* extra)
 {
-    std::string label;
-    auto item = [&](const char* key, long long value) {
-        if (value == 0) return;
-        if (!label.empty()) label += ' ';
-        label += key;
-        appendNumber(label, value);
-    };
-    item("D", c.duplications);
-    item("To", c.transfersOut);
-    item("Ti", c.transfersIn);
-    item("L", c.losses);
-    return label;
+    appendText(out, text.x, text.baseline, text.font, text.content, extra);
 }
 
-// The smallest count that a crowded picture still labels.
-long long labelThreshold(const SpeciesCounts& counts, bool crowded)
+void appendCountsTitle(std::string& out, const std::string& name, const SpeciesCounts::Counts& c)
 {
-    std::vector<long long> totals;
-    for (const SpeciesCounts::Counts& c : counts.counts)
-        if (eventsOn(c) > 0) totals.push_back(eventsOn(c));
-    if (!crowded || totals.size() <= kCrowdedLabels) return 1;
-    std::nth_element(totals.begin(), totals.begin() + (kCrowdedLabels - 1), totals.end(), std::greater<>());
-    return totals[kCrowdedLabels - 1];
+    out += "<title>";
+    out += name;
+    out += ": speciations ";
+    appendNumber(out, c.speciations);
+    out += ", duplications ";
+    appendNumber(out, c.duplications);
+    out += ", transfers out ";
+    appendNumber(out, c.transfersOut);
+    out += ", transfers in ";
+    appendNumber(out, c.transfersIn);
+    out += ", losses ";
+    appendNumber(out, c.losses);
+    out += ", gene leaves ";
+    appendNumber(out, c.leaves);
+    out += "</title>\n";
+}
+
+void appendPath(std::string& out, const std::string& d, const char* extra)
+{
+    out += "<path";
+    appendAttribute(out, "d", d);
+    out += extra;
+    out += "/>\n";
 }
 
 void appendBranches(std::string& out, const OutputSpecies& species, const SvgLayout& layout, const SpeciesCounts& counts,
                     long long maxEvents)
 {
-    const long long threshold = labelThreshold(counts, layout.crowded);
     out += "<g class=\"species-tree\" fill=\"none\" stroke-linecap=\"round\">\n";
     for (int s = 0; s < species.size(); ++s) {
         const SpeciesCounts::Counts& c = counts.counts[s];
@@ -88,19 +91,8 @@ void appendBranches(std::string& out, const OutputSpecies& species, const SvgLay
         appendCount(out, "data-transfers-in", c.transfersIn);
         appendCount(out, "data-losses", c.losses);
         appendCount(out, "data-leaves", c.leaves);
-        out += "><title>";
-        out += species.xmlNames[s];
-        out += ": speciations ";
-        appendNumber(out, c.speciations);
-        out += ", duplications ";
-        appendNumber(out, c.duplications);
-        out += ", transfers out ";
-        appendNumber(out, c.transfersOut);
-        out += ", transfers in ";
-        appendNumber(out, c.transfersIn);
-        out += ", losses ";
-        appendNumber(out, c.losses);
-        out += "</title>\n";
+        out += '>';
+        appendCountsTitle(out, species.xmlNames[s], c);
         if (!species.isLeaf(s)) {
             std::string d = "M";
             appendFixed(d, layout.x[s]);
@@ -110,7 +102,7 @@ void appendBranches(std::string& out, const OutputSpecies& species, const SvgLay
             appendFixed(d, layout.y[species.child1[s]]);
             out += "<path";
             appendAttribute(out, "d", d);
-            out += " stroke=\"#9a9a9a\"";
+            out += " stroke=\"#8a8a8a\"";
             appendAttribute(out, "stroke-width", layout.lineWidth);
             out += "/>\n";
         }
@@ -125,60 +117,70 @@ void appendBranches(std::string& out, const OutputSpecies& species, const SvgLay
         out += " stroke=\"";
         appendColour(out, fraction);
         out += '"';
-        appendAttribute(out, "stroke-width", layout.lineWidth * (1 + 2 * fraction));
+        appendAttribute(out, "stroke-width", layout.lineWidth * (1 + fraction));
         out += "/>\n";
 
-        const double labelSize = layout.font * 0.9;
-        if (species.isLeaf(s))
-            appendText(out, layout.x[s] + 6, layout.y[s] + layout.font * 0.35, layout.font, species.xmlNames[s],
-                       " fill=\"black\"");
-        else if (!layout.crowded)
-            appendText(out, layout.x[s] + 3, layout.y[s] - 3, labelSize * 0.9, species.xmlNames[s],
-                       " fill=\"#707070\"");
-        const std::string label = countLabel(c);
-        const bool fits = static_cast<double>(label.size()) * labelSize * 0.6 <= layout.branchLength(s);
-        if (!label.empty() && fits && eventsOn(c) >= threshold)
-            appendText(out, layout.branchMiddle(s), layout.y[s] - layout.lineWidth * 1.5 - 1, labelSize, label,
-                       " fill=\"#202020\" text-anchor=\"middle\"");
+        const SvgSegment& guide = layout.guides[s];
+        if (guide.x0 != guide.x1) {
+            std::string way = "M";
+            appendFixed(way, guide.x0);
+            way += ' ';
+            appendFixed(way, guide.y0);
+            way += 'H';
+            appendFixed(way, guide.x1);
+            appendPath(out, way, " stroke=\"#b0b0b0\" stroke-width=\"0.8\" stroke-dasharray=\"1 3\"");
+        }
+        const SvgText& name = layout.names[s];
+        if (!name.content.empty())
+            appendTextElement(out, name, species.isLeaf(s) ? " fill=\"black\" stroke=\"none\"" : " fill=\"#606060\" stroke=\"none\"");
+        const SvgText& label = layout.labels[s];
+        if (!label.content.empty()) {
+            const SvgSegment& leader = layout.leaders[s];
+            if (leader.x0 != leader.x1 || leader.y0 != leader.y1) {
+                std::string way = "M";
+                appendFixed(way, leader.x0);
+                way += ' ';
+                appendFixed(way, leader.y0);
+                way += 'L';
+                appendFixed(way, leader.x1);
+                way += ' ';
+                appendFixed(way, leader.y1);
+                appendPath(out, way, " stroke=\"#9a9a9a\" stroke-width=\"0.6\" stroke-dasharray=\"2 1.5\"");
+            }
+            appendTextElement(out, label, " fill=\"#202020\" stroke=\"none\"");
+        }
         out += "</g>\n";
     }
     out += "</g>\n";
 }
 
-double arrowWidth(long long count, long long most) { return 1 + 7.0 * static_cast<double>(count) / most; }
-
-// Arrows meet a branch past its middle, clear of the count label there.
-double arrowEnd(const SvgLayout& layout, int s) { return layout.branchStart(s) + 0.8 * layout.branchLength(s); }
-
-// Bent to the right of both ends, away from the branches in between; bend 0
-// draws a straight arrow.
-void appendArrow(std::string& out, double x1, double y1, double x2, double y2, double width, double bend)
+void appendAxis(std::string& out, const SvgLayout& layout)
 {
-    std::string d = "M";
-    appendFixed(d, x1);
-    d += ' ';
-    appendFixed(d, y1);
-    d += 'Q';
-    appendFixed(d, std::max(x1, x2) + bend);
-    d += ' ';
-    appendFixed(d, (y1 + y2) / 2);
-    d += ' ';
-    appendFixed(d, x2);
-    d += ' ';
-    appendFixed(d, y2);
-    out += "<path";
-    appendAttribute(out, "d", d);
-    appendAttribute(out, "stroke-width", width);
-    out += " marker-end=\"url(#arrow-head)\"/>\n";
+    if (layout.axis.empty()) return;
+    out += "<g class=\"time-axis\" stroke=\"#404040\" stroke-width=\"1\">\n";
+    std::string d;
+    for (const SvgSegment& segment : layout.axis) {
+        d += 'M';
+        appendFixed(d, segment.x0);
+        d += ' ';
+        appendFixed(d, segment.y0);
+        d += 'L';
+        appendFixed(d, segment.x1);
+        d += ' ';
+        appendFixed(d, segment.y1);
+    }
+    appendPath(out, d, "");
+    for (const SvgText& text : layout.axisTexts) appendTextElement(out, text, " fill=\"#303030\" stroke=\"none\"");
+    out += "</g>\n";
 }
 
-void appendArrows(std::string& out, const OutputSpecies& species, const SvgLayout& layout,
-                  const std::vector<TransferPair>& top)
+void appendHighways(std::string& out, const OutputSpecies& species, const SvgLayout& layout)
 {
     out += "<g class=\"transfers\" fill=\"none\" stroke=\"";
     out += kArrowColour;
-    out += "\" stroke-opacity=\"0.55\">\n";
-    for (const TransferPair& pair : top) {
+    out += "\" stroke-opacity=\"0.6\" stroke-linecap=\"round\">\n";
+    for (const SvgHighway& highway : layout.highways) {
+        const TransferPair& pair = highway.pair;
         out += "<g class=\"transfer\"";
         appendAttribute(out, "data-donor", species.xmlNames[pair.donor]);
         appendAttribute(out, "data-recipient", species.xmlNames[pair.recipient]);
@@ -189,11 +191,15 @@ void appendArrows(std::string& out, const OutputSpecies& species, const SvgLayou
         out += species.xmlNames[pair.recipient];
         out += ": ";
         appendNumber(out, pair.count);
-        out += "</title>\n";
-        const double y1 = layout.y[pair.donor], y2 = layout.y[pair.recipient];
-        appendArrow(out, arrowEnd(layout, pair.donor), y1, arrowEnd(layout, pair.recipient), y2,
-                    arrowWidth(pair.count, top.front().count), std::min(220.0, 0.3 * std::fabs(y2 - y1)) + 15);
-        out += "</g>\n";
+        out += pair.count == 1 ? " transfer" : " transfers";
+        out += "</title>\n<path";
+        appendAttribute(out, "d", highway.curve);
+        appendAttribute(out, "stroke-width", highway.width);
+        out += "/>\n<path";
+        appendAttribute(out, "d", highway.head);
+        out += " fill=\"";
+        out += kArrowColour;
+        out += "\" fill-opacity=\"0.8\" stroke=\"none\"/>\n</g>\n";
     }
     out += "</g>\n";
 }
@@ -203,15 +209,13 @@ void appendDefinitions(std::string& out)
     out += "<defs>\n"
            "<linearGradient id=\"event-scale\"><stop offset=\"0\" stop-color=\"#bebebe\"/>"
            "<stop offset=\"0.5\" stop-color=\"#f09628\"/><stop offset=\"1\" stop-color=\"#aa0000\"/></linearGradient>\n"
-           "<marker id=\"arrow-head\" viewBox=\"0 0 10 10\" refX=\"8\" refY=\"5\" markerWidth=\"2.2\" markerHeight=\"2.2\" "
-           "orient=\"auto\"><path d=\"M0 0L10 5L0 10z\" fill=\"#1f5fbf\"/></marker>\n"
            "<marker id=\"transfer-head\" viewBox=\"0 0 10 10\" refX=\"8\" refY=\"5\" markerWidth=\"6\" "
            "markerHeight=\"6\" orient=\"auto\"><path d=\"M0 0L10 5L0 10z\" fill=\"#1f5fbf\"/></marker>\n"
            "</defs>\n";
 }
 
 void appendLegend(std::string& out, int trees, long long maxEvents, const std::vector<TransferPair>& top,
-                  bool geneTree)
+                  int geneTree)
 {
     out += "<g class=\"legend\" font-size=\"12\" fill=\"black\">\n";
     std::string title = "Events on the species branches, summed over ";
@@ -224,18 +228,17 @@ void appendLegend(std::string& out, int trees, long long maxEvents, const std::v
     std::string most;
     appendNumber(most, maxEvents);
     appendText(out, 140, 58, 11, most, " text-anchor=\"end\"");
-    appendText(out, 150, 44, 12,
-               "branch colour and width: duplications + transfers out and in + losses on the branch; "
-               "labels: D duplications, To transfers out, Ti transfers in, L losses");
+    appendText(out, 150, 44, 12, "branch colour and width: events on the branch");
+    appendText(out, 150, 60, 12, "labels: D duplications, To transfers out, Ti transfers in, L losses");
 
     if (top.empty()) {
-        appendText(out, 20, 80, 12, "no transfers");
+        appendText(out, 20, 80, 12, "no transfer highways drawn");
     } else {
         out += "<g fill=\"none\" stroke=\"";
         out += kArrowColour;
-        out += "\" stroke-opacity=\"0.55\">\n";
-        appendArrow(out, 20, 76, 60, 76, arrowWidth(1, top.front().count), 0);
-        appendArrow(out, 80, 76, 150, 76, arrowWidth(top.front().count, top.front().count), 0);
+        out += "\" stroke-opacity=\"0.6\">\n";
+        out += "<path d=\"M20 76H52\" stroke-width=\"1.5\"/><path d=\"M60 76l-9-5v10z\" fill=\"#1f5fbf\" stroke=\"none\"/>\n";
+        out += "<path d=\"M80 76H136\" stroke-width=\"8\"/><path d=\"M150 76l-17-9.4v18.8z\" fill=\"#1f5fbf\" stroke=\"none\"/>\n";
         out += "</g>\n";
         std::string text = "the ";
         appendNumber(text, static_cast<long long>(top.size()));
@@ -244,7 +247,7 @@ void appendLegend(std::string& out, int trees, long long maxEvents, const std::v
         appendNumber(text, top.front().count);
         appendText(out, 170, 80, 12, text);
     }
-    if (geneTree) {
+    if (geneTree > 0) {
         const double y = kLegendHeight + 4;
         struct Entry {
             GeneMark mark;
@@ -255,12 +258,15 @@ void appendLegend(std::string& out, int trees, long long maxEvents, const std::v
                                              {GeneMark::Duplication, "duplication"},
                                              {GeneMark::Transfer, "transfer (dashed arrow to the recipient)"},
                                              {GeneMark::Loss, "loss"}};
-        appendText(out, 20, y + 4, 12, "gene tree:");
-        double x = 95;
+        std::string drawn = "gene tree ";
+        appendNumber(drawn, geneTree);
+        drawn += ':';
+        appendText(out, 20, y + 4, 12, drawn);
+        double x = 40 + 7.2 * static_cast<double>(drawn.size());
         for (const Entry& entry : kEntries) {
             appendGeneMark(out, entry.mark, x, y, 4);
             appendText(out, x + 9, y + 4, 12, entry.text);
-            x += 30 + 6.3 * static_cast<double>(std::char_traits<char>::length(entry.text));
+            x += 30 + 7.2 * static_cast<double>(std::char_traits<char>::length(entry.text));
         }
     }
     out += "</g>\n";
@@ -268,38 +274,60 @@ void appendLegend(std::string& out, int trees, long long maxEvents, const std::v
 
 }  // namespace
 
-SvgPicture::SvgPicture(const OutputSpecies& species) : species(species) {}
+SvgPicture::SvgPicture(const OutputSpecies& species, const RunSettings& settings)
+    : species(species), highways(static_cast<size_t>(settings.svgTransfers)), chosenFamily(settings.svgFamily)
+{
+}
 
 void SvgPicture::add(const TreeReconciliation& tree)
 {
     ++trees;
     pairs.add(tree);
-    if (trees == 1) single = std::make_unique<SvgGeneTree>(tree);
-    else single.reset();
+    if (chosenFamily > 0) {
+        if (isChosenFamily(chosenFamily, tree)) single = std::make_unique<SvgGeneTree>(tree);
+    } else if (trees == 1) {
+        single = std::make_unique<SvgGeneTree>(tree);
+    } else {
+        single.reset();
+    }
+}
+
+SvgLayout SvgPicture::layout(const SpeciesCounts& counts, std::string& geneDrawing) const
+{
+    SvgLayout placed(species, counts, pairs.top(highways), kLegendHeight + (single ? kGeneLegendHeight : 0) + 20);
+    if (single) {
+        std::vector<SvgSegment> lines;
+        appendGeneTree(geneDrawing, lines, *single, species, placed);
+        placed.addLines(lines);
+    }
+    placed.placeLabels();
+    return placed;
 }
 
 void SvgPicture::append(std::string& out, const SpeciesCounts& counts) const
 {
-    const bool geneTree = single != nullptr;
-    const SvgLayout layout(species, kLegendHeight + (geneTree ? kGeneLegendHeight : 0));
-    const std::vector<TransferPair> top = pairs.top(kArrows);
+    std::string geneDrawing;
+    const SvgLayout layout = this->layout(counts, geneDrawing);
+    const std::vector<TransferPair> top = pairs.top(highways);
     long long maxEvents = 0;
     for (const SpeciesCounts::Counts& c : counts.counts) maxEvents = std::max(maxEvents, eventsOn(c));
+    const double width = std::max(layout.width, kLegendWidth);
 
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
-    appendAttribute(out, "width", layout.width);
+    appendAttribute(out, "width", width);
     appendAttribute(out, "height", layout.height);
     std::string box = "0 0 ";
-    appendFixed(box, layout.width);
+    appendFixed(box, width);
     box += ' ';
     appendFixed(box, layout.height);
     appendAttribute(out, "viewBox", box);
-    out += " font-family=\"sans-serif\">\n";
+    out += " font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\">\n";
     appendDefinitions(out);
     out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    appendLegend(out, trees, maxEvents, top, geneTree);
+    appendLegend(out, trees, maxEvents, top, single ? single->number : 0);
     appendBranches(out, species, layout, counts, maxEvents);
-    appendArrows(out, species, layout, top);
-    if (geneTree) appendGeneTree(out, *single, species, layout);
+    appendAxis(out, layout);
+    appendHighways(out, species, layout);
+    out += geneDrawing;
     out += "</svg>\n";
 }

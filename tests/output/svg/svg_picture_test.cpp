@@ -193,6 +193,23 @@ TEST_P(SvgPicture, DrawsTheGeneTreeOnlyWhenThereIsOne)
     EXPECT_EQ(picture.svg.find("<g class=\"gene-tree\"") != std::string::npos, GetParam().oneGeneTree);
 }
 
+// A browser shows the counts of every branch, highway and gene-tree mark on
+// hover: each of their groups begins with a title.
+TEST_P(SvgPicture, EveryDrawnGroupHasATitle)
+{
+    const PictureRun picture = runPicture({"--seed", "3"}, GetParam().input);
+    ASSERT_EQ(picture.run.status, 0) << picture.run.err;
+    int groups = 0;
+    for (const char* start : {"<g class=\"branch\"", "<g class=\"transfer\"", "<g class=\"gene-tree\"", "<g>"}) {
+        for (size_t at = picture.svg.find(start); at != std::string::npos; at = picture.svg.find(start, at + 1)) {
+            ++groups;
+            const size_t end = picture.svg.find('>', at);
+            ASSERT_EQ(picture.svg.compare(end + 1, 7, "<title>"), 0) << picture.svg.substr(at, 200);
+        }
+    }
+    EXPECT_GT(groups, 0);
+}
+
 TEST_P(SvgPicture, IsTheSameForEveryNumberOfThreads)
 {
     const PictureRun one = runPicture({"--seed", "5", "--threads", "1"}, GetParam().input);
@@ -218,6 +235,73 @@ TEST(SvgPictureLabels, InnerNamesOnlyWhenThereIsRoom)
     const std::string svg = runPicture({}, large).svg;
     EXPECT_EQ(svg.find(">n1</text>"), std::string::npos);
     EXPECT_NE(svg.find(">S1</text>"), std::string::npos);
+}
+
+// --svg-transfers sets the number of highways, --svg-family the gene tree
+// drawn inside the species tree; values out of range end the run.
+TEST(SvgPictureOptions, HighwaysAndFamily)
+{
+    const std::string input = largeInput(30, 6, 20);
+    struct Case {
+        std::vector<std::string> args;
+        size_t highways;
+        std::string geneTree;  // data-tree of the drawn gene tree, "" for none
+    };
+    for (const Case& c : {Case{{}, 20, ""}, Case{{"--svg-transfers", "3"}, 3, ""},
+                          Case{{"--svg-transfers", "0"}, 0, ""}, Case{{"--svg-family", "4"}, 20, "4"},
+                          Case{{"--svg-family", "1", "--svg-transfers", "1"}, 1, "1"}}) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const PictureRun picture = runPicture(c.args, input);
+        ASSERT_EQ(picture.run.status, 0) << picture.run.err;
+        EXPECT_EQ(elements(picture.svg, "<g class=\"transfer\"", {"data-count"}).size(), c.highways);
+        const std::vector<Row> drawn = elements(picture.svg, "<g class=\"gene-tree\"", {"data-tree"});
+        EXPECT_EQ(drawn.empty() ? "" : drawn.front().front(), c.geneTree);
+    }
+    EXPECT_EQ(runPicture({"--svg-family", "7"}, input).run.err, "ERROR: --svg-family 7: the input holds 6 gene trees\n");
+    EXPECT_EQ(runPicture({"--svg-family", "0"}, input).run.err, "ERROR: invalid value of argument --svg-family 0\n");
+    EXPECT_EQ(runPicture({"--svg-transfers=-1"}, input).run.err,
+              "ERROR: invalid value of argument --svg-transfers -1\n");
+}
+
+// The file grows linearly with the species and gene nodes drawn, also for a
+// caterpillar species tree as deep as it is large (walked without recursion).
+TEST(SvgPictureSize, LinearInTheSpeciesAndGeneNodes)
+{
+    // With doubled, every leaf is a pair of genes, so every leaf branch has
+    // a duplication to label.
+    auto caterpillar = [](int leaves, bool doubled) {
+        std::string tree;
+        auto leaf = [&](int i) {
+            std::string name(1, 'S');
+            name += std::to_string(i);
+            if (!doubled) {
+                tree += name;
+                return;
+            }
+            tree += '(';
+            tree += name;
+            tree += ',';
+            tree += name;
+            tree += ')';
+        };
+        leaf(1);
+        for (int i = 2; i <= leaves; ++i) {
+            tree.insert(0, 1, '(');
+            tree += ',';
+            leaf(i);
+            tree += ')';
+        }
+        tree += ";\n";
+        return tree;
+    };
+    std::vector<size_t> sizes;
+    for (const int leaves : {500, 2000}) {
+        const PictureRun picture = runPicture({"--svg-family", "1"}, caterpillar(leaves, false) + caterpillar(leaves, true));
+        ASSERT_EQ(picture.run.status, 0) << picture.run.err;
+        ASSERT_NE(picture.svg.find("<g class=\"gene-tree\""), std::string::npos);
+        sizes.push_back(picture.svg.size());
+    }
+    EXPECT_LT(sizes[1], sizes[0] * 4 * 11 / 10);
 }
 
 TEST(SvgPictureFile, ErrorsNameThePicture)

@@ -1,0 +1,202 @@
+// The picture's layout, checked from its own boxes on reconciliations made in
+// the process: every branch with events keeps its label, no two texts
+// overlap, no highway, arrowhead or gene line crosses a text, every text is
+// at least 10 px high and inside the picture, the leaves of a dated
+// ultrametric or an undated tree line up, and a highway of a dated tree is
+// drawn at a time when both of its branches exist.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+#include "e2e/run_binary.h"
+#include "output/OutputSpecies.h"
+#include "output/SpeciesCounts.h"
+#include "output/svg/SvgPicture.h"
+#include "output/svg/svg_geometry.h"
+#include "reconcile/Run.h"
+#include "reconcile/in_process.h"
+
+namespace {
+
+// Hands every reconciliation to a picture and the counts, as the outputs do.
+class PictureCollector : public ReconciliationConsumer {
+public:
+    explicit PictureCollector(const RunSettings& settings) : settings(settings) {}
+
+    void speciesPrepared(SpeciesTree& tree) override { speciesTree = &tree; }
+    void start(size_t) override
+    {
+        species = std::make_unique<OutputSpecies>(*speciesTree);
+        counts = std::make_unique<SpeciesCounts>(*species);
+        picture = std::make_unique<SvgPicture>(*species, settings);
+    }
+    void prepare(TreeResult&) const override {}
+    void consume(TreeResult& result) override
+    {
+        counts->add(result.reconciliation);
+        picture->add(result.reconciliation);
+    }
+    void finish() override {}
+
+    const RunSettings& settings;
+    SpeciesTree* speciesTree = nullptr;
+    std::unique_ptr<OutputSpecies> species;
+    std::unique_ptr<SpeciesCounts> counts;
+    std::unique_ptr<SvgPicture> picture;
+};
+
+// A random species tree S1, S2, ... (with branch lengths that make it
+// ultrametric when dated) and gene trees over random samples of its leaves.
+std::string randomInput(int species, int geneTrees, int geneLeaves, bool dated, bool ragged = false)
+{
+    std::mt19937 rng(11);
+    struct Part {
+        std::string text;
+        double height;
+    };
+    std::vector<Part> parts;
+    for (int s = 1; s <= species; ++s) parts.push_back({std::string(1, 'S').append(std::to_string(s)), 0});
+    while (parts.size() > 1) {
+        std::swap(parts[rng() % parts.size()], parts.back());
+        Part last = parts.back();
+        parts.pop_back();
+        Part& other = parts[rng() % parts.size()];
+        const double height = std::max(other.height, last.height) + 1 + rng() % 3;
+        std::string joined(1, '(');
+        for (const Part* p : {&other, &last}) {
+            if (p == &last) joined += ',';
+            joined += p->text;
+            if (dated) {
+                joined += ':';
+                // Ragged: leaf branches of random lengths, not ultrametric.
+                const double extra = ragged && p->height == 0 ? -static_cast<double>(rng() % 100) / 100 : 0;
+                joined += std::to_string(height - p->height + extra);
+            }
+        }
+        joined += ')';
+        other.text = std::move(joined);
+        other.height = height;
+    }
+    std::string input = parts.front().text + ";\n";
+    for (int t = 0; t < geneTrees; ++t) {
+        std::vector<std::string> leaves;
+        for (int l = 0; l < geneLeaves; ++l) leaves.push_back(std::string(1, 'S').append(std::to_string(1 + rng() % species)));
+        while (leaves.size() > 1) {
+            std::swap(leaves[rng() % leaves.size()], leaves.back());
+            const std::string last = leaves.back();
+            leaves.pop_back();
+            std::string& other = leaves[rng() % leaves.size()];
+            other.insert(0, 1, '(');
+            other += ',';
+            other += last;
+            other += ')';
+        }
+        input += leaves.front() + ";\n";
+    }
+    return input;
+}
+
+struct LayoutCase {
+    const char* name;
+    std::string input;
+    bool ultrametricOrUndated;
+    int family;  // --svg-family, 0 for none
+    bool dated;  // the species tree has branch lengths
+};
+
+class SvgLayoutBoxes : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(SvgLayoutBoxes, TextsAreAllThereApartAndUncrossed)
+{
+    RunSettings settings;
+    settings.svgFamily = GetParam().family;
+    RandomSequence random(3);
+    TreeSet trees;
+    readInto(trees, GetParam().input, random);
+    PictureCollector collector(settings);
+    ::Run run(settings, trees, random, collector, nullptr);
+    run.reconcileAll();
+    std::string geneDrawing;
+    const SvgLayout layout = collector.picture->layout(*collector.counts, geneDrawing);
+    const OutputSpecies& species = *collector.species;
+    EXPECT_EQ(geneDrawing.empty(), GetParam().family == 0 && trees.geneTrees.size() > 1);
+
+    for (int s = 0; s < species.size(); ++s) {
+        const SpeciesCounts::Counts& c = collector.counts->counts[s];
+        EXPECT_EQ(layout.labels[s].content, countLabel(c)) << species.names[s];
+        if (species.isLeaf(s)) {
+            EXPECT_EQ(layout.names[s].content, species.xmlNames[s]);
+        }
+    }
+    const std::vector<const SvgText*> texts = layout.texts();
+    std::vector<const SvgText*> byLeft = texts;
+    std::sort(byLeft.begin(), byLeft.end(), [](const SvgText* a, const SvgText* b) { return a->box.x0 < b->box.x0; });
+    int overlaps = 0, crossings = 0;
+    for (size_t i = 0; i < byLeft.size(); ++i) {
+        const SvgText& text = *byLeft[i];
+        EXPECT_GE(text.font, 10) << text.content;
+        EXPECT_GE(text.box.x0, 0) << text.content;
+        EXPECT_LE(text.box.x1, layout.width) << text.content;
+        EXPECT_LE(text.box.y1, layout.height) << text.content;
+        for (size_t j = i + 1; j < byLeft.size() && byLeft[j]->box.x0 < text.box.x1; ++j)
+            if (boxesOverlap(text.box, byLeft[j]->box) && ++overlaps <= 5)
+                ADD_FAILURE() << "\"" << text.content << "\" overlaps \"" << byLeft[j]->content << "\"";
+        for (const SvgSegment& line : layout.lines)
+            if (segmentCrossesBox(line, text.box) && ++crossings <= 5)
+                ADD_FAILURE() << "a line from " << line.x0 << "," << line.y0 << " crosses \"" << text.content << "\"";
+    }
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(crossings, 0);
+    // Leader lines and guides cross no text but their own label.
+    int leaderCrossings = 0;
+    for (int s = 0; s < species.size(); ++s) {
+        for (const SvgSegment* line : {&layout.leaders[s], &layout.guides[s]}) {
+            if (line->x0 == line->x1 && line->y0 == line->y1) continue;
+            const SvgSegment thin{line->x0, line->y0, line->x1, line->y1, 0};
+            for (const SvgText* text : texts)
+                if (text != &layout.labels[s] && segmentCrossesBox(thin, text->box) && ++leaderCrossings <= 5)
+                    ADD_FAILURE() << "the leader or guide of " << species.names[s] << " crosses \"" << text->content << "\"";
+        }
+    }
+    EXPECT_EQ(leaderCrossings, 0);
+
+    EXPECT_EQ(layout.dated, GetParam().dated);
+    EXPECT_EQ(layout.axisTexts.empty(), !GetParam().dated);
+    if (GetParam().ultrametricOrUndated) {
+        double first = -1;
+        for (int s = 0; s < species.size(); ++s) {
+            if (!species.isLeaf(s)) continue;
+            if (first < 0) first = layout.x[s];
+            EXPECT_NEAR(layout.x[s], first, 0.5) << species.names[s];
+        }
+    }
+    if (layout.dated) {
+        for (const SvgHighway& highway : layout.highways) {
+            const int d = highway.pair.donor, r = highway.pair.recipient;
+            const double low = std::max(layout.start[d], layout.start[r]), high = std::min(layout.x[d], layout.x[r]);
+            if (high - low <= 2) continue;
+            const double from = highway.outline.front().x0;
+            EXPECT_GE(from, low);
+            EXPECT_LE(from, high);
+        }
+    }
+}
+
+std::string datedExample() { return readFile(sourceDir() + "/examples/dated30.txt"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, SvgLayoutBoxes,
+    testing::Values(LayoutCase{"SmallOneTree", "((a:1,b:1):1,c:2);\n((a,a),(b,c));\n", true, 0, true},
+                    LayoutCase{"NotUltrametric", "((a:1,b:3):1,(c:2,d:0.5):2);\n((a,c),(b,d));\n((a,d),(b,c));\n",
+                               false, 2, true},
+                    LayoutCase{"Dated30", datedExample(), true, 0, true},
+                    LayoutCase{"Ragged300", randomInput(300, 40, 80, true, true), false, 3, true},
+                    LayoutCase{"Dated30Family", datedExample(), true, 7, true},
+                    LayoutCase{"Undated200", randomInput(200, 30, 60, false), true, 0, false},
+                    LayoutCase{"Dated1000", randomInput(1000, 12, 120, true), true, 0, true},
+                    LayoutCase{"Undated1000OneTree", randomInput(1000, 1, 400, false), true, 0, false}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
