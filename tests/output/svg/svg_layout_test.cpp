@@ -25,7 +25,7 @@ class PictureCollector : public ReconciliationConsumer {
 public:
     explicit PictureCollector(const RunSettings& settings) : settings(settings) {}
 
-    void speciesPrepared(SpeciesTree& tree) override { speciesTree = &tree; }
+    void speciesPrepared(const SpeciesTree& tree) override { speciesTree = &tree; }
     void start(size_t) override
     {
         species = std::make_unique<OutputSpecies>(*speciesTree);
@@ -41,7 +41,7 @@ public:
     void finish() override {}
 
     const RunSettings& settings;
-    SpeciesTree* speciesTree = nullptr;
+    const SpeciesTree* speciesTree = nullptr;
     std::unique_ptr<OutputSpecies> species;
     std::unique_ptr<SpeciesCounts> counts;
     std::unique_ptr<SvgPicture> picture;
