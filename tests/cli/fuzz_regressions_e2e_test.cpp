@@ -28,6 +28,8 @@ std::vector<EndToEndCase> fuzzCases()
     return {
         // A gene tree that fails to read after the species tree: the tree
         // begun for it was not released (a leak under the sanitizer build).
+        // Found as "();*"; the second row fails the same way while earlier
+        // trees are already on the workers.
         {"GeneTreeThatFailsToRead", withEveryOutput({}), "((a,b),c);\n*", "",
          "ERROR: problem in the tree expression line 2 column 2\n", 1, std::string()},
         {"GeneTreeThatFailsToReadOnTwoThreads", withEveryOutput({"--threads", "2"}), "((a,b),c);\n((a,b),c);\n(a,",
