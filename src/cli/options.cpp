@@ -37,7 +37,7 @@ RecipientRule readRecipientRule(OptionTable& options)
     invalidValue(*argument);
 }
 
-// The two ways of mapping gene leaves other than by equal names. The map file
+// The three ways of mapping gene leaves other than by equal names. The map file
 // itself is read with the trees' leaves, when the species leaves are known.
 LeafMappingRule readLeafMapping(OptionTable& options)
 {
@@ -48,6 +48,12 @@ LeafMappingRule readLeafMapping(OptionTable& options)
         rule.prefixSeparator = argument->value[0];
     }
     if (rule.mapFile && rule.prefixSeparator) fail("options --map and --sep cannot be used together");
+    if (Argument* argument = options.lookup("--sep-end")) {
+        if (argument->value.size() != 1) invalidValue(*argument);
+        rule.suffixSeparator = argument->value[0];
+    }
+    if (rule.mapFile && rule.suffixSeparator) fail("options --map and --sep-end cannot be used together");
+    if (rule.prefixSeparator && rule.suffixSeparator) fail("options --sep and --sep-end cannot be used together");
     return rule;
 }
 

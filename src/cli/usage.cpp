@@ -31,6 +31,7 @@ void printUsage(const std::string& program)
               << "  -q, --quiet                 no process output\n"
               << "  -s, --summary               only output summary statistics\n"
               << "  -v, --version               version number\n"
-              << "  -h, --help                  brief help message\n";
+              << "  -h, --help                  brief help message\n"
+              << "      --sep-end <character>   map a gene leaf to the species leaf named by the longest end of its name after this character\n";
     std::cout.flush();
 }

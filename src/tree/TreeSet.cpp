@@ -90,6 +90,7 @@ void TreeSet::mapNextTree()
     auto speciesOf = [&](const std::string& gene) {
         if (mapping.mapFile) return listedSpecies(mapFileLines, gene);
         if (mapping.prefixSeparator) return speciesByPrefix(*speciesLeaves, gene, *mapping.prefixSeparator);
+        if (mapping.suffixSeparator) return speciesBySuffix(*speciesLeaves, gene, *mapping.suffixSeparator);
         return speciesNamed(*speciesLeaves, gene);
     };
     for (GeneNode* leaf : geneTrees[i]->leaves) {

@@ -27,6 +27,10 @@ SpeciesNode* speciesNamed(const SpeciesLeafIndex& species, std::string_view name
 // an occurrence of separator; null when no such prefix names one.
 SpeciesNode* speciesByPrefix(const SpeciesLeafIndex& species, std::string_view name, char separator);
 
+// The species leaf named by the longest suffix of name that begins just
+// after an occurrence of separator; null when no such suffix names one.
+SpeciesNode* speciesBySuffix(const SpeciesLeafIndex& species, std::string_view name, char separator);
+
 // The lines of a map file, fileName serving the messages. Fails at the first
 // line that is not two words, names a species that is not a species leaf or
 // lists a gene again with another species, checked in this order line by line.

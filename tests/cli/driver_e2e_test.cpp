@@ -90,7 +90,8 @@ std::string usage(const std::string& program)
            "  -q, --quiet                 no process output\n"
            "  -s, --summary               only output summary statistics\n"
            "  -v, --version               version number\n"
-           "  -h, --help                  brief help message\n";
+           "  -h, --help                  brief help message\n"
+           "      --sep-end <character>   map a gene leaf to the species leaf named by the longest end of its name after this character\n";
 }
 
 std::string unknown(const std::string& word, const std::string& program = "dtlrec")
