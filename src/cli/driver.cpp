@@ -117,6 +117,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     std::time_t start = 0, end = 0;
     {
         TreeSet trees;
+        trees.grammar = settings.newick;
         Run run(settings, trees, random, outputs, progress);
         try {
             trees.readTrees(input, random, progress, &run);

@@ -92,6 +92,10 @@ RunSettings readRunSettings(OptionTable& options)
     settings.threads = readThreads(options);
     settings.recipients = readRecipientRule(options);
     settings.leafMapping = readLeafMapping(options);
+    if (Argument* argument = options.lookup("--newick")) {
+        if (argument->value == "standard") settings.newick = NewickGrammar::Standard;
+        else if (argument->value != "dtlrec") invalidValue(*argument);
+    }
     return settings;
 }
 

@@ -32,6 +32,7 @@ void printUsage(const std::string& program)
               << "  -s, --summary               only output summary statistics\n"
               << "  -v, --version               version number\n"
               << "  -h, --help                  brief help message\n"
-              << "      --sep-end <character>   map a gene leaf to the species leaf named by the longest end of its name after this character\n";
+              << "      --sep-end <character>   map a gene leaf to the species leaf named by the longest end of its name after this character\n"
+              << "      --newick dtlrec|standard  the Newick notation of the input: dtlrec's own [default] or that of phylogenetics programs\n";
     std::cout.flush();
 }

@@ -4,6 +4,7 @@
 
 #include "base/Failure.h"
 #include "io/NewickReader.h"
+#include "io/StandardNewickReader.h"
 
 namespace {
 
@@ -45,16 +46,27 @@ bool readMarkers(Input& in, bool afterGeneTree)
 void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progress, TreeReadObserver* observer)
 {
     NewickReader reader(in, random);
+    StandardNewickReader standardReader(in, random);
+    const bool standard = grammar == NewickGrammar::Standard;
+    StandardNewickReader::TreeFacts facts;
     ParsedTree species;
-    if (!reader.read(species)) fail("missing input for species tree " + in.getLastPos());
+    const bool speciesFound =
+        standard ? standardReader.read(species, false, false, facts) : reader.read(species);
+    if (!speciesFound) fail("missing input for species tree " + in.getLastPos());
     speciesTree = std::make_unique<SpeciesTree>(std::move(species));
     if (progress) *progress << "input species tree of " << speciesTree->leaves.size() << " taxa\n";
     if (observer) observer->speciesTreeRead(*this);
 
     while (true) {
-        const bool rooted = readMarkers(in, !geneTrees.empty());
         ParsedTree parsed;
-        if (!reader.read(parsed)) break;
+        bool rooted = true;
+        if (standard) {
+            if (!standardReader.read(parsed, true, genesUnrootedByDefault, facts)) break;
+            rooted = facts.rooted;
+        } else {
+            rooted = readMarkers(in, !geneTrees.empty());
+            if (!reader.read(parsed)) break;
+        }
         geneTrees.push_back(std::make_unique<GeneTree>(std::move(parsed)));
         GeneTree& tree = *geneTrees.back();
         tree.rooted = rooted;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/LeafMappingRule.h"
+#include "base/NewickGrammar.h"
 #include "base/RandomSequence.h"
 #include "io/Input.h"
 #include "tree/GeneTree.h"
@@ -23,6 +24,11 @@ public:
     // observer, if any, is told of every tree once it is read.
     void readTrees(Input& in, RandomSequence& random, std::ostream* progress,
                    TreeReadObserver* observer = nullptr);
+
+    // The notation readTrees reads; with the standard one, gene trees without
+    // a marker are unrooted when genesUnrootedByDefault is set.
+    NewickGrammar grammar = NewickGrammar::Dtlrec;
+    bool genesUnrootedByDefault = false;
 
     // Maps every gene leaf to its species leaf by the rule. Trees mapped
     // already by mapNextTree keep their mapping.
