@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/usage.h"
 #include "io/Input.h"
+#include "io/families_file.h"
 #include "output/ReconciliationOutputs.h"
 #include "output/RunOutputs.h"
 #include "reconcile/Run.h"
@@ -69,9 +70,27 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
 
     // The driver's own lines are flushed one by one, so that an interrupt
     // during the (possibly long) reading or run finds them already written.
+    // A families run: the species tree of one file, a gene tree per family.
+    std::string speciesName, familiesName;
+    const bool speciesNamed = fileName(options, "--species", "--species", speciesName);
+    const bool familiesNamed = fileName(options, "--families", "--families", familiesName);
+    if (speciesNamed != familiesNamed) fail("options --species and --families must be given together");
     std::string inputName;
     std::ifstream inputFile;
-    if (fileName(options, "-i", "--input", inputName)) {
+    std::vector<FamilyEntry> families;
+    std::vector<NamedFile> inputs;
+    if (familiesNamed) {
+        if (options.lookup("-i") || options.lookup("--input"))
+            fail("option -i cannot be used with --species and --families");
+        if (progress) *progress << "Species file: " << speciesName << "\nFamilies file: " << familiesName << std::endl;
+        families = readFamiliesFile(familiesName);
+        inputs.push_back(NamedFile{speciesName});
+        inputs.push_back(NamedFile{familiesName});
+        for (const FamilyEntry& family : families) {
+            inputs.push_back(NamedFile{family.geneTreeFile});
+            if (family.mappingFile) inputs.push_back(NamedFile{*family.mappingFile});
+        }
+    } else if (fileName(options, "-i", "--input", inputName)) {
         if (progress) *progress << "Input file: " << inputName << std::endl;
         inputFile.open(inputName);
         if (!inputFile) fail("input file " + inputName + " not found");
@@ -81,7 +100,9 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     std::string outputName;
     const bool outputNamed = fileName(options, "-o", "--output", outputName);
     const OutputFileNames fileNames = readOutputFileNames(options);
-    checkDistinctFiles(NamedFile{inputName, STDIN_FILENO}, writtenFiles(outputNamed, outputName, fileNames));
+    const std::vector<NamedFile> written = writtenFiles(outputNamed, outputName, fileNames);
+    if (inputs.empty()) inputs.push_back(NamedFile{inputName, STDIN_FILENO});
+    for (const NamedFile& read : inputs) checkDistinctFiles(read, written);
     std::ofstream outputFile;
     if (outputNamed) {
         if (progress) *progress << "Output file: " << outputName << std::endl;
@@ -120,7 +141,10 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         trees.grammar = settings.newick;
         Run run(settings, trees, random, outputs, progress);
         try {
-            trees.readTrees(input, random, progress, &run);
+            if (familiesNamed)
+                trees.readFamilies(speciesName, families, random, progress, &run);
+            else
+                trees.readTrees(input, random, progress, &run);
         } catch (const std::ios_base::failure& failure) {
             // A stream that opens but cannot be read: a folder, a device that fails.
             fail("cannot read " + (inputName.empty() ? std::string("standard input") : "input file " + inputName) +

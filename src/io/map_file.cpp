@@ -47,13 +47,14 @@ std::string mapFileLinePrefix(const std::string& fileName, int lineNo)
     return prefix;
 }
 
-void readMapFileLines(std::istream& in, const std::string& fileName, const MapFileLineHandler& take)
+void readMapFileLines(std::istream& in, const std::string& fileName, const MapFileLineHandler& take, bool skipMark)
 {
     enum class Form { Unknown, TwoWords, SpeciesLines };
     Form form = Form::Unknown;
     std::string line, species;
     std::vector<std::string> genes;
     for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        if (lineNo == 1 && skipMark && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         const std::vector<std::string> words = wordsOf(line);
         if (words.empty() || words[0][0] == '#') continue;
         if (form == Form::Unknown)
@@ -71,10 +72,10 @@ void readMapFileLines(std::istream& in, const std::string& fileName, const MapFi
     }
 }
 
-void readMapFile(const std::string& fileName, const MapFileLineHandler& take)
+void readMapFile(const std::string& fileName, const MapFileLineHandler& take, bool skipMark)
 {
     std::ifstream in(fileName);
-    if (in) readMapFileLines(in, fileName, take);
+    if (in) readMapFileLines(in, fileName, take, skipMark);
     // A directory opens but cannot be read; it fails like a missing file.
     if (!in.is_open() || in.bad()) fail("map file " + fileName + " not found");
 }

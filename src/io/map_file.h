@@ -20,7 +20,9 @@ std::string mapFileLinePrefix(const std::string& fileName, int lineNo);
 // Passes the pairs of in to take, one by one in file order (a species line
 // hands on one pair per gene, in its order); fileName serves the messages.
 // Fails on a line that does not fit the file's form before take sees it.
-void readMapFileLines(std::istream& in, const std::string& fileName, const MapFileLineHandler& take);
+// With skipMark, a UTF-8 byte-order mark at the start of the file is skipped.
+void readMapFileLines(std::istream& in, const std::string& fileName, const MapFileLineHandler& take,
+                      bool skipMark = false);
 
 // The same from the file; fails when it cannot be read, after the lines read.
-void readMapFile(const std::string& fileName, const MapFileLineHandler& take);
+void readMapFile(const std::string& fileName, const MapFileLineHandler& take, bool skipMark = false);

@@ -27,12 +27,17 @@ Run::Run(const RunSettings& settings, TreeSet& trees, RandomSequence& random, Re
 // The workers end before the species preparation they read goes.
 Run::~Run() { parallel.reset(); }
 
+Failure Run::namedFailure(size_t i, const Failure& failure) const
+{
+    return Failure(trees.familyPrefix(i) + failure.message, failure.channel);
+}
+
 void Run::checkShapes(size_t firstGeneTree) const
 {
     if (hasSingleChild(*trees.speciesTree)) fail("species tree has a node with a single child");
     for (size_t i = firstGeneTree; i < trees.geneTrees.size(); ++i)
         if (hasSingleChild(*trees.geneTrees[i]))
-            fail("gene tree " + std::to_string(i + 1) + " has a node with a single child");
+            fail(trees.familyPrefix(i) + "gene tree " + std::to_string(i + 1) + " has a node with a single child");
 }
 
 void Run::prepareSpecies()
@@ -109,7 +114,12 @@ void Run::reconcileAll()
         consumer.start(treeCount);
         if (!reconciler) reconciler.emplace(settings, *species, *memoryForTables);
         for (size_t i = 0; i < treeCount; ++i) {
-            TreeResult result{reconciler->reconcile(*trees.geneTrees[i], static_cast<int>(i) + 1, random), {}};
+            TreeResult result;
+            try {
+                result = TreeResult{reconciler->reconcile(*trees.geneTrees[i], static_cast<int>(i) + 1, random), {}};
+            } catch (const Failure& failure) {
+                throw namedFailure(i, failure);
+            }
             consumer.prepare(result);
             consumer.consume(result);
         }
@@ -137,7 +147,7 @@ void Run::reconcileInParallel(int threads)
     consumer.start(treeCount);
     for (size_t i = 0; i < treeCount; ++i) {
         TreeOutcome outcome = parallel->take(i);
-        if (outcome.error) throw *outcome.error;
+        if (outcome.error) throw namedFailure(i, *outcome.error);
         if (outcome.outOfMemory) throw std::bad_alloc();
         consumer.consume(outcome.result);
     }

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <vector>
 
+#include "base/Failure.h"
 #include "base/RunSettings.h"
 #include "base/RandomSequence.h"
 #include "reconcile/ParallelRun.h"
@@ -43,6 +44,8 @@ public:
 private:
     void prepareSpecies();
     void reconcileInParallel(int threads);
+    // The failure of gene tree i, its message naming the family if any.
+    Failure namedFailure(size_t i, const Failure& failure) const;
     // Gene trees before firstGeneTree were checked while they were read.
     void checkShapes(size_t firstGeneTree) const;
 

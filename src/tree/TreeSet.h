@@ -11,6 +11,7 @@
 #include "base/NewickGrammar.h"
 #include "base/RandomSequence.h"
 #include "io/Input.h"
+#include "io/families_file.h"
 #include "tree/GeneTree.h"
 #include "tree/SpeciesTree.h"
 #include "tree/TreeReadObserver.h"
@@ -24,6 +25,17 @@ public:
     // observer, if any, is told of every tree once it is read.
     void readTrees(Input& in, RandomSequence& random, std::ostream* progress,
                    TreeReadObserver* observer = nullptr);
+
+    // Reads the species tree from speciesFile and the one gene tree of every
+    // family from its file, in the standard notation, gene trees unrooted
+    // unless marked "[&R]"; tells the observer as readTrees does. Errors name
+    // the species file, or the family and its file.
+    void readFamilies(const std::string& speciesFile, const std::vector<FamilyEntry>& families,
+                      RandomSequence& random, std::ostream* progress, TreeReadObserver* observer = nullptr);
+
+    // "family NAME: " for a gene tree of a families run, else "": what the
+    // messages about gene tree i begin with.
+    std::string familyPrefix(size_t i) const;
 
     // The notation readTrees reads; with the standard one, gene trees without
     // a marker are unrooted when genesUnrootedByDefault is set.
@@ -43,6 +55,10 @@ public:
     std::unique_ptr<SpeciesTree> speciesTree;
     std::vector<std::unique_ptr<GeneTree>> geneTrees;  // input order, rooted and unrooted alike
     size_t mappedTrees = 0;  // gene trees 0 to mappedTrees - 1 have their leaves mapped
+    // Of a families run, by gene tree: the family's name and map file; empty
+    // for trees read by readTrees.
+    std::vector<std::string> familyNames;
+    std::vector<std::optional<std::string>> familyMapFiles;
 
 private:
     // Set by prepareLeafMapping.

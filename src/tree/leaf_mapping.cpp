@@ -57,10 +57,10 @@ GeneSpeciesMap readGeneSpeciesMap(std::istream& in, const std::string& fileName,
     return map;
 }
 
-GeneSpeciesMap readGeneSpeciesMapFile(const std::string& fileName, const SpeciesLeafIndex& species)
+GeneSpeciesMap readGeneSpeciesMapFile(const std::string& fileName, const SpeciesLeafIndex& species, bool skipMark)
 {
     GeneSpeciesMap map;
-    readMapFile(fileName, addTo(map, fileName, species));
+    readMapFile(fileName, addTo(map, fileName, species), skipMark);
     return map;
 }
 

@@ -37,7 +37,9 @@ SpeciesNode* speciesBySuffix(const SpeciesLeafIndex& species, std::string_view n
 GeneSpeciesMap readGeneSpeciesMap(std::istream& in, const std::string& fileName,
                                   const SpeciesLeafIndex& species);
 // The same from the file; fails when it cannot be read.
-GeneSpeciesMap readGeneSpeciesMapFile(const std::string& fileName, const SpeciesLeafIndex& species);
+// With skipMark, a UTF-8 byte-order mark at the start is skipped.
+GeneSpeciesMap readGeneSpeciesMapFile(const std::string& fileName, const SpeciesLeafIndex& species,
+                                      bool skipMark = false);
 
 // The species leaf a map lists for gene; null when it is not listed.
 SpeciesNode* listedSpecies(const GeneSpeciesMap& map, const std::string& gene);

@@ -92,7 +92,9 @@ std::string usage(const std::string& program)
            "  -v, --version               version number\n"
            "  -h, --help                  brief help message\n"
            "      --sep-end <character>   map a gene leaf to the species leaf named by the longest end of its name after this character\n"
-           "      --newick dtlrec|standard  the Newick notation of the input: dtlrec's own [default] or that of phylogenetics programs\n";
+           "      --newick dtlrec|standard  the Newick notation of the input: dtlrec's own [default] or that of phylogenetics programs\n"
+           "      --species <file>        with --families: the species tree (in place of -i)\n"
+           "      --families <file>       with --species: the gene tree families, in GeneRax's families-file format\n";
 }
 
 std::string unknown(const std::string& word, const std::string& program = "dtlrec")
