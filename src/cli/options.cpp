@@ -110,5 +110,6 @@ OutputFileNames readOutputFileNames(OptionTable& options)
     read("--transfers", names.transfers);
     read("--species-counts", names.speciesCounts);
     read("--svg", names.svg);
+    read("--family-table", names.familyTable);
     return names;
 }

@@ -35,6 +35,7 @@ void printUsage(const std::string& program)
               << "      --sep-end <character>   map a gene leaf to the species leaf named by the longest end of its name after this character\n"
               << "      --newick dtlrec|standard  the Newick notation of the input: dtlrec's own [default] or that of phylogenetics programs\n"
               << "      --species <file>        with --families: the species tree (in place of -i)\n"
-              << "      --families <file>       with --species: the gene tree families, in GeneRax's families-file format\n";
+              << "      --families <file>       with --species: the gene tree families, in GeneRax's families-file format\n"
+              << "      --family-table <file>   write one tab-separated line per family (per gene tree) with its totals\n";
     std::cout.flush();
 }

@@ -28,6 +28,8 @@ public:
     // Once the trees are read: the start of every file that has one.
     void start(const SpeciesTree& tree);
     void add(const TreeReconciliation& tree);
+    // A gene tree that was not reconciled: a row of the family table only.
+    void addSkipped(const GeneTree& tree, int number, const std::string& reason);
     // After the last tree: the end of the document and the counts.
     void finish();
     // When the run ends with a failure: every file keeps the trees added so
@@ -50,7 +52,7 @@ private:
         TextOutput out{&stream};
     };
 
-    File xml, events, transfers, speciesCounts, svg;
+    File xml, events, transfers, speciesCounts, svg, familyTable;
     std::unique_ptr<OutputSpecies> species;
     std::unique_ptr<RecPhyloXmlWriter> xmlWriter;
     std::unique_ptr<SpeciesCounts> counts;  // for the table and for the picture

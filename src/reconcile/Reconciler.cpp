@@ -211,7 +211,7 @@ void Reconciler::rootOnCheapestEdge(GeneTree& tree)
     GeneNode* cheapest = cheapestRootingEdge(
         root, rowMinimum(root->idx),
         [&](GeneNode* w, GeneNode* a, GeneNode* b) { computeRow(w, a->idx, b->idx); },
-        [&] { return rowMinimum(root->idx); });
+        [&] { return rowMinimum(root->idx); }, &result.optimalRoots);
     tree.reroot(cheapest);
 }
 

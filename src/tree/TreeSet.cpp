@@ -141,10 +141,10 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
             if (reader.read(more, true, true, moreFacts)) fail("more than one tree in the file");
         });
         geneTrees.push_back(std::make_unique<GeneTree>(std::move(parsed)));
-        familyNames.push_back(family.name);
         familyMapFiles.push_back(family.mappingFile);
         GeneTree& tree = *geneTrees.back();
         tree.rooted = facts.rooted;
+        tree.family = family.name;
         if (progress)
             *progress << (tree.rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
                       << " taxa\n";
@@ -155,7 +155,8 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
 
 std::string TreeSet::familyPrefix(size_t i) const
 {
-    return i < familyNames.size() ? "family " + familyNames[i] + ": " : std::string();
+    const std::string& family = geneTrees[i]->family;
+    return family.empty() ? std::string() : "family " + family + ": ";
 }
 
 void TreeSet::createLeafMapping(const LeafMappingRule& rule)

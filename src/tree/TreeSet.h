@@ -55,9 +55,8 @@ public:
     std::unique_ptr<SpeciesTree> speciesTree;
     std::vector<std::unique_ptr<GeneTree>> geneTrees;  // input order, rooted and unrooted alike
     size_t mappedTrees = 0;  // gene trees 0 to mappedTrees - 1 have their leaves mapped
-    // Of a families run, by gene tree: the family's name and map file; empty
-    // for trees read by readTrees.
-    std::vector<std::string> familyNames;
+    // Of a families run, by gene tree: the family's map file; empty for
+    // trees read by readTrees.
     std::vector<std::optional<std::string>> familyMapFiles;
 
 private:
