@@ -33,4 +33,5 @@ struct RunSettings {
     int threads = 1;       // gene trees reconciled at once
     bool quiet = true;     // no progress and settings lines on standard output
     bool summary = false;  // only the totals over all gene trees
+    bool keepGoing = false;  // a gene tree that fails is skipped, not the end of the run
 };

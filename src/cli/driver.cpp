@@ -136,9 +136,11 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
 
     RunOutputs outputs(settings, out, files);
     std::time_t start = 0, end = 0;
+    size_t skippedTrees = 0;
     {
         TreeSet trees;
         trees.grammar = settings.newick;
+        trees.keepGoing = settings.keepGoing;
         Run run(settings, trees, random, outputs, progress);
         try {
             if (familiesNamed)
@@ -159,9 +161,12 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
             throw;
         }
         end = std::time(nullptr);
+        skippedTrees = run.skipped();
     }
     if (progress) *progress << "\ntime: " << elapsedText(static_cast<unsigned long>(end - start)) << std::endl;
-    return finishOutput(outputFile, outputName, files);
+    finishOutput(outputFile, outputName, files);
+    // A run that kept going past a failed gene tree says so by its status.
+    return skippedTrees > 0 ? 3 : 0;
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ RunSettings readRunSettings(OptionTable& options)
     RunSettings settings;
     settings.quiet = flag(options, "-q", "--quiet");
     settings.summary = flag(options, "-s", "--summary");
+    settings.keepGoing = flag(options, "--keep-going", "--keep-going");
     EventCosts& costs = settings.costs;
     convertIfPresent(options, "-D", costs.duplication);
     convertIfPresent(options, "-T", costs.transfer);

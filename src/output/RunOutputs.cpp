@@ -1,5 +1,7 @@
 #include "output/RunOutputs.h"
 
+#include "base/Failure.h"
+
 RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files)
     : settings(settings), reportStream(report), files(files)
 {
@@ -24,6 +26,15 @@ void RunOutputs::consume(TreeResult& result)
     if (!settings.summary) progress->erase();
     report->write(result);
     if (files.any()) files.add(result.reconciliation);
+    progress->treeDone();
+}
+
+void RunOutputs::skipped(const GeneTree& tree, int number, const std::string& reason)
+{
+    progress->erase();
+    warn((tree.family.empty() ? "gene tree " + std::to_string(number) : "family " + tree.family) +
+         " skipped: " + reason);
+    if (files.any()) files.addSkipped(tree, number, reason);
     progress->treeDone();
 }
 

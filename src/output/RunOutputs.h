@@ -22,6 +22,8 @@ public:
     void start(size_t geneTrees) override;
     void prepare(TreeResult& result) const override;
     void consume(TreeResult& result) override;
+    // Warns of the skipped tree, which has a row in the family table only.
+    void skipped(const GeneTree& tree, int number, const std::string& reason) override;
     void finish() override;
     // When the run ends with a failure: the files keep the trees the report holds.
     void finishEarly();

@@ -29,4 +29,8 @@ public:
 
     bool rooted = true;  // false when the input marked the tree "[&U]"
     std::string family;  // the family's name in a families run; empty otherwise
+    // Why the tree is not reconciled, once a run that keeps going found a
+    // failure in it; empty for a tree that is.
+    std::string skipReason;
+    bool skipped() const { return !skipReason.empty(); }
 };

@@ -130,16 +130,31 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
     for (const FamilyEntry& family : families) {
         ParsedTree parsed;
         StandardNewickReader::TreeFacts facts;
-        std::ifstream file;
-        failingWith("family " + family.name + ": ", [&] { openOrFail(file, family.geneTreeFile, "gene tree file"); });
-        failingWith("family " + family.name + " (file " + family.geneTreeFile + "): ", [&] {
-            Input in(file);
-            StandardNewickReader reader(in, random);
-            if (!reader.read(parsed, true, true, facts)) fail("no tree in the file");
-            ParsedTree more;
-            StandardNewickReader::TreeFacts moreFacts;
-            if (reader.read(more, true, true, moreFacts)) fail("more than one tree in the file");
-        });
+        std::string reason;
+        try {
+            std::ifstream file;
+            openOrFail(file, family.geneTreeFile, "gene tree file");
+            failingWith("file " + family.geneTreeFile + ": ", [&] {
+                Input in(file);
+                StandardNewickReader reader(in, random);
+                if (!reader.read(parsed, true, true, facts)) fail("no tree in the file");
+                ParsedTree more;
+                StandardNewickReader::TreeFacts moreFacts;
+                if (reader.read(more, true, true, moreFacts)) fail("more than one tree in the file");
+            });
+        } catch (const Failure& failure) {
+            if (!keepGoing) throw Failure("family " + family.name + ": " + failure.message, failure.channel);
+            reason = failure.message;
+        }
+        if (!reason.empty()) {
+            geneTrees.push_back(std::make_unique<GeneTree>());
+            geneTrees.back()->family = family.name;
+            geneTrees.back()->rooted = false;
+            geneTrees.back()->skipReason = reason;
+            familyMapFiles.push_back(family.mappingFile);
+            if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
+            continue;
+        }
         geneTrees.push_back(std::make_unique<GeneTree>(std::move(parsed)));
         familyMapFiles.push_back(family.mappingFile);
         GeneTree& tree = *geneTrees.back();
@@ -178,8 +193,12 @@ void TreeSet::prepareLeafMapping(const LeafMappingRule& rule)
 void TreeSet::mapNextTree()
 {
     const size_t i = mappedTrees;
+    if (geneTrees[i]->skipped()) {
+        ++mappedTrees;
+        return;
+    }
     const bool ownMap = i < familyMapFiles.size() && familyMapFiles[i];
-    failingWith(familyPrefix(i), [&] {
+    failingWith("", [&] {
         GeneSpeciesMap familyLines;
         if (ownMap) familyLines = readGeneSpeciesMapFile(*familyMapFiles[i], *speciesLeaves, true);
         auto speciesOf = [&](const std::string& gene) {

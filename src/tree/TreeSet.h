@@ -41,14 +41,19 @@ public:
     // a marker are unrooted when genesUnrootedByDefault is set.
     NewickGrammar grammar = NewickGrammar::Dtlrec;
     bool genesUnrootedByDefault = false;
+    // A family whose file cannot be read is kept as an empty gene tree with
+    // its skip reason instead of ending the reading.
+    bool keepGoing = false;
 
     // Maps every gene leaf to its species leaf by the rule. Trees mapped
     // already by mapNextTree keep their mapping.
     void createLeafMapping(const LeafMappingRule& rule);
     // The steps of createLeafMapping, for mapping trees as they are read:
     // index the species leaves and read the map file, once (the rule of the
-    // first call holds for all); then map the leaves of gene tree mappedTrees
-    // and count it.
+    // first call holds for all); then map the leaves of gene tree
+    // mappedTrees (nothing for a skipped tree) and count it. Its failures do
+    // not name the family (familyPrefix gives what does) and leave the tree
+    // uncounted.
     void prepareLeafMapping(const LeafMappingRule& rule);
     void mapNextTree();
 
