@@ -109,7 +109,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         outputFile.open(outputName, std::ios::out | std::ios::trunc);
         if (!outputFile) fail("Output file " + outputName + " not created");
     }
-    ReconciliationOutputs files(fileNames);
+    ReconciliationOutputs files(fileNames, familiesNamed);
     std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile) : std::cout;
 
     const EventCosts& costs = settings.costs;

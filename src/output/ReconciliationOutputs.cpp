@@ -12,13 +12,14 @@ ReconciliationOutputs::File::File(const std::optional<std::string>& fileName, co
     if (!stream) fail("Output file " + name + " not created");
 }
 
-ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names)
+ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool familiesRun)
     : xml(names.recPhyloXml, "the recPhyloXML document"),
       events(names.events, "the events table"),
       transfers(names.transfers, "the transfers table"),
       speciesCounts(names.speciesCounts, "the species counts"),
       svg(names.svg, "the picture"),
-      familyTable(names.familyTable, "the family table")
+      familyTable(names.familyTable, "the family table"),
+      familiesRun(familiesRun)
 {
 }
 
@@ -38,11 +39,11 @@ void ReconciliationOutputs::start(const SpeciesTree& tree)
              "; the output files call the second of them NAME#2, the third NAME#3, and so on");
     }
     if (xml.wanted()) {
-        xmlWriter = std::make_unique<RecPhyloXmlWriter>(*species);
+        xmlWriter = std::make_unique<RecPhyloXmlWriter>(*species, familiesRun);
         xmlWriter->appendStart(xml.out.text);
     }
-    if (events.wanted()) events.out.text = kEventsHeader;
-    if (transfers.wanted()) transfers.out.text = kTransfersHeader;
+    if (events.wanted()) events.out.text = familiesRun ? withFamilyColumn(kEventsHeader) : kEventsHeader;
+    if (transfers.wanted()) transfers.out.text = familiesRun ? withFamilyColumn(kTransfersHeader) : kTransfersHeader;
     if (familyTable.wanted()) familyTable.out.text = kFamilyTableHeader;
     if (speciesCounts.wanted() || svg.wanted()) counts = std::make_unique<SpeciesCounts>(*species);
     if (svg.wanted()) picture = std::make_unique<SvgPicture>(*species);
@@ -55,10 +56,10 @@ void ReconciliationOutputs::add(const TreeReconciliation& tree)
         xmlWriter->appendTree(xml.out, tree, layout);
     }
     if (events.wanted()) {
-        appendEventRows(events.out, tree, *species);
+        appendEventRows(events.out, tree, *species, familiesRun);
     }
     if (transfers.wanted()) {
-        appendTransferRows(transfers.out, tree, layout, *species);
+        appendTransferRows(transfers.out, tree, layout, *species, familiesRun);
     }
     if (familyTable.wanted()) appendFamilyRow(familyTable.out, tree);
     if (counts) counts->add(tree);

@@ -22,7 +22,9 @@ class ReconciliationOutputs {
 public:
     // Creates or empties the named files in the order of the members of
     // names; one that cannot be created ends the run with the output-file error.
-    explicit ReconciliationOutputs(const OutputFileNames& names);
+    // In a families run the tables have a family column and the document
+    // names the families (see RecPhyloXmlWriter).
+    explicit ReconciliationOutputs(const OutputFileNames& names, bool familiesRun = false);
 
     bool any() const;
     // Once the trees are read: the start of every file that has one.
@@ -53,6 +55,7 @@ private:
     };
 
     File xml, events, transfers, speciesCounts, svg, familyTable;
+    bool familiesRun;
     std::unique_ptr<OutputSpecies> species;
     std::unique_ptr<RecPhyloXmlWriter> xmlWriter;
     std::unique_ptr<SpeciesCounts> counts;  // for the table and for the picture

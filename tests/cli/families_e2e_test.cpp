@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,39 @@ std::string fixture(const std::string& name) { return sourceDir() + "/tests/data
 std::vector<std::string> familiesArgs(const std::string& familiesFile)
 {
     return {"--species", fixture("species.nwk"), "--families", fixture(familiesFile)};
+}
+
+// A text without what a families run adds to the report and the document:
+// ", family NAME" in the report's header lines, the phylogenies' names and
+// the species tree's branch lengths.
+std::string withoutFamilies(const std::string& text)
+{
+    std::string out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("      <name>", 0) == 0) continue;
+        const size_t family = line.find(", family ");
+        if (line.rfind(" ------------ Reconciliation for Gene Tree", 0) == 0 && family != std::string::npos)
+            line.erase(family, line.find(" (", family) - family);
+        for (size_t at; (at = line.find("<branch_length>")) != std::string::npos;)
+            line.erase(at, line.find("</branch_length>") + 16 - at);
+        out += line + "\n";
+    }
+    return out;
+}
+
+// A table without its second column.
+std::string withoutFamilyColumn(const std::string& table)
+{
+    std::string out;
+    std::istringstream lines(table);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t first = line.find('\t');
+        out += line.substr(0, first + 1) + line.substr(line.find('\t', first + 1) + 1) + "\n";
+    }
+    return out;
 }
 
 // The same trees as one -i input in the standard notation, unrooted where
@@ -57,9 +91,39 @@ TEST_F(SameTreesAsOneInput, FamiliesRunWritesWhatTheInputRunWrites)
         EXPECT_EQ(fromFamilies.run.status, 0);
         EXPECT_EQ(fromFamilies.run.err, "");
         EXPECT_EQ(fromInput.run.status, 0);
-        EXPECT_EQ(fromFamilies.run.out, fromInput.run.out);
-        EXPECT_TRUE(fromFamilies.files == fromInput.files);
-        EXPECT_NE(fromFamilies.files.events, "");
+        // The families run adds the family's name, and nothing else.
+        EXPECT_EQ(withoutFamilies(fromFamilies.run.out), fromInput.run.out);
+        EXPECT_EQ(withoutFamilyColumn(fromFamilies.files.events), fromInput.files.events);
+        EXPECT_EQ(withoutFamilyColumn(fromFamilies.files.transfers), fromInput.files.transfers);
+        EXPECT_EQ(fromFamilies.files.speciesCounts, fromInput.files.speciesCounts);
+        EXPECT_EQ(withoutFamilies(fromFamilies.files.xml), fromInput.files.xml);
+        EXPECT_NE(fromFamilies.files.events, fromInput.files.events);
+        EXPECT_NE(fromFamilies.files.xml, fromInput.files.xml);
+    }
+}
+
+// Every output names the families: the report's header lines, a family
+// column after the tree's number in the tables, the name of each gene
+// tree's phylogeny; the species tree keeps its branch lengths.
+TEST(FamiliesRun, OutputsNameTheFamilies)
+{
+    std::vector<std::string> args = {"-q", "--seed", "1"};
+    for (const std::string& word : familiesArgs("families.txt")) args.push_back(word);
+    const OutputRun run(args, "");
+    EXPECT_EQ(run.run.status, 0);
+    EXPECT_NE(run.run.out.find(" ------------ Reconciliation for Gene Tree 2, family fam_iqtree (Unrooted) -------------\n"),
+              std::string::npos);
+    EXPECT_EQ(run.files.events.substr(0, run.files.events.find('\n', run.files.events.find('\n') + 1) + 1),
+              "tree\tfamily\tnode\tkind\tspecies\trecipient\tleft_leaf\tright_leaf\tlosses\toptimally_rooted\n"
+              "1\tfam_raxml\tg1|HUMAN\tleaf\tHUMAN\t\tg1|HUMAN\tg1|HUMAN\t0\tyes\n");
+    EXPECT_EQ(run.files.transfers.substr(0, run.files.transfers.find('\n') + 1),
+              "tree\tfamily\tnode\tdonor\trecipient\tcarried_leaf_count\tcarried_left_leaf\tcarried_right_leaf\n");
+    EXPECT_NE(run.files.xml.find("  <recGeneTree>\n    <phylogeny rooted=\"true\">\n      <name>fam_rooted</name>\n"),
+              std::string::npos);
+    EXPECT_NE(run.files.xml.find("<clade><name>HUMAN</name><branch_length>1.5</branch_length></clade>"),
+              std::string::npos);
+    if (schemaCheckUnavailable().empty()) {
+        EXPECT_EQ(schemaProblems(run.xmlPath()), "");
     }
 }
 
