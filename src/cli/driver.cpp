@@ -1,5 +1,6 @@
 #include "cli/driver.h"
 
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "cli/OptionTable.h"
 #include "cli/distinct_files.h"
 #include "cli/options.h"
+#include "cli/run_info.h"
 #include "cli/usage.h"
 #include "io/Input.h"
 #include "io/families_file.h"
@@ -54,11 +56,13 @@ int finishOutput(std::ofstream& outputFile, const std::string& outputName, Recon
 
 int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
 {
+    const auto startedAt = std::chrono::steady_clock::now();
     OptionTable options;
     options.add(argc, argv);
 
     unsigned int seed = static_cast<unsigned int>(std::time(nullptr) % 65535);
-    if (Argument* argument = options.lookup("--seed")) argument->convert(seed);
+    Argument* seedArgument = options.lookup("--seed");
+    if (seedArgument) seedArgument->convert(seed);
     RandomSequence random(seed);
 
     const bool help = flag(options, "-h", "--help");
@@ -100,7 +104,10 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     std::string outputName;
     const bool outputNamed = fileName(options, "-o", "--output", outputName);
     const OutputFileNames fileNames = readOutputFileNames(options);
-    const std::vector<NamedFile> written = writtenFiles(outputNamed, outputName, fileNames);
+    std::vector<NamedFile> written = writtenFiles(outputNamed, outputName, fileNames);
+    std::optional<std::string> runInfoName;
+    if (Argument* argument = options.lookup("--run-info")) argument->convert(runInfoName.emplace());
+    if (runInfoName) written.push_back({*runInfoName});
     if (inputs.empty()) inputs.push_back(NamedFile{inputName, STDIN_FILENO});
     for (const NamedFile& read : inputs) checkDistinctFiles(read, written);
     std::ofstream outputFile;
@@ -110,6 +117,11 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         if (!outputFile) fail("Output file " + outputName + " not created");
     }
     ReconciliationOutputs files(fileNames, familiesNamed);
+    std::ofstream runInfoFile;
+    if (runInfoName) {
+        runInfoFile.open(*runInfoName, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!runInfoFile) fail("Output file " + *runInfoName + " not created");
+    }
     std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile) : std::cout;
 
     const EventCosts& costs = settings.costs;
@@ -136,7 +148,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
 
     RunOutputs outputs(settings, out, files);
     std::time_t start = 0, end = 0;
-    size_t skippedTrees = 0;
+    size_t skippedTrees = 0, treesRead = 0;
     {
         TreeSet trees;
         trees.grammar = settings.newick;
@@ -162,11 +174,39 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         }
         end = std::time(nullptr);
         skippedTrees = run.skipped();
+        treesRead = trees.geneTrees.size();
     }
     if (progress) *progress << "\ntime: " << elapsedText(static_cast<unsigned long>(end - start)) << std::endl;
     finishOutput(outputFile, outputName, files);
     // A run that kept going past a failed gene tree says so by its status.
-    return skippedTrees > 0 ? 3 : 0;
+    const int status = skippedTrees > 0 ? 3 : 0;
+    if (runInfoName) {
+        RunInfo info;
+        info.version = programVersion;
+        info.commandLine.assign(argv, argv + argc);
+        info.seed = seed;
+        info.seedGiven = seedArgument != nullptr;
+        info.settings = settings;
+        if (familiesNamed) info.settings.newick = NewickGrammar::Standard;  // as families are read
+        info.outputs = fileNames;
+        if (outputNamed) info.reportFile = outputName;
+        info.inputFile = inputName;
+        info.speciesFile = speciesName;
+        info.familiesFile = familiesName;
+        for (const FamilyEntry& family : families) {
+            info.geneTreeFiles.push_back(family.geneTreeFile);
+            if (family.mappingFile) info.mapFiles.push_back(*family.mappingFile);
+        }
+        info.treesRead = treesRead;
+        info.treesSkipped = skippedTrees;
+        info.totals = outputs.totals();
+        info.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+        info.exitStatus = status;
+        runInfoFile << runInfoJson(info);
+        runInfoFile.close();
+        if (runInfoFile.fail()) fail("cannot write the run record to " + *runInfoName);
+    }
+    return status;
 }
 
 }  // namespace

@@ -78,3 +78,9 @@ void ReportWriter::finish()
         << ", Losses: " << reportedLosses(totalCost, totalDuplications, totalTransfers, totalLosses) << ")\n";
     out.flush();
 }
+
+std::array<long long, 4> ReportWriter::totals() const
+{
+    return {totalCost, totalDuplications, totalTransfers,
+            reportedLosses(totalCost, totalDuplications, totalTransfers, totalLosses)};
+}

@@ -27,6 +27,8 @@ public:
     void finish() override;
     // When the run ends with a failure: the files keep the trees the report holds.
     void finishEarly();
+    // The totals of the trees so far (see ReportWriter::totals).
+    std::array<long long, 4> totals() const { return report ? report->totals() : std::array<long long, 4>{}; }
 
 private:
     const RunSettings& settings;

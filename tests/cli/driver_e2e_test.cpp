@@ -96,7 +96,8 @@ std::string usage(const std::string& program)
            "      --species <file>        with --families: the species tree (in place of -i)\n"
            "      --families <file>       with --species: the gene tree families, in GeneRax's families-file format\n"
            "      --family-table <file>   write one tab-separated line per family (per gene tree) with its totals\n"
-           "      --keep-going            skip a family (gene tree) that cannot be reconciled, with a warning; exit status 3\n";
+           "      --keep-going            skip a family (gene tree) that cannot be reconciled, with a warning; exit status 3\n"
+           "      --run-info <file>       write the record of the run (version, command line, seed, settings, inputs, totals) as JSON\n";
 }
 
 std::string unknown(const std::string& word, const std::string& program = "dtlrec")
