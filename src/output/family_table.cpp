@@ -38,7 +38,7 @@ void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree)
     for (const ReconciledNode& node : tree.nodes)
         if (node.event == SpeciationEvent) ++speciations;
     for (long long value : {tree.cost, static_cast<long long>(tree.duplications),
-                            static_cast<long long>(tree.transfers), static_cast<long long>(tree.losses),
+                            static_cast<long long>(tree.transfers), tree.reportedLosses,
                             static_cast<long long>(speciations)}) {
         out += '\t';
         appendNumber(out, value);

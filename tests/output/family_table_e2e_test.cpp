@@ -89,16 +89,28 @@ TEST(FamilyTable, FamiliesRunSumsToTheSummary)
     const std::string fixture = sourceDir() + "/tests/data/families/";
     const std::string dir = makeTempDir();
     std::string first;
-    for (const char* threads : {"1", "2", "4"}) {
-        SCOPED_TRACE(threads);
-        const RunResult run =
-            runDtlrec({"-q", "-s", "--seed", "3", "--threads", threads, "-D", "1", "-T", "1", "--species",
-                       fixture + "species.nwk", "--families", fixture + "families.txt", "--family-table",
-                       dir + "/t.tsv"});
+    struct Setting {
+        const char* threads;
+        std::vector<std::string> costs;
+    };
+    // With a transfer cost type, the report's losses take in the additional costs.
+    const Setting settings[] = {{"1", {"-D", "1", "-T", "1"}},
+                                {"2", {"-D", "1", "-T", "1"}},
+                                {"4", {"-D", "1", "-T", "1"}},
+                                {"1", {"-D", "9", "-T", "1", "-L", "3", "--type", "1", "--thr", "2", "--add", "2"}}};
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(testing::PrintToString(setting.costs) + setting.threads);
+        std::vector<std::string> args = {"-q", "-s", "--seed", "3", "--threads", setting.threads, "--species",
+                                         fixture + "species.nwk", "--families", fixture + "families.txt",
+                                         "--family-table", dir + "/t.tsv"};
+        args.insert(args.end(), setting.costs.begin(), setting.costs.end());
+        const RunResult run = runDtlrec(args);
         EXPECT_EQ(run.status, 0);
         const std::string table = readFile(dir + "/t.tsv");
         if (first.empty()) first = table;
-        EXPECT_EQ(table, first);
+        if (setting.costs.size() == 4) {
+            EXPECT_EQ(table, first);
+        }
         const auto rows = rowsOf(table);
         ASSERT_EQ(rows.size(), 4u);
         EXPECT_EQ(rows[1][1], "fam_raxml");
