@@ -221,7 +221,7 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
     facts.rooted = facts.marker ? *facts.marker : !unrootedByDefault && !threeAtRoot;
     if (!geneTree) facts.rooted = true;
     for (size_t i = 0; i < multifurcations.size(); ++i)
-        if (!(threeAtRoot && multifurcationNode[i] == 0)) warn("multifurcation detected at " + multifurcations[i]);
+        if (!(threeAtRoot && multifurcationNode[i] == 0)) warn(warningPrefix + "multifurcation detected at " + multifurcations[i]);
     if (threeAtRoot) {
         // (A,B,C) is held as (A,(B,C)): the last two children of the root
         // go under a new node, which comes last among the records.

@@ -38,6 +38,9 @@ public:
     // random (with a warning), as the other reader does.
     bool read(ParsedTree& tree, bool geneTree, bool unrootedByDefault, TreeFacts& facts);
 
+    // What the warnings begin with (the family of the file, say); none by default.
+    std::string warningPrefix;
+
 private:
     // The next character that is no blank and outside comments; false at the end.
     bool next(char& ch);

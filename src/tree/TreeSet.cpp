@@ -137,6 +137,7 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
             failingWith("file " + family.geneTreeFile + ": ", [&] {
                 Input in(file);
                 StandardNewickReader reader(in, random);
+                reader.warningPrefix = "family " + family.name + ": ";
                 if (!reader.read(parsed, true, true, facts)) fail("no tree in the file");
                 ParsedTree more;
                 StandardNewickReader::TreeFacts moreFacts;

@@ -127,6 +127,20 @@ TEST(FamiliesRun, OutputsNameTheFamilies)
     }
 }
 
+// A multifurcation in a family's tree is resolved at random, with a warning
+// that names the family.
+TEST(FamiliesRun, MultifurcationWarningNamesTheFamily)
+{
+    const std::string dir = makeTempDir();
+    std::ofstream(dir + "/multi.nwk") << "((HUMAN,MOUSE,RAT),(CHICK,ZEBRA.FINCH));\n";
+    std::ofstream(dir + "/fam.txt") << "[FAMILIES]\n- wide\nstarting_gene_tree = multi.nwk\n";
+    const RunResult run = runDtlrec({"-q", "-s", "--seed", "1", "--species", fixture("species.nwk"), "--families",
+                                     dir + "/fam.txt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "WARNING: family wide: multifurcation detected at line 1 column 14\n");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(FamiliesRun, ProgressNamesTheFilesAndTheTrees)
 {
     std::vector<std::string> args = {"--seed", "1", "-s"};
