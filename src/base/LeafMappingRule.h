@@ -1,5 +1,5 @@
 // How a gene leaf finds its species leaf. With neither set it is the species
-// leaf of exactly the same name; at most one of the two is set.
+// leaf of exactly the same name; at most one of the three is set.
 #pragma once
 
 #include <optional>
@@ -8,4 +8,5 @@
 struct LeafMappingRule {
     std::optional<std::string> mapFile;  // a file of "gene species" lines
     std::optional<char> prefixSeparator;  // the longest name prefix before this character
+    std::optional<char> suffixSeparator;  // the longest name suffix after this character
 };

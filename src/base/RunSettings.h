@@ -4,6 +4,7 @@
 
 #include "base/EventCosts.h"
 #include "base/LeafMappingRule.h"
+#include "base/NewickGrammar.h"
 #include "base/TransferCostRule.h"
 
 // Which species nodes may receive a transfer out of the branch above a node s.
@@ -28,6 +29,7 @@ struct RunSettings {
     RecipientRule recipients = RecipientRule::Time;
     RecipientSearchKind recipientSearch = RecipientSearchKind::Fast;
     LeafMappingRule leafMapping;
+    NewickGrammar newick = NewickGrammar::Dtlrec;  // of the trees read through -i or standard input
     int threads = 1;       // gene trees reconciled at once
     bool quiet = true;     // no progress and settings lines on standard output
     bool summary = false;  // only the totals over all gene trees
@@ -36,4 +38,5 @@ struct RunSettings {
     // the single gene tree of a run that has only one).
     int svgTransfers = 20;
     int svgFamily = 0;
+    bool keepGoing = false;  // a gene tree that fails is skipped, not the end of the run
 };

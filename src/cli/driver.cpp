@@ -1,5 +1,6 @@
 #include "cli/driver.h"
 
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <fstream>
@@ -12,8 +13,10 @@
 #include "cli/OptionTable.h"
 #include "cli/distinct_files.h"
 #include "cli/options.h"
+#include "cli/run_info.h"
 #include "cli/usage.h"
 #include "io/Input.h"
+#include "io/families_file.h"
 #include "output/ReconciliationOutputs.h"
 #include "output/RunOutputs.h"
 #include "reconcile/Run.h"
@@ -33,7 +36,7 @@ std::vector<NamedFile> writtenFiles(bool outputNamed, const std::string& outputN
     std::vector<NamedFile> files{NamedFile{"", STDOUT_FILENO}};
     if (outputNamed) files.push_back({outputName});
     for (const std::optional<std::string>& name :
-         {names.recPhyloXml, names.events, names.transfers, names.speciesCounts, names.svg})
+         {names.recPhyloXml, names.events, names.transfers, names.speciesCounts, names.svg, names.familyTable})
         if (name) files.push_back({*name});
     return files;
 }
@@ -53,11 +56,13 @@ int finishOutput(std::ofstream& outputFile, const std::string& outputName, Recon
 
 int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
 {
+    const auto startedAt = std::chrono::steady_clock::now();
     OptionTable options;
     options.add(argc, argv);
 
     unsigned int seed = static_cast<unsigned int>(std::time(nullptr) % 65535);
-    if (Argument* argument = options.lookup("--seed")) argument->convert(seed);
+    Argument* seedArgument = options.lookup("--seed");
+    if (seedArgument) seedArgument->convert(seed);
     RandomSequence random(seed);
 
     const bool help = flag(options, "-h", "--help");
@@ -69,9 +74,27 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
 
     // The driver's own lines are flushed one by one, so that an interrupt
     // during the (possibly long) reading or run finds them already written.
+    // A families run: the species tree of one file, a gene tree per family.
+    std::string speciesName, familiesName;
+    const bool speciesNamed = fileName(options, "--species", "--species", speciesName);
+    const bool familiesNamed = fileName(options, "--families", "--families", familiesName);
+    if (speciesNamed != familiesNamed) fail("options --species and --families must be given together");
     std::string inputName;
     std::ifstream inputFile;
-    if (fileName(options, "-i", "--input", inputName)) {
+    std::vector<FamilyEntry> families;
+    std::vector<NamedFile> inputs;
+    if (familiesNamed) {
+        if (options.lookup("-i") || options.lookup("--input"))
+            fail("option -i cannot be used with --species and --families");
+        if (progress) *progress << "Species file: " << speciesName << "\nFamilies file: " << familiesName << std::endl;
+        families = readFamiliesFile(familiesName);
+        inputs.push_back(NamedFile{speciesName});
+        inputs.push_back(NamedFile{familiesName});
+        for (const FamilyEntry& family : families) {
+            inputs.push_back(NamedFile{family.geneTreeFile});
+            if (family.mappingFile) inputs.push_back(NamedFile{*family.mappingFile});
+        }
+    } else if (fileName(options, "-i", "--input", inputName)) {
         if (progress) *progress << "Input file: " << inputName << std::endl;
         inputFile.open(inputName);
         if (!inputFile) fail("input file " + inputName + " not found");
@@ -81,14 +104,24 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     std::string outputName;
     const bool outputNamed = fileName(options, "-o", "--output", outputName);
     const OutputFileNames fileNames = readOutputFileNames(options);
-    checkDistinctFiles(NamedFile{inputName, STDIN_FILENO}, writtenFiles(outputNamed, outputName, fileNames));
+    std::vector<NamedFile> written = writtenFiles(outputNamed, outputName, fileNames);
+    std::optional<std::string> runInfoName;
+    if (Argument* argument = options.lookup("--run-info")) argument->convert(runInfoName.emplace());
+    if (runInfoName) written.push_back({*runInfoName});
+    if (inputs.empty()) inputs.push_back(NamedFile{inputName, STDIN_FILENO});
+    for (const NamedFile& read : inputs) checkDistinctFiles(read, written);
     std::ofstream outputFile;
     if (outputNamed) {
         if (progress) *progress << "Output file: " << outputName << std::endl;
         outputFile.open(outputName, std::ios::out | std::ios::trunc);
         if (!outputFile) fail("Output file " + outputName + " not created");
     }
-    ReconciliationOutputs files(fileNames);
+    ReconciliationOutputs files(fileNames, familiesNamed);
+    std::ofstream runInfoFile;
+    if (runInfoName) {
+        runInfoFile.open(*runInfoName, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!runInfoFile) fail("Output file " + *runInfoName + " not created");
+    }
     std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile) : std::cout;
 
     const EventCosts& costs = settings.costs;
@@ -115,11 +148,17 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
 
     RunOutputs outputs(settings, out, files);
     std::time_t start = 0, end = 0;
+    size_t skippedTrees = 0, treesRead = 0;
     {
         TreeSet trees;
+        trees.grammar = settings.newick;
+        trees.keepGoing = settings.keepGoing;
         Run run(settings, trees, random, outputs, progress);
         try {
-            trees.readTrees(input, random, progress, &run);
+            if (familiesNamed)
+                trees.readFamilies(speciesName, families, random, progress, &run);
+            else
+                trees.readTrees(input, random, progress, &run);
         } catch (const std::ios_base::failure& failure) {
             // A stream that opens but cannot be read: a folder, a device that fails.
             fail("cannot read " + (inputName.empty() ? std::string("standard input") : "input file " + inputName) +
@@ -134,9 +173,40 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
             throw;
         }
         end = std::time(nullptr);
+        skippedTrees = run.skipped();
+        treesRead = trees.geneTrees.size();
     }
     if (progress) *progress << "\ntime: " << elapsedText(static_cast<unsigned long>(end - start)) << std::endl;
-    return finishOutput(outputFile, outputName, files);
+    finishOutput(outputFile, outputName, files);
+    // A run that kept going past a failed gene tree says so by its status.
+    const int status = skippedTrees > 0 ? 3 : 0;
+    if (runInfoName) {
+        RunInfo info;
+        info.version = programVersion;
+        info.commandLine.assign(argv, argv + argc);
+        info.seed = seed;
+        info.seedGiven = seedArgument != nullptr;
+        info.settings = settings;
+        if (familiesNamed) info.settings.newick = NewickGrammar::Standard;  // as families are read
+        info.outputs = fileNames;
+        if (outputNamed) info.reportFile = outputName;
+        info.inputFile = inputName;
+        info.speciesFile = speciesName;
+        info.familiesFile = familiesName;
+        for (const FamilyEntry& family : families) {
+            info.geneTreeFiles.push_back(family.geneTreeFile);
+            if (family.mappingFile) info.mapFiles.push_back(*family.mappingFile);
+        }
+        info.treesRead = treesRead;
+        info.treesSkipped = skippedTrees;
+        info.totals = outputs.totals();
+        info.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+        info.exitStatus = status;
+        runInfoFile << runInfoJson(info);
+        runInfoFile.close();
+        if (runInfoFile.fail()) fail("cannot write the run record to " + *runInfoName);
+    }
+    return status;
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ RecipientRule readRecipientRule(OptionTable& options)
     invalidValue(*argument);
 }
 
-// The two ways of mapping gene leaves other than by equal names. The map file
+// The three ways of mapping gene leaves other than by equal names. The map file
 // itself is read with the trees' leaves, when the species leaves are known.
 LeafMappingRule readLeafMapping(OptionTable& options)
 {
@@ -48,6 +48,12 @@ LeafMappingRule readLeafMapping(OptionTable& options)
         rule.prefixSeparator = argument->value[0];
     }
     if (rule.mapFile && rule.prefixSeparator) fail("options --map and --sep cannot be used together");
+    if (Argument* argument = options.lookup("--sep-end")) {
+        if (argument->value.size() != 1) invalidValue(*argument);
+        rule.suffixSeparator = argument->value[0];
+    }
+    if (rule.mapFile && rule.suffixSeparator) fail("options --map and --sep-end cannot be used together");
+    if (rule.prefixSeparator && rule.suffixSeparator) fail("options --sep and --sep-end cannot be used together");
     return rule;
 }
 
@@ -85,6 +91,7 @@ RunSettings readRunSettings(OptionTable& options)
     RunSettings settings;
     settings.quiet = flag(options, "-q", "--quiet");
     settings.summary = flag(options, "-s", "--summary");
+    settings.keepGoing = flag(options, "--keep-going", "--keep-going");
     EventCosts& costs = settings.costs;
     convertIfPresent(options, "-D", costs.duplication);
     convertIfPresent(options, "-T", costs.transfer);
@@ -100,6 +107,10 @@ RunSettings readRunSettings(OptionTable& options)
     settings.recipients = readRecipientRule(options);
     settings.leafMapping = readLeafMapping(options);
     readPictureSettings(options, settings);
+    if (Argument* argument = options.lookup("--newick")) {
+        if (argument->value == "standard") settings.newick = NewickGrammar::Standard;
+        else if (argument->value != "dtlrec") invalidValue(*argument);
+    }
     return settings;
 }
 
@@ -114,5 +125,6 @@ OutputFileNames readOutputFileNames(OptionTable& options)
     read("--transfers", names.transfers);
     read("--species-counts", names.speciesCounts);
     read("--svg", names.svg);
+    read("--family-table", names.familyTable);
     return names;
 }

@@ -19,6 +19,25 @@ std::vector<std::string> wordsOf(const std::string& line)
     return words;
 }
 
+// The genes of a species line "SPECIES:GENE1;GENE2;...", a ";" at the end
+// allowed; false when the word is not of this form.
+bool readSpeciesLine(const std::string& word, std::string& species, std::vector<std::string>& genes)
+{
+    const size_t colon = word.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == word.size()) return false;
+    species = word.substr(0, colon);
+    genes.clear();
+    size_t start = colon + 1;
+    while (start < word.size()) {
+        size_t end = word.find(';', start);
+        if (end == std::string::npos) end = word.size();
+        if (end == start) return false;
+        genes.push_back(word.substr(start, end - start));
+        start = end + 1;
+    }
+    return word.find(':', colon + 1) == std::string::npos;
+}
+
 }  // namespace
 
 std::string mapFileLinePrefix(const std::string& fileName, int lineNo)
@@ -28,22 +47,35 @@ std::string mapFileLinePrefix(const std::string& fileName, int lineNo)
     return prefix;
 }
 
-void readMapFileLines(std::istream& in, const std::string& fileName, const MapFileLineHandler& take)
+void readMapFileLines(std::istream& in, const std::string& fileName, const MapFileLineHandler& take, bool skipMark)
 {
-    std::string line;
+    enum class Form { Unknown, TwoWords, SpeciesLines };
+    Form form = Form::Unknown;
+    std::string line, species;
+    std::vector<std::string> genes;
     for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        if (lineNo == 1 && skipMark && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         const std::vector<std::string> words = wordsOf(line);
         if (words.empty() || words[0][0] == '#') continue;
-        if (words.size() != 2)
-            fail(mapFileLinePrefix(fileName, lineNo) + "expected a gene leaf name and a species leaf name");
-        take(lineNo, words[0], words[1]);
+        if (form == Form::Unknown)
+            form = words.size() == 1 && words[0].find(':') != std::string::npos ? Form::SpeciesLines : Form::TwoWords;
+        if (form == Form::TwoWords) {
+            if (words.size() != 2)
+                fail(mapFileLinePrefix(fileName, lineNo) + "expected a gene leaf name and a species leaf name");
+            take(lineNo, words[0], words[1]);
+            continue;
+        }
+        if (words.size() != 1 || !readSpeciesLine(words[0], species, genes))
+            fail(mapFileLinePrefix(fileName, lineNo) +
+                 "expected a line SPECIES:GENE1;GENE2;... as the first line of the file has it");
+        for (const std::string& gene : genes) take(lineNo, gene, species);
     }
 }
 
-void readMapFile(const std::string& fileName, const MapFileLineHandler& take)
+void readMapFile(const std::string& fileName, const MapFileLineHandler& take, bool skipMark)
 {
     std::ifstream in(fileName);
-    if (in) readMapFileLines(in, fileName, take);
+    if (in) readMapFileLines(in, fileName, take, skipMark);
     // A directory opens but cannot be read; it fails like a missing file.
     if (!in.is_open() || in.bad()) fail("map file " + fileName + " not found");
 }

@@ -6,5 +6,5 @@
 #include <string>
 
 struct OutputFileNames {
-    std::optional<std::string> recPhyloXml, events, transfers, speciesCounts, svg;
+    std::optional<std::string> recPhyloXml, events, transfers, speciesCounts, svg, familyTable;
 };

@@ -19,8 +19,11 @@ OutputSpecies::OutputSpecies(const SpeciesTree& tree)
     lengths.resize(n);
     xmlNames.resize(n);
     tableNames.resize(n);
+    branchLength.resize(n);
     for (int i = 0; i < n; ++i) {
         SpeciesNode* node = tree.nodes[i];
+        branchLength[i] = node->branchLength;
+        if (node->branchLength != 0) hasBranchLengths = true;
         parent[i] = at(node->parent());
         child0[i] = at(node->child(0));
         child1[i] = at(node->child(1));

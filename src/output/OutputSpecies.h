@@ -26,6 +26,8 @@ struct OutputSpecies {
     std::vector<std::string> sharedNames;  // the names made unique, in order of first meeting
     std::vector<std::string> xmlNames;    // escaped once for XML (output_text.h)
     std::vector<std::string> tableNames;  // escaped once for a table field
+    std::vector<double> branchLength;     // of the edge above each node, 0 when the input gives none
+    bool hasBranchLengths = false;        // some node has a length other than 0
 
 private:
     void makeNamesUnique();

@@ -1,5 +1,7 @@
 #include "output/RecPhyloXmlWriter.h"
 
+#include <charconv>
+
 #include "output/output_text.h"
 
 namespace {
@@ -51,6 +53,13 @@ void RecPhyloXmlWriter::appendStart(std::string& out)
         out += "<clade><name>";
         out += species.xmlNames[s];
         out += "</name>";
+        if (familiesRun && species.hasBranchLengths && s != species.root) {
+            char number[64];
+            const auto written = std::to_chars(number, number + sizeof number, species.branchLength[s]);
+            out += "<branch_length>";
+            out.append(number, written.ptr);
+            out += "</branch_length>";
+        }
         if (species.isLeaf(s)) {
             out += "</clade>\n";
             continue;
@@ -67,6 +76,11 @@ void RecPhyloXmlWriter::appendTree(TextOutput& sink, const TreeReconciliation& t
 {
     std::string& out = sink.text;
     out += "  <recGeneTree>\n    <phylogeny rooted=\"true\">\n";
+    if (familiesRun) {
+        out += "      <name>";
+        appendXmlText(out, tree.tree->family);
+        out += "</name>\n";
+    }
     stack.assign(1, {Action::GeneClade, static_cast<int>(tree.nodes.size()) - 1, 3, -1, -1});
     while (!stack.empty()) {
         const Action action = stack.back();

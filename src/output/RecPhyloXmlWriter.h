@@ -13,7 +13,12 @@
 
 class RecPhyloXmlWriter {
 public:
-    explicit RecPhyloXmlWriter(const OutputSpecies& species) : species(species) {}
+    // In a families run the species clades carry their branch lengths, when
+    // the input gives any, and each gene tree's phylogeny its family's name.
+    explicit RecPhyloXmlWriter(const OutputSpecies& species, bool familiesRun = false)
+        : species(species), familiesRun(familiesRun)
+    {
+    }
 
     // The XML declaration, the opening of the document and the species tree.
     void appendStart(std::string& out);
@@ -37,6 +42,7 @@ private:
                         const Action& action);
 
     const OutputSpecies& species;
+    const bool familiesRun;
     std::vector<LossStep> steps;
     std::vector<Action> stack;
     std::string label;  // of the gene clade being written, escaped

@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "output/event_tables.h"
+#include "output/family_table.h"
 
 ReconciliationOutputs::File::File(const std::optional<std::string>& fileName, const char* content)
     : name(fileName.value_or("")), content(content)
@@ -11,18 +12,21 @@ ReconciliationOutputs::File::File(const std::optional<std::string>& fileName, co
     if (!stream) fail("Output file " + name + " not created");
 }
 
-ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names)
+ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool familiesRun)
     : xml(names.recPhyloXml, "the recPhyloXML document"),
       events(names.events, "the events table"),
       transfers(names.transfers, "the transfers table"),
       speciesCounts(names.speciesCounts, "the species counts"),
-      svg(names.svg, "the picture")
+      svg(names.svg, "the picture"),
+      familyTable(names.familyTable, "the family table"),
+      familiesRun(familiesRun)
 {
 }
 
 bool ReconciliationOutputs::any() const
 {
-    return xml.wanted() || events.wanted() || transfers.wanted() || speciesCounts.wanted() || svg.wanted();
+    return xml.wanted() || events.wanted() || transfers.wanted() || speciesCounts.wanted() || svg.wanted() ||
+           familyTable.wanted();
 }
 
 void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& settings)
@@ -35,11 +39,12 @@ void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& se
              "; the output files call the second of them NAME#2, the third NAME#3, and so on");
     }
     if (xml.wanted()) {
-        xmlWriter = std::make_unique<RecPhyloXmlWriter>(*species);
+        xmlWriter = std::make_unique<RecPhyloXmlWriter>(*species, familiesRun);
         xmlWriter->appendStart(xml.out.text);
     }
-    if (events.wanted()) events.out.text = kEventsHeader;
-    if (transfers.wanted()) transfers.out.text = kTransfersHeader;
+    if (events.wanted()) events.out.text = familiesRun ? withFamilyColumn(kEventsHeader) : kEventsHeader;
+    if (transfers.wanted()) transfers.out.text = familiesRun ? withFamilyColumn(kTransfersHeader) : kTransfersHeader;
+    if (familyTable.wanted()) familyTable.out.text = kFamilyTableHeader;
     if (speciesCounts.wanted() || svg.wanted()) counts = std::make_unique<SpeciesCounts>(*species);
     if (svg.wanted()) picture = std::make_unique<SvgPicture>(*species, settings);
 }
@@ -51,13 +56,19 @@ void ReconciliationOutputs::add(const TreeReconciliation& tree)
         xmlWriter->appendTree(xml.out, tree, layout);
     }
     if (events.wanted()) {
-        appendEventRows(events.out, tree, *species);
+        appendEventRows(events.out, tree, *species, familiesRun);
     }
     if (transfers.wanted()) {
-        appendTransferRows(transfers.out, tree, layout, *species);
+        appendTransferRows(transfers.out, tree, layout, *species, familiesRun);
     }
+    if (familyTable.wanted()) appendFamilyRow(familyTable.out, tree);
     if (counts) counts->add(tree);
     if (picture) picture->add(tree);
+}
+
+void ReconciliationOutputs::addSkipped(const GeneTree& tree, int number, const std::string& reason)
+{
+    if (familyTable.wanted()) appendSkippedFamilyRow(familyTable.out, tree, number, reason);
 }
 
 void ReconciliationOutputs::finish()
@@ -65,7 +76,7 @@ void ReconciliationOutputs::finish()
     if (xml.wanted()) RecPhyloXmlWriter::appendEnd(xml.out.text);
     if (speciesCounts.wanted()) counts->append(speciesCounts.out.text);
     if (picture) picture->append(svg.out.text, *counts);
-    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg})
+    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable})
         if (file->wanted()) file->out.flush();
 }
 
@@ -77,13 +88,13 @@ void ReconciliationOutputs::finishEarly()
         RecPhyloXmlWriter::appendEnd(xml.out.text);
     }
     if (speciesCounts.wanted()) counts->append(speciesCounts.out.text);
-    for (File* file : {&xml, &events, &transfers, &speciesCounts})
+    for (File* file : {&xml, &events, &transfers, &speciesCounts, &familyTable})
         if (file->wanted()) file->out.flush();
 }
 
 void ReconciliationOutputs::close()
 {
-    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg}) {
+    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable}) {
         if (!file->wanted()) continue;
         file->stream.close();
         if (file->stream.fail()) fail(std::string("cannot write ") + file->content + " to " + file->name);

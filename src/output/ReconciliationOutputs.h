@@ -23,13 +23,17 @@ class ReconciliationOutputs {
 public:
     // Creates or empties the named files in the order of the members of
     // names; one that cannot be created ends the run with the output-file error.
-    explicit ReconciliationOutputs(const OutputFileNames& names);
+    // In a families run the tables have a family column and the document
+    // names the families (see RecPhyloXmlWriter).
+    explicit ReconciliationOutputs(const OutputFileNames& names, bool familiesRun = false);
 
     bool any() const;
     bool drawsPicture() const { return svg.wanted(); }
     // Once the trees are read: the start of every file that has one.
     void start(const SpeciesTree& tree, const RunSettings& settings);
     void add(const TreeReconciliation& tree);
+    // A gene tree that was not reconciled: a row of the family table only.
+    void addSkipped(const GeneTree& tree, int number, const std::string& reason);
     // After the last tree: the end of the document and the counts.
     void finish();
     // When the run ends with a failure: every file keeps the trees added so
@@ -52,7 +56,8 @@ private:
         TextOutput out{&stream};
     };
 
-    File xml, events, transfers, speciesCounts, svg;
+    File xml, events, transfers, speciesCounts, svg, familyTable;
+    bool familiesRun;
     std::unique_ptr<OutputSpecies> species;
     std::unique_ptr<RecPhyloXmlWriter> xmlWriter;
     std::unique_ptr<SpeciesCounts> counts;  // for the table and for the picture

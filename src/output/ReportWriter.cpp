@@ -56,8 +56,9 @@ void ReportWriter::write(const TreeResult& result)
 {
     const TreeReconciliation& tree = result.reconciliation;
     if (!settings.summary) {
-        out << "\n\n ------------ Reconciliation for Gene Tree " << tree.number
-            << (tree.optimallyRooted ? " (Unrooted) -------------\n" : " (rooted) -------------\n")
+        out << "\n\n ------------ Reconciliation for Gene Tree " << tree.number;
+        if (!tree.tree->family.empty()) out << ", family " << tree.tree->family;
+        out << (tree.optimallyRooted ? " (Unrooted) -------------\n" : " (rooted) -------------\n")
             << "Species Tree: \n"
             << speciesNewick << ";\n\n"
             << result.preparedText;
@@ -76,4 +77,10 @@ void ReportWriter::finish()
         << ", Transfers: " << totalTransfers
         << ", Losses: " << reportedLosses(totalCost, totalDuplications, totalTransfers, totalLosses) << ")\n";
     out.flush();
+}
+
+std::array<long long, 4> ReportWriter::totals() const
+{
+    return {totalCost, totalDuplications, totalTransfers,
+            reportedLosses(totalCost, totalDuplications, totalTransfers, totalLosses)};
 }

@@ -3,6 +3,7 @@
 // summary mode, only the totals over all gene trees at the end.
 #pragma once
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ public:
     void write(const TreeResult& result);
     // The total line of summary mode.
     void finish();
+    // The totals over the trees written, as the total line gives them:
+    // cost, duplications, transfers, losses.
+    std::array<long long, 4> totals() const;
 
 private:
     // Losses as the report counts them: what the cost leaves after the

@@ -34,6 +34,15 @@ void RunOutputs::consume(TreeResult& result)
     progress->treeDone();
 }
 
+void RunOutputs::skipped(const GeneTree& tree, int number, const std::string& reason)
+{
+    progress->erase();
+    warn((tree.family.empty() ? "gene tree " + std::to_string(number) : "family " + tree.family) +
+         " skipped: " + reason);
+    if (files.any()) files.addSkipped(tree, number, reason);
+    progress->treeDone();
+}
+
 void RunOutputs::finish()
 {
     progress.reset();

@@ -22,9 +22,13 @@ public:
     void start(size_t geneTrees) override;
     void prepare(TreeResult& result) const override;
     void consume(TreeResult& result) override;
+    // Warns of the skipped tree, which has a row in the family table only.
+    void skipped(const GeneTree& tree, int number, const std::string& reason) override;
     void finish() override;
     // When the run ends with a failure: the files keep the trees the report holds.
     void finishEarly();
+    // The totals of the trees so far (see ReportWriter::totals).
+    std::array<long long, 4> totals() const { return report ? report->totals() : std::array<long long, 4>{}; }
 
 private:
     const RunSettings& settings;

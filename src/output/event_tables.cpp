@@ -11,20 +11,30 @@ namespace {
 
 const char* const kKinds[] = {"speciation", "duplication", "transfer"};
 
-void appendTreeNumber(std::string& out, const TreeReconciliation& tree)
+void appendTreeNumber(std::string& out, const TreeReconciliation& tree, bool familyColumn)
 {
     appendNumber(out, tree.number);
+    out += '\t';
+    if (!familyColumn) return;
+    appendTableText(out, tree.tree->family);
     out += '\t';
 }
 
 }  // namespace
 
-void appendEventRows(TextOutput& sink, const TreeReconciliation& tree, const OutputSpecies& species)
+std::string withFamilyColumn(const char* header)
+{
+    std::string text = header;
+    return text.insert(text.find('\t') + 1, "family\t");
+}
+
+void appendEventRows(TextOutput& sink, const TreeReconciliation& tree, const OutputSpecies& species,
+                     bool familyColumn)
 {
     std::string& out = sink.text;
     const char* const rooted = tree.optimallyRooted ? "yes\n" : "no\n";
     for (const ReconciledNode& node : tree.nodes) {
-        appendTreeNumber(out, tree);
+        appendTreeNumber(out, tree, familyColumn);
         appendGeneLabel(out, node.gene, appendTableText);
         out += '\t';
         out += node.event == LeafEvent ? "leaf" : kKinds[node.event];
@@ -45,14 +55,14 @@ void appendEventRows(TextOutput& sink, const TreeReconciliation& tree, const Out
 }
 
 void appendTransferRows(TextOutput& sink, const TreeReconciliation& tree, const PostOrderLayout& layout,
-                        const OutputSpecies& species)
+                        const OutputSpecies& species, bool familyColumn)
 {
     std::string& out = sink.text;
     const int n = static_cast<int>(tree.nodes.size());
     for (int i = 0; i < n; ++i) {
         const ReconciledNode& node = tree.nodes[i];
         if (node.event != TransferEvent) continue;
-        appendTreeNumber(out, tree);
+        appendTreeNumber(out, tree, familyColumn);
         appendGeneLabel(out, node.gene, appendTableText);
         out += '\t';
         out += species.tableNames[node.species];

@@ -13,8 +13,12 @@
 // The header lines, each ended by a line end.
 extern const char kEventsHeader[];
 extern const char kTransfersHeader[];
+// The same in a families run: a column "family" follows "tree".
+std::string withFamilyColumn(const char* header);
 
-void appendEventRows(TextOutput& out, const TreeReconciliation& tree, const OutputSpecies& species);
+// With familyColumn, each row holds the tree's family after its number.
+void appendEventRows(TextOutput& out, const TreeReconciliation& tree, const OutputSpecies& species,
+                     bool familyColumn = false);
 // layout is that of tree.
 void appendTransferRows(TextOutput& out, const TreeReconciliation& tree, const PostOrderLayout& layout,
-                        const OutputSpecies& species);
+                        const OutputSpecies& species, bool familyColumn = false);

@@ -87,9 +87,21 @@ void ParallelRun::readingDone(RandomSequence sequenceStart)
     std::unique_lock lock(mutex);
     // The running tables are in use, not gone.
     memoryBudget = (availableMemoryBytes() + bytesRunning) / 4 * 3;
+    forget(lock, [&](const Task& task) { return task.sequenceStart.currentState() != sequenceStart.currentState(); });
+}
+
+void ParallelRun::forgetFrom(size_t firstIndex)
+{
+    std::unique_lock lock(mutex);
+    forget(lock, [&](const Task& task) { return task.index >= firstIndex; });
+}
+
+template <class Which>
+void ParallelRun::forget(std::unique_lock<std::mutex>& lock, const Which& which)
+{
     bool forgotten = false;
     for (Task& task : tasks) {
-        if (task.sequenceStart.currentState() == sequenceStart.currentState()) continue;
+        if (!which(task)) continue;
         task.skip = true;
         if (taskOfTree[task.index] == &task) taskOfTree[task.index] = nullptr;
         bytesHeld -= bytesOf(task.outcome);
@@ -103,7 +115,10 @@ void ParallelRun::readingDone(RandomSequence sequenceStart)
     // An unrooted tree goes back to the rooting it was read with, where its
     // tour starts in the sequential run.
     for (Task& task : tasks)
-        if (task.skip && !task.unrootedLinks.empty()) task.unrootedLinks.restore(*task.tree);
+        if (task.skip && !task.unrootedLinks.empty()) {
+            task.unrootedLinks.restore(*task.tree);
+            task.unrootedLinks = GeneTreeLinks{};
+        }
     failedTree.reset();  // only trees handed in from now on count
 }
 

@@ -49,6 +49,9 @@ public:
     // the running ones to end, and the unrooted trees among them get their
     // rooting back), and measures the memory for tables anew.
     void readingDone(RandomSequence sequenceStart);
+    // Forgets every tree from firstIndex on that was handed in, as
+    // readingDone forgets them, so that they can be handed in again.
+    void forgetFrom(size_t firstIndex);
     // Waits for the outcome of tree index and takes it.
     TreeOutcome take(size_t index);
     // Memory held by results not taken yet.
@@ -68,6 +71,9 @@ private:
         // for when the task is forgotten and the tree handed in again.
         GeneTreeLinks unrootedLinks;
     };
+    // Under the lock: forgets the tasks which(task) picks (see readingDone).
+    template <class Which>
+    void forget(std::unique_lock<std::mutex>& lock, const Which& which);
     // A worker's loop.
     void work();
     // Under the lock.

@@ -40,6 +40,15 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     }
     backTrack(tree);
     random = nullptr;
+    // As the report gives them: what the cost leaves after the duplications
+    // and transfers (additional transfer costs included), or, when losses
+    // are free, the lineages lost.
+    const EventCosts& costs = settings.costs;
+    result.reportedLosses =
+        costs.loss == 0 ? result.losses
+                        : (result.cost - static_cast<long long>(result.duplications) * costs.duplication -
+                           static_cast<long long>(result.transfers) * costs.transfer) /
+                              costs.loss;
     return std::move(result);
 }
 
@@ -211,7 +220,7 @@ void Reconciler::rootOnCheapestEdge(GeneTree& tree)
     GeneNode* cheapest = cheapestRootingEdge(
         root, rowMinimum(root->idx),
         [&](GeneNode* w, GeneNode* a, GeneNode* b) { computeRow(w, a->idx, b->idx); },
-        [&] { return rowMinimum(root->idx); });
+        [&] { return rowMinimum(root->idx); }, &result.optimalRoots);
     tree.reroot(cheapest);
 }
 

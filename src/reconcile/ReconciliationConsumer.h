@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "reconcile/TreeResult.h"
+#include "tree/GeneTree.h"
 #include "tree/SpeciesTree.h"
 
 class ReconciliationConsumer {
@@ -22,6 +24,9 @@ public:
     virtual void prepare(TreeResult& result) const = 0;
     // Every tree in input order, on the thread that runs the run.
     virtual void consume(TreeResult& result) = 0;
+    // In input order among the results: gene tree number (from 1) was
+    // skipped for the reason given, in a run that keeps going.
+    virtual void skipped(const GeneTree& /*tree*/, int /*number*/, const std::string& /*reason*/) {}
     // After the last tree.
     virtual void finish() = 0;
 };

@@ -24,12 +24,35 @@ Run::Run(const RunSettings& settings, TreeSet& trees, RandomSequence& random, Re
 {
 }
 
-void Run::checkShapes(size_t firstGeneTree) const
+Failure Run::namedFailure(size_t i, const Failure& failure) const
+{
+    return Failure(trees.familyPrefix(i) + failure.message, failure.channel);
+}
+
+void Run::checkShapes(size_t firstGeneTree)
 {
     if (hasSingleChild(*trees.speciesTree)) fail("species tree has a node with a single child");
     for (size_t i = firstGeneTree; i < trees.geneTrees.size(); ++i)
-        if (hasSingleChild(*trees.geneTrees[i]))
-            fail("gene tree " + std::to_string(i + 1) + " has a node with a single child");
+        if (!trees.geneTrees[i]->skipped() && hasSingleChild(*trees.geneTrees[i]))
+            treeFailed(i, Failure("gene tree " + std::to_string(i + 1) + " has a node with a single child"));
+}
+
+void Run::treeFailed(size_t i, const Failure& failure)
+{
+    if (!settings.keepGoing || failure.channel != Failure::Channel::ErrorStream) throw namedFailure(i, failure);
+    trees.geneTrees[i]->skipReason = failure.message;
+}
+
+bool Run::mapNextTree()
+{
+    const size_t i = trees.mappedTrees;
+    try {
+        trees.mapNextTree();
+    } catch (const Failure& failure) {
+        treeFailed(i, failure);
+        ++trees.mappedTrees;  // skipped
+    }
+    return !trees.geneTrees[i]->skipped();
 }
 
 void Run::prepareSpecies()
@@ -59,7 +82,12 @@ void Run::geneTreeRead(TreeSet&, size_t index)
     if (!handingIn) return;
     GeneTree& tree = *trees.geneTrees[index];
     try {
-        trees.mapNextTree();
+        if (!mapNextTree() || (settings.keepGoing && hasSingleChild(tree))) {
+            if (!tree.skipped()) tree.skipReason = "gene tree " + std::to_string(index + 1) + " has a node with a single child";
+            // A skipped tree draws nothing.
+            drawsOfTree.push_back(0);
+            return;
+        }
     } catch (const Failure&) {
         handingIn = false;  // the run ends with this error in its turn
         return;
@@ -92,7 +120,8 @@ void Run::geneTreeRead(TreeSet&, size_t index)
 
 void Run::reconcileAll()
 {
-    trees.createLeafMapping(settings.leafMapping);
+    trees.prepareLeafMapping(settings.leafMapping);
+    while (trees.mappedTrees < trees.geneTrees.size()) mapNextTree();
     checkShapes(drawsOfTree.size());  // the trees before were checked while read
     prepareSpecies();
     if (!memoryForTables) memoryForTables = availableMemoryBytes();
@@ -106,12 +135,33 @@ void Run::reconcileAll()
         consumer.start(treeCount);
         if (!reconciler) reconciler.emplace(settings, *species, *memoryForTables);
         for (size_t i = 0; i < treeCount; ++i) {
-            TreeResult result{reconciler->reconcile(*trees.geneTrees[i], static_cast<int>(i) + 1, random), {}};
+            GeneTree& tree = *trees.geneTrees[i];
+            if (tree.skipped()) {
+                reportSkipped(i);
+                continue;
+            }
+            TreeResult result;
+            const RandomSequence before = random;
+            try {
+                result = TreeResult{reconciler->reconcile(tree, static_cast<int>(i) + 1, random), {}};
+            } catch (const Failure& failure) {
+                treeFailed(i, failure);
+                random = before;  // as if the tree had not been reconciled
+                reportSkipped(i);
+                continue;
+            }
             consumer.prepare(result);
             consumer.consume(result);
         }
     }
     consumer.finish();
+}
+
+void Run::reportSkipped(size_t i)
+{
+    ++skippedTrees;
+    const GeneTree& tree = *trees.geneTrees[i];
+    consumer.skipped(tree, static_cast<int>(i) + 1, tree.skipReason);
 }
 
 void Run::reconcileInParallel(int threads)
@@ -121,21 +171,44 @@ void Run::reconcileInParallel(int threads)
     parallel->readingDone(start);
     const size_t treeCount = trees.geneTrees.size();
     const int speciesNodes = species->index().size();
+    // The draws of every tree, and the position each starts from: the draws
+    // of the trees before it that are not skipped.
+    std::vector<uint64_t> treeDraws(treeCount, 0);
     uint64_t draws = 0;
     for (size_t i = 0; i < treeCount; ++i) {
         GeneTree& tree = *trees.geneTrees[i];
+        if (tree.skipped()) continue;
         // Counted before the tree is handed in, or while it was read: a worker
         // may be rerooting it.
-        const uint64_t treeDraws = i < drawsOfTree.size() ? drawsOfTree[i] : reconciliationDraws(tree, speciesNodes);
+        treeDraws[i] = i < drawsOfTree.size() ? drawsOfTree[i] : reconciliationDraws(tree, speciesNodes);
         if (!parallel->has(i, start)) parallel->add(i, tree, start, draws);
-        draws += treeDraws;
+        draws += treeDraws[i];
     }
     // After the workers are started, so that no warning meets the progress line.
     consumer.start(treeCount);
+    draws = 0;
     for (size_t i = 0; i < treeCount; ++i) {
+        if (trees.geneTrees[i]->skipped()) {
+            reportSkipped(i);
+            continue;
+        }
         TreeOutcome outcome = parallel->take(i);
-        if (outcome.error) throw *outcome.error;
         if (outcome.outOfMemory) throw std::bad_alloc();
+        if (outcome.error) {
+            treeFailed(i, *outcome.error);
+            reportSkipped(i);
+            // The trees after it drew from positions that counted its draws:
+            // they are reconciled again from where they start without them.
+            parallel->forgetFrom(i + 1);
+            uint64_t next = draws;
+            for (size_t j = i + 1; j < treeCount; ++j) {
+                if (trees.geneTrees[j]->skipped()) continue;
+                parallel->add(j, *trees.geneTrees[j], start, next);
+                next += treeDraws[j];
+            }
+            continue;
+        }
+        draws += treeDraws[i];
         consumer.consume(outcome.result);
     }
     parallel.reset();

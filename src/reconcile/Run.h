@@ -16,6 +16,7 @@
 #include <ostream>
 #include <vector>
 
+#include "base/Failure.h"
 #include "base/RunSettings.h"
 #include "base/RandomSequence.h"
 #include "reconcile/ParallelRun.h"
@@ -39,11 +40,23 @@ public:
     // sequential run leaves it.
     void reconcileAll();
 
+    // Gene trees skipped so far by a run that keeps going.
+    size_t skipped() const { return skippedTrees; }
+
 private:
     void prepareSpecies();
     void reconcileInParallel(int threads);
+    // The failure of gene tree i, its message naming the family if any.
+    Failure namedFailure(size_t i, const Failure& failure) const;
     // Gene trees before firstGeneTree were checked while they were read.
-    void checkShapes(size_t firstGeneTree) const;
+    void checkShapes(size_t firstGeneTree);
+    // Gene tree i cannot be reconciled: ends the run with the failure, or
+    // in a run that keeps going marks the tree skipped.
+    void treeFailed(size_t i, const Failure& failure);
+    // Maps the next gene tree; false when it is skipped.
+    bool mapNextTree();
+    // Hands the skipped tree i to the consumer, in its turn.
+    void reportSkipped(size_t i);
 
     const RunSettings& settings;
     TreeSet& trees;
@@ -64,4 +77,5 @@ private:
     size_t heldWhileReadingLimit = 0;   // results kept until the reading ends
     // Last, so that its workers end before what they read goes.
     std::unique_ptr<ParallelRun> parallel;
+    size_t skippedTrees = 0;
 };

@@ -14,4 +14,6 @@ struct TreeReconciliation {
     std::vector<ReconciledNode> nodes;  // post-order: child 0's subtree, child 1's, the node
     long long cost = 0;
     int duplications = 0, transfers = 0, losses = 0;
+    long long reportedLosses = 0;  // the loss figure of the report's cost line
+    int optimalRoots = 0;  // for an optimally rooted tree: the edges whose rooting costs the minimum
 };

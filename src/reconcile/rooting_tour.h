@@ -32,15 +32,17 @@ inline GeneNode* sibling(GeneNode* v)
 // order: the input rooting (the root itself, at rootCost), then the nodes
 // below the root's children in pre-order. recompute(w, a, b) rewrites the
 // row of w from the rows of a and b; rootCost() is the cheapest cell of the
-// root's row.
+// root's row. When cheapestCount is given, it receives the number of edges
+// whose rooting reaches the cheapest cost.
 template <class Recompute, class RootCost>
 GeneNode* cheapestRootingEdge(GeneNode* root, int inputRootingCost, Recompute&& recompute,
-                                    RootCost&& rootCost)
+                                    RootCost&& rootCost, int* cheapestCount = nullptr)
 {
     using rooting_detail::sibling;
     using rooting_detail::tourError;
     GeneNode* best = root;
     int bestCost = inputRootingCost;
+    int ties = 1;
     // Rows below v hold their own subtrees again; the root row is placed on
     // the edge above v.
     auto restore = [&](GeneNode* node) {
@@ -74,6 +76,9 @@ GeneNode* cheapestRootingEdge(GeneNode* root, int inputRootingCost, Recompute&& 
         if (cost < bestCost) {
             bestCost = cost;
             best = node;
+            ties = 1;
+        } else if (cost == bestCost) {
+            ++ties;
         }
     };
 
@@ -82,5 +87,6 @@ GeneNode* cheapestRootingEdge(GeneNode* root, int inputRootingCost, Recompute&& 
         if (node != root && !node->isLeaf()) restore(node);
     };
     walkTree(root, evaluate, restoreInner, restoreInner);
+    if (cheapestCount) *cheapestCount = ties;
     return best;
 }

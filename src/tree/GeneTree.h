@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <utility>
 
 #include "io/ParsedTree.h"
@@ -27,4 +28,9 @@ public:
     void markOuterLeaves();
 
     bool rooted = true;  // false when the input marked the tree "[&U]"
+    std::string family;  // the family's name in a families run; empty otherwise
+    // Why the tree is not reconciled, once a run that keeps going found a
+    // failure in it; empty for a tree that is.
+    std::string skipReason;
+    bool skipped() const { return !skipReason.empty(); }
 };

@@ -1,9 +1,12 @@
 #include "tree/TreeSet.h"
 
+#include <fstream>
+#include <ios>
 #include <string>
 
 #include "base/Failure.h"
 #include "io/NewickReader.h"
+#include "io/StandardNewickReader.h"
 
 namespace {
 
@@ -45,16 +48,27 @@ bool readMarkers(Input& in, bool afterGeneTree)
 void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progress, TreeReadObserver* observer)
 {
     NewickReader reader(in, random);
+    StandardNewickReader standardReader(in, random);
+    const bool standard = grammar == NewickGrammar::Standard;
+    StandardNewickReader::TreeFacts facts;
     ParsedTree species;
-    if (!reader.read(species)) fail("missing input for species tree " + in.getLastPos());
+    const bool speciesFound =
+        standard ? standardReader.read(species, false, false, facts) : reader.read(species);
+    if (!speciesFound) fail("missing input for species tree " + in.getLastPos());
     speciesTree = std::make_unique<SpeciesTree>(std::move(species));
     if (progress) *progress << "input species tree of " << speciesTree->leaves.size() << " taxa\n";
     if (observer) observer->speciesTreeRead(*this);
 
     while (true) {
-        const bool rooted = readMarkers(in, !geneTrees.empty());
         ParsedTree parsed;
-        if (!reader.read(parsed)) break;
+        bool rooted = true;
+        if (standard) {
+            if (!standardReader.read(parsed, true, genesUnrootedByDefault, facts)) break;
+            rooted = facts.rooted;
+        } else {
+            rooted = readMarkers(in, !geneTrees.empty());
+            if (!reader.read(parsed)) break;
+        }
         geneTrees.push_back(std::make_unique<GeneTree>(std::move(parsed)));
         GeneTree& tree = *geneTrees.back();
         tree.rooted = rooted;
@@ -66,6 +80,99 @@ void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progres
 
     if (geneTrees.empty()) fail("missing input for gene trees " + in.getLastPos());
     if (progress) *progress << geneTrees.size() << " input gene trees total\n";
+}
+
+namespace {
+
+// Runs read with the messages of its failures after prefix.
+template <class Read>
+void failingWith(const std::string& prefix, Read&& read)
+{
+    try {
+        read();
+    } catch (const Failure& failure) {
+        throw Failure(prefix + failure.message, failure.channel);
+    } catch (const std::ios_base::failure& failure) {
+        // A file that opens but cannot be read: a folder, a device that fails.
+        throw Failure(prefix + "cannot read the file: " + failure.code().message());
+    }
+}
+
+// A stream that opens but cannot be read (a folder) reads as an empty file.
+void openOrFail(std::ifstream& in, const std::string& fileName, const std::string& what)
+{
+    in.open(fileName);
+    if (!in) fail(what + " " + fileName + " not found");
+}
+
+}  // namespace
+
+void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<FamilyEntry>& families,
+                           RandomSequence& random, std::ostream* progress, TreeReadObserver* observer)
+{
+    {
+        std::ifstream file;
+        openOrFail(file, speciesFile, "species file");
+        Input in(file);
+        StandardNewickReader reader(in, random);
+        StandardNewickReader::TreeFacts facts;
+        ParsedTree species;
+        failingWith("species file " + speciesFile + ": ", [&] {
+            if (!reader.read(species, false, false, facts)) fail("no tree in the file");
+            ParsedTree more;
+            if (reader.read(more, false, false, facts)) fail("more than one tree in the file");
+        });
+        speciesTree = std::make_unique<SpeciesTree>(std::move(species));
+    }
+    if (progress) *progress << "input species tree of " << speciesTree->leaves.size() << " taxa\n";
+    if (observer) observer->speciesTreeRead(*this);
+
+    for (const FamilyEntry& family : families) {
+        ParsedTree parsed;
+        StandardNewickReader::TreeFacts facts;
+        std::string reason;
+        try {
+            std::ifstream file;
+            openOrFail(file, family.geneTreeFile, "gene tree file");
+            failingWith("file " + family.geneTreeFile + ": ", [&] {
+                Input in(file);
+                StandardNewickReader reader(in, random);
+                reader.warningPrefix = "family " + family.name + ": ";
+                if (!reader.read(parsed, true, true, facts)) fail("no tree in the file");
+                ParsedTree more;
+                StandardNewickReader::TreeFacts moreFacts;
+                if (reader.read(more, true, true, moreFacts)) fail("more than one tree in the file");
+            });
+        } catch (const Failure& failure) {
+            if (!keepGoing) throw Failure("family " + family.name + ": " + failure.message, failure.channel);
+            reason = failure.message;
+        }
+        if (!reason.empty()) {
+            geneTrees.push_back(std::make_unique<GeneTree>());
+            geneTrees.back()->family = family.name;
+            geneTrees.back()->rooted = false;
+            geneTrees.back()->skipReason = reason;
+            familyMapFiles.push_back(family.mappingFile);
+            if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
+            continue;
+        }
+        geneTrees.push_back(std::make_unique<GeneTree>(std::move(parsed)));
+        familyMapFiles.push_back(family.mappingFile);
+        GeneTree& tree = *geneTrees.back();
+        tree.rooted = facts.rooted;
+        tree.family = family.name;
+        if (progress)
+            *progress << (tree.rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
+                      << " taxa\n";
+        if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
+    }
+    if (progress) *progress << geneTrees.size() << " input gene trees total\n";
+}
+
+std::string TreeSet::familyPrefix(size_t i) const
+{
+    const std::string& family = geneTrees[i]->family;
+    return family.empty() ? std::string() : "family " + family + ": ";
 }
 
 void TreeSet::createLeafMapping(const LeafMappingRule& rule)
@@ -87,16 +194,27 @@ void TreeSet::prepareLeafMapping(const LeafMappingRule& rule)
 void TreeSet::mapNextTree()
 {
     const size_t i = mappedTrees;
-    auto speciesOf = [&](const std::string& gene) {
-        if (mapping.mapFile) return listedSpecies(mapFileLines, gene);
-        if (mapping.prefixSeparator) return speciesByPrefix(*speciesLeaves, gene, *mapping.prefixSeparator);
-        return speciesNamed(*speciesLeaves, gene);
-    };
-    for (GeneNode* leaf : geneTrees[i]->leaves) {
-        if (leaf->name().empty()) fail("gene tree " + std::to_string(i + 1) + " has a leaf without a name");
-        SpeciesNode* found = speciesOf(leaf->name());
-        if (!found) fail("species \"" + leaf->name() + "\" is not covered in the species tree");
-        leaf->primaryMapping = found;
+    if (geneTrees[i]->skipped()) {
+        ++mappedTrees;
+        return;
     }
+    const bool ownMap = i < familyMapFiles.size() && familyMapFiles[i];
+    failingWith("", [&] {
+        GeneSpeciesMap familyLines;
+        if (ownMap) familyLines = readGeneSpeciesMapFile(*familyMapFiles[i], *speciesLeaves, true);
+        auto speciesOf = [&](const std::string& gene) {
+            if (ownMap) return listedSpecies(familyLines, gene);
+            if (mapping.mapFile) return listedSpecies(mapFileLines, gene);
+            if (mapping.prefixSeparator) return speciesByPrefix(*speciesLeaves, gene, *mapping.prefixSeparator);
+            if (mapping.suffixSeparator) return speciesBySuffix(*speciesLeaves, gene, *mapping.suffixSeparator);
+            return speciesNamed(*speciesLeaves, gene);
+        };
+        for (GeneNode* leaf : geneTrees[i]->leaves) {
+            if (leaf->name().empty()) fail("gene tree " + std::to_string(i + 1) + " has a leaf without a name");
+            SpeciesNode* found = speciesOf(leaf->name());
+            if (!found) fail("species \"" + leaf->name() + "\" is not covered in the species tree");
+            leaf->primaryMapping = found;
+        }
+    });
     ++mappedTrees;
 }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "base/LeafMappingRule.h"
+#include "base/NewickGrammar.h"
 #include "base/RandomSequence.h"
 #include "io/Input.h"
+#include "io/families_file.h"
 #include "tree/GeneTree.h"
 #include "tree/SpeciesTree.h"
 #include "tree/TreeReadObserver.h"
@@ -24,19 +26,43 @@ public:
     void readTrees(Input& in, RandomSequence& random, std::ostream* progress,
                    TreeReadObserver* observer = nullptr);
 
+    // Reads the species tree from speciesFile and the one gene tree of every
+    // family from its file, in the standard notation, gene trees unrooted
+    // unless marked "[&R]"; tells the observer as readTrees does. Errors name
+    // the species file, or the family and its file.
+    void readFamilies(const std::string& speciesFile, const std::vector<FamilyEntry>& families,
+                      RandomSequence& random, std::ostream* progress, TreeReadObserver* observer = nullptr);
+
+    // "family NAME: " for a gene tree of a families run, else "": what the
+    // messages about gene tree i begin with.
+    std::string familyPrefix(size_t i) const;
+
+    // The notation readTrees reads; with the standard one, gene trees without
+    // a marker are unrooted when genesUnrootedByDefault is set.
+    NewickGrammar grammar = NewickGrammar::Dtlrec;
+    bool genesUnrootedByDefault = false;
+    // A family whose file cannot be read is kept as an empty gene tree with
+    // its skip reason instead of ending the reading.
+    bool keepGoing = false;
+
     // Maps every gene leaf to its species leaf by the rule. Trees mapped
     // already by mapNextTree keep their mapping.
     void createLeafMapping(const LeafMappingRule& rule);
     // The steps of createLeafMapping, for mapping trees as they are read:
     // index the species leaves and read the map file, once (the rule of the
-    // first call holds for all); then map the leaves of gene tree mappedTrees
-    // and count it.
+    // first call holds for all); then map the leaves of gene tree
+    // mappedTrees (nothing for a skipped tree) and count it. Its failures do
+    // not name the family (familyPrefix gives what does) and leave the tree
+    // uncounted.
     void prepareLeafMapping(const LeafMappingRule& rule);
     void mapNextTree();
 
     std::unique_ptr<SpeciesTree> speciesTree;
     std::vector<std::unique_ptr<GeneTree>> geneTrees;  // input order, rooted and unrooted alike
     size_t mappedTrees = 0;  // gene trees 0 to mappedTrees - 1 have their leaves mapped
+    // Of a families run, by gene tree: the family's map file; empty for
+    // trees read by readTrees.
+    std::vector<std::optional<std::string>> familyMapFiles;
 
 private:
     // Set by prepareLeafMapping.

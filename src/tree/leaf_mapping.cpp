@@ -43,6 +43,13 @@ SpeciesNode* speciesByPrefix(const SpeciesLeafIndex& species, std::string_view n
     return nullptr;
 }
 
+SpeciesNode* speciesBySuffix(const SpeciesLeafIndex& species, std::string_view name, char separator)
+{
+    for (size_t at = name.find(separator); at != std::string_view::npos; at = name.find(separator, at + 1))
+        if (SpeciesNode* leaf = speciesNamed(species, name.substr(at + 1))) return leaf;
+    return nullptr;
+}
+
 GeneSpeciesMap readGeneSpeciesMap(std::istream& in, const std::string& fileName, const SpeciesLeafIndex& species)
 {
     GeneSpeciesMap map;
@@ -50,10 +57,10 @@ GeneSpeciesMap readGeneSpeciesMap(std::istream& in, const std::string& fileName,
     return map;
 }
 
-GeneSpeciesMap readGeneSpeciesMapFile(const std::string& fileName, const SpeciesLeafIndex& species)
+GeneSpeciesMap readGeneSpeciesMapFile(const std::string& fileName, const SpeciesLeafIndex& species, bool skipMark)
 {
     GeneSpeciesMap map;
-    readMapFile(fileName, addTo(map, fileName, species));
+    readMapFile(fileName, addTo(map, fileName, species), skipMark);
     return map;
 }
 

@@ -27,13 +27,19 @@ SpeciesNode* speciesNamed(const SpeciesLeafIndex& species, std::string_view name
 // an occurrence of separator; null when no such prefix names one.
 SpeciesNode* speciesByPrefix(const SpeciesLeafIndex& species, std::string_view name, char separator);
 
+// The species leaf named by the longest suffix of name that begins just
+// after an occurrence of separator; null when no such suffix names one.
+SpeciesNode* speciesBySuffix(const SpeciesLeafIndex& species, std::string_view name, char separator);
+
 // The lines of a map file, fileName serving the messages. Fails at the first
 // line that is not two words, names a species that is not a species leaf or
 // lists a gene again with another species, checked in this order line by line.
 GeneSpeciesMap readGeneSpeciesMap(std::istream& in, const std::string& fileName,
                                   const SpeciesLeafIndex& species);
 // The same from the file; fails when it cannot be read.
-GeneSpeciesMap readGeneSpeciesMapFile(const std::string& fileName, const SpeciesLeafIndex& species);
+// With skipMark, a UTF-8 byte-order mark at the start is skipped.
+GeneSpeciesMap readGeneSpeciesMapFile(const std::string& fileName, const SpeciesLeafIndex& species,
+                                      bool skipMark = false);
 
 // The species leaf a map lists for gene; null when it is not listed.
 SpeciesNode* listedSpecies(const GeneSpeciesMap& map, const std::string& gene);

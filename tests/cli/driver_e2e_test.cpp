@@ -92,7 +92,14 @@ std::string usage(const std::string& program)
            "  -q, --quiet                 no process output\n"
            "  -s, --summary               only output summary statistics\n"
            "  -v, --version               version number\n"
-           "  -h, --help                  brief help message\n";
+           "  -h, --help                  brief help message\n"
+           "      --sep-end <character>   map a gene leaf to the species leaf named by the longest end of its name after this character\n"
+           "      --newick dtlrec|standard  the Newick notation of the input: dtlrec's own [default] or that of phylogenetics programs\n"
+           "      --species <file>        with --families: the species tree (in place of -i)\n"
+           "      --families <file>       with --species: the gene tree families, in GeneRax's families-file format\n"
+           "      --family-table <file>   write one tab-separated line per family (per gene tree) with its totals\n"
+           "      --keep-going            skip a family (gene tree) that cannot be reconciled, with a warning; exit status 3\n"
+           "      --run-info <file>       write the record of the run (version, command line, seed, settings, inputs, totals) as JSON\n";
 }
 
 std::string unknown(const std::string& word, const std::string& program = "dtlrec")

@@ -233,6 +233,36 @@ std::vector<EndToEndCase> errorCases()
     };
 }
 
+// --sep-end: the longest end after the separator that names a species leaf,
+// and --map with a file of species lines.
+std::vector<EndToEndCase> endSeparatorCases()
+{
+    const std::string endSpecies = "((a,b_a),c);\n";
+    const std::string endSpeciesNewick = "((a,b_a)n2,c)n1;";
+    return {
+        {.name = "LongestMatchingEnd", .args = {"-q", "--seed", "1", "--sep-end", "_"},
+         .input = endSpecies + "((g1_a,g2_b_a),x_y_c);\n",
+         .out = report(endSpeciesNewick, "g1_a", "g2_b_a", "x_y_c")},
+        {.name = "EndOtherCharacter", .args = {"-q", "--seed", "1", "--sep-end", "|"},
+         .input = kSpecies + "(('g1|a','g2|b'),'g3|c');\n", .out = report(kSpeciesNewick, "g1|a", "g2|b", "g3|c")},
+        {.name = "NoEndNamesASpecies", .args = {"-q", "--seed", "1", "--sep-end", "_"},
+         .input = endSpecies + "((g1_a,g2_b_a),c_);\n", .err = notCovered("c_"), .status = 1},
+        {.name = "EndSeparatorTwoCharacters", .args = {"-q", "--sep-end", "__"},
+         .err = "ERROR: invalid value of argument --sep-end __\n", .status = 1},
+        {.name = "EndWithPrefix", .args = {"-q", "--sep", "_", "--sep-end", "_"},
+         .err = "ERROR: options --sep and --sep-end cannot be used together\n", .status = 1},
+        {.name = "EndWithMap", .args = {"-q", "--map", kMap, "--sep-end", "_"},
+         .err = "ERROR: options --map and --sep-end cannot be used together\n", .status = 1,
+         .inputFile = "x1 a\n"},
+        {.name = "MapOfSpeciesLines", .args = {"-q", "--seed", "1", "--map", kMap}, .input = kGenes,
+         .out = report(kSpeciesNewick, "x1", "y2", "z3"), .inputFile = "# species\na:x1\nb:y2;w9\nc:z3\n"},
+        {.name = "MapOfSpeciesLinesWithATwoWordLine", .args = {"-q", "--seed", "1", "--map", kMap},
+         .input = kGenes, .err = mapLineError(2, "expected a line SPECIES:GENE1;GENE2;... as the first line of the file has it"),
+         .status = 1, .inputFile = "a:x1\ny2 b\n"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(EndSeparator, MappingCases, testing::ValuesIn(endSeparatorCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(Separator, MappingCases, testing::ValuesIn(separatorCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(MapFile, MappingCases, testing::ValuesIn(mapFileCases()), caseName);
 INSTANTIATE_TEST_SUITE_P(Errors, MappingCases, testing::ValuesIn(errorCases()), caseName);

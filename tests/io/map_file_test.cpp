@@ -69,6 +69,52 @@ TEST(MapFile, ErrorsComeInLineOrder)
     }
 }
 
+// A first line of one word with a ":" makes the file one of species lines,
+// each handing on its genes in order; the form holds for the whole file.
+TEST(MapFile, SpeciesLinesHandOnEveryGene)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"HUMAN:g1;g2;g3\nMOUSE:g4\n", {"1:g1=HUMAN", "1:g2=HUMAN", "1:g3=HUMAN", "2:g4=MOUSE"}},
+        {"# GeneRax\n\n  a:x;y;\r\n", {"3:x=a", "3:y=a"}},  // a ";" may end the list
+        {"a:g.1;g-2;g|3\n", {"1:g.1=a", "1:g-2=a", "1:g|3=a"}},
+        {"a b:c\n", {"1:a=b:c"}},  // two words: the two-word form, ":" is part of a name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(linesOf(c.text), c.lines);
+    }
+}
+
+// A line that fits neither form is refused with the form the file is read in.
+TEST(MapFile, LineOfTheOtherFormNamesTheFormExpected)
+{
+    const std::string speciesForm = "expected a line SPECIES:GENE1;GENE2;... as the first line of the file has it";
+    const std::string twoWords = "expected a gene leaf name and a species leaf name";
+    struct Case {
+        const char* text;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a:x\ng1 b\n", "line 2: " + speciesForm},
+        {"a:x\nb\n", "line 2: " + speciesForm},
+        {"a:x\nb:\n", "line 2: " + speciesForm},
+        {"a:x\n:y\n", "line 2: " + speciesForm},
+        {"a:x;;y\n", "line 1: " + speciesForm},
+        {"a:x:y\n", "line 1: " + speciesForm},
+        {"g1 a\nb:x;y\n", "line 2: " + twoWords},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        EXPECT_EQ(errorTextOf([&] { readMapFileLines(in, "m.txt", [](int, const std::string&, const std::string&) {}); }),
+                  "ERROR: map file m.txt " + c.err + "\n");
+    }
+}
+
 TEST(MapFile, MissingFileFailsByName)
 {
     EXPECT_THAT(errorTextOf([] { readMapFile("/nonexistent/map.txt", [](int, const std::string&, const std::string&) {}); }),

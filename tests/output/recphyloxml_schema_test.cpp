@@ -60,7 +60,12 @@ TEST_F(RecPhyloXmlSchema, RejectsBrokenDocuments)
          "<duplication speciesLocation=\"a\"/><note/>"},
         {"unknown attribute", "<duplication speciesLocation=\"a\"/>", "<duplication speciesLocation=\"a\" when=\"1\"/>"},
         {"unknown element in the species tree", "<clade><name>c</name></clade>",
-         "<clade><name>c</name><branch_length>1</branch_length></clade>"},
+         "<clade><name>c</name><note>1</note></clade>"},
+        // A families run gives species clades their branch lengths: numbers.
+        {"branch length that is no number", "<clade><name>c</name></clade>",
+         "<clade><name>c</name><branch_length>x</branch_length></clade>"},
+        {"branch length after the children", "<clade><name>b</name></clade>\n        </clade>",
+         "<clade><name>b</name></clade>\n        <branch_length>1</branch_length></clade>"},
         {"loss without speciesLocation", "<loss speciesLocation=\"b\"/>", "<loss/>"},
         {"speciation without speciesLocation", "<speciation speciesLocation=\"n1\"/>", "<speciation/>"},
         {"branchingOut without speciesLocation", "<branchingOut speciesLocation=\"b\"/>", "<branchingOut/>"},

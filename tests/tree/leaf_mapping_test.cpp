@@ -61,6 +61,49 @@ TEST_F(LeafMappingTest, PrefixRuleTakesTheLongestPrefixThatNamesASpeciesLeaf)
     }
 }
 
+TEST_F(LeafMappingTest, SuffixRuleTakesTheLongestEndThatNamesASpeciesLeaf)
+{
+    struct Case {
+        const char* gene;
+        char separator;
+        const char* species;
+    };
+    const Case cases[] = {
+        {"g12|x", '|', "x"},
+        {"BRCA1_Nandina_domestica", '_', "Nandina_domestica"},
+        {"BRCA1_Nandina", '_', "Nandina"},
+        {"1_a_b_c", '_', "a_b_c"},
+        {"1_b_c", '_', "(none)"},  // "b_c" and "c" name no leaf
+        {"_a", '_', "a"},
+        {"a_", '_', "(none)"},
+        {"a", '_', "(none)"},
+        {"", '_', "(none)"},
+        {"g.x.y", '.', "x.y"},
+        {"g-x-", '-', "x-"},
+        {"g_x.y", '_', "x.y"},
+        {"g|Nandina_all", '|', "(none)"},  // an inner node is no leaf
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gene) + " with " + c.separator);
+        EXPECT_EQ(nameOf(speciesBySuffix(species, c.gene, c.separator)), c.species);
+    }
+}
+
+TEST_F(LeafMappingTest, SpeciesLinesMapEveryGeneAndAreCheckedLikeLines)
+{
+    std::istringstream in("Nandina:g1;g2\nx.y:g3\n");
+    const GeneSpeciesMap map = readGeneSpeciesMap(in, "m.txt", species);
+    EXPECT_EQ(nameOf(listedSpecies(map, "g1")), "Nandina");
+    EXPECT_EQ(nameOf(listedSpecies(map, "g2")), "Nandina");
+    EXPECT_EQ(nameOf(listedSpecies(map, "g3")), "x.y");
+    std::istringstream unknown("a:g1\nzz:g2\n");
+    EXPECT_EQ(errorTextOf([&] { readGeneSpeciesMap(unknown, "m.txt", species); }),
+              "ERROR: map file m.txt line 2: \"zz\" is not a species leaf\n");
+    std::istringstream twice("a:g1\nx:g2;g1\n");
+    EXPECT_EQ(errorTextOf([&] { readGeneSpeciesMap(twice, "m.txt", species); }),
+              "ERROR: map file m.txt line 2: gene leaf \"g1\" is already mapped to \"a\"\n");
+}
+
 TEST_F(LeafMappingTest, EqualNamesFindOnlyLeaves)
 {
     EXPECT_EQ(nameOf(speciesNamed(species, "a_b_c")), "a_b_c");

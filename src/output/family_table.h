@@ -1,0 +1,20 @@
+// The tab-separated table of a run's families: one row per gene tree, after a
+// header, with the tree's number, its family (the family's name in a families
+// run, else the tree's number), whether it was reconciled, and its totals.
+#pragma once
+
+#include <string>
+
+#include "output/TextOutput.h"
+#include "reconcile/TreeReconciliation.h"
+#include "tree/GeneTree.h"
+
+// The header line, ended by a line end.
+extern const char kFamilyTableHeader[];
+
+// The family column's text of gene tree number (from 1) tree.
+std::string familyLabel(const GeneTree& tree, int number);
+
+void appendFamilyRow(TextOutput& out, const TreeReconciliation& tree);
+// A gene tree that was skipped, for the reason given.
+void appendSkippedFamilyRow(TextOutput& out, const GeneTree& tree, int number, const std::string& reason);
