@@ -2,6 +2,8 @@
 // command line, and every layer below reads it as a const reference.
 #pragma once
 
+#include <string>
+
 #include "base/EventCosts.h"
 #include "base/LeafMappingRule.h"
 #include "base/NewickGrammar.h"
@@ -34,9 +36,9 @@ struct RunSettings {
     bool quiet = true;     // no progress and settings lines on standard output
     bool summary = false;  // only the totals over all gene trees
     // The picture (--svg): how many transfer highways it draws, and which
-    // gene tree it draws inside the species tree (its number from 1; 0 for
-    // the single gene tree of a run that has only one).
+    // gene tree it draws inside the species tree: a family's name, or its
+    // number from 1; empty for the single gene tree of a run that has only one.
     int svgTransfers = 20;
-    int svgFamily = 0;
+    std::string svgFamily;
     bool keepGoing = false;  // a gene tree that fails is skipped, not the end of the run
 };

@@ -57,7 +57,7 @@ LeafMappingRule readLeafMapping(OptionTable& options)
     return rule;
 }
 
-// The number of highways of the picture (0 or more) and its gene tree (1 or more).
+// The number of highways of the picture (0 or more) and its gene tree.
 void readPictureSettings(OptionTable& options, RunSettings& settings)
 {
     if (Argument* argument = options.lookup("--svg-transfers")) {
@@ -65,8 +65,10 @@ void readPictureSettings(OptionTable& options, RunSettings& settings)
         if (settings.svgTransfers < 0) invalidValue(*argument);
     }
     if (Argument* argument = options.lookup("--svg-family")) {
-        argument->convert(settings.svgFamily);
-        if (settings.svgFamily < 1) invalidValue(*argument);
+        // A number names a gene tree from 1; anything else a family.
+        if (argument->value.empty() || argument->value.find_first_not_of('0') == std::string::npos)
+            invalidValue(*argument);
+        settings.svgFamily = argument->value;
     }
 }
 

@@ -29,7 +29,7 @@ void printUsage(const std::string& program)
               << "      --species-counts <file> write the events summed per species node as a tab-separated table\n"
               << "      --svg <file>            draw the events summed per species branch, and the most frequent transfers, as an SVG picture\n"
               << "      --svg-transfers <number> transfer highways the picture draws, the most frequent pairs (default 20)\n"
-              << "      --svg-family <number>   the gene tree (by its number) the picture draws inside the species tree\n"
+              << "      --svg-family <name>     the family (by its name, or a gene tree by its number) the picture draws inside the species tree\n"
               << "  -q, --quiet                 no process output\n"
               << "  -s, --summary               only output summary statistics\n"
               << "  -v, --version               version number\n"

@@ -14,14 +14,14 @@ void RunOutputs::speciesPrepared(const SpeciesTree& speciesTree)
     report.emplace(settings, reportStream, speciesTree);
 }
 
-void RunOutputs::start(size_t geneTrees)
+void RunOutputs::start(const TreeSet& trees)
 {
     if (files.drawsPicture()) {
-        const std::string missing = missingFamily(settings.svgFamily, geneTrees);
+        const std::string missing = missingFamily(settings.svgFamily, trees);
         if (!missing.empty()) fail(missing);
     }
     if (files.any()) files.start(*species, settings);
-    progress.emplace(geneTrees, settings.quiet);
+    progress.emplace(trees.geneTrees.size(), settings.quiet);
 }
 
 void RunOutputs::prepare(TreeResult& result) const { report->prepare(result); }

@@ -7,6 +7,7 @@
 #include "reconcile/TreeResult.h"
 #include "tree/GeneTree.h"
 #include "tree/SpeciesTree.h"
+#include "tree/TreeSet.h"
 
 class ReconciliationConsumer {
 public:
@@ -16,7 +17,7 @@ public:
     // its nodes are numbered as the results refer to them.
     virtual void speciesPrepared(const SpeciesTree& species) = 0;
     // Before the first result, once the trees are read and checked.
-    virtual void start(size_t geneTrees) = 0;
+    virtual void start(const TreeSet& trees) = 0;
     // On the thread that reconciled the tree, right after it and while the
     // tree stays as reconciled: formats what can be formatted apart from the
     // other trees. It may run on several threads at once, so it changes

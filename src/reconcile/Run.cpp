@@ -132,7 +132,7 @@ void Run::reconcileAll()
     if (threads > 1 || parallel) {
         reconcileInParallel(threads);
     } else {
-        consumer.start(treeCount);
+        consumer.start(trees);
         if (!reconciler) reconciler.emplace(settings, *species, *memoryForTables);
         for (size_t i = 0; i < treeCount; ++i) {
             GeneTree& tree = *trees.geneTrees[i];
@@ -185,7 +185,7 @@ void Run::reconcileInParallel(int threads)
         draws += treeDraws[i];
     }
     // After the workers are started, so that no warning meets the progress line.
-    consumer.start(treeCount);
+    consumer.start(trees);
     draws = 0;
     for (size_t i = 0; i < treeCount; ++i) {
         if (trees.geneTrees[i]->skipped()) {

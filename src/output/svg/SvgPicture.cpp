@@ -283,7 +283,7 @@ void SvgPicture::add(const TreeReconciliation& tree)
 {
     ++trees;
     pairs.add(tree);
-    if (chosenFamily > 0) {
+    if (!chosenFamily.empty()) {
         if (isChosenFamily(chosenFamily, tree)) single = std::make_unique<SvgGeneTree>(tree);
     } else if (trees == 1) {
         single = std::make_unique<SvgGeneTree>(tree);

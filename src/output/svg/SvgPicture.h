@@ -29,7 +29,7 @@ public:
 private:
     const OutputSpecies& species;
     size_t highways;  // transfer pairs drawn, the most frequent first
-    int chosenFamily;
+    std::string chosenFamily;
     TransferPairCounts pairs;
     int trees = 0;
     std::unique_ptr<SvgGeneTree> single;  // the first tree, kept while it is the only one

@@ -1,10 +1,32 @@
 #include "output/svg/picture_family.h"
 
-bool isChosenFamily(int chosen, const TreeReconciliation& tree) { return chosen > 0 && tree.number == chosen; }
+namespace {
 
-std::string missingFamily(int chosen, size_t geneTrees)
+bool isNumber(const std::string& text)
 {
-    if (chosen <= 0 || static_cast<size_t>(chosen) <= geneTrees) return "";
-    return "--svg-family " + std::to_string(chosen) + ": the input holds " + std::to_string(geneTrees) +
-           (geneTrees == 1 ? " gene tree" : " gene trees");
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+bool isChosenFamily(const std::string& chosen, const TreeReconciliation& tree)
+{
+    if (chosen.empty()) return false;
+    if (isNumber(chosen)) return std::to_string(tree.number) == chosen.substr(chosen.find_first_not_of('0'));
+    return tree.tree->family == chosen;
+}
+
+std::string missingFamily(const std::string& chosen, const TreeSet& trees)
+{
+    if (chosen.empty()) return "";
+    const size_t count = trees.geneTrees.size();
+    if (isNumber(chosen)) {
+        const std::string digits = chosen.substr(chosen.find_first_not_of('0'));
+        if (digits.size() < 20 && std::stoull(digits) <= count) return "";
+        return "--svg-family " + chosen + ": the input holds " + std::to_string(count) +
+               (count == 1 ? " gene tree" : " gene trees");
+    }
+    for (const auto& tree : trees.geneTrees)
+        if (tree->family == chosen) return "";
+    return "--svg-family " + chosen + ": no family of that name";
 }

@@ -1,15 +1,16 @@
-// Which gene tree the picture draws inside the species tree. A family is
-// chosen by its number now; a lookup by name can join this one later.
+// Which gene tree the picture draws inside the species tree: --svg-family
+// names a family, or a gene tree by its number from 1.
 #pragma once
 
 #include <string>
 
 #include "reconcile/TreeReconciliation.h"
+#include "tree/TreeSet.h"
 
-// Whether tree is the family chosen with --svg-family (its number from 1).
-// With chosen 0 none is chosen, and the picture draws the single gene tree of
-// a run that has only one.
-bool isChosenFamily(int chosen, const TreeReconciliation& tree);
+// Whether tree is the one chosen with --svg-family; none is when chosen is
+// empty, and the picture then draws the single gene tree of a run that has
+// only one.
+bool isChosenFamily(const std::string& chosen, const TreeReconciliation& tree);
 
-// "" when the run's gene trees hold the chosen family, else why not.
-std::string missingFamily(int chosen, size_t geneTrees);
+// "" when the run's gene trees hold the chosen one, else why not.
+std::string missingFamily(const std::string& chosen, const TreeSet& trees);

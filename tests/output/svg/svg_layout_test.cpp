@@ -26,7 +26,7 @@ public:
     explicit PictureCollector(const RunSettings& settings) : settings(settings) {}
 
     void speciesPrepared(const SpeciesTree& tree) override { speciesTree = &tree; }
-    void start(size_t) override
+    void start(const TreeSet&) override
     {
         species = std::make_unique<OutputSpecies>(*speciesTree);
         counts = std::make_unique<SpeciesCounts>(*species);
@@ -111,7 +111,7 @@ class SvgLayoutBoxes : public testing::TestWithParam<LayoutCase> {};
 TEST_P(SvgLayoutBoxes, TextsAreAllThereApartAndUncrossed)
 {
     RunSettings settings;
-    settings.svgFamily = GetParam().family;
+    if (GetParam().family) settings.svgFamily = std::to_string(GetParam().family);
     RandomSequence random(3);
     TreeSet trees;
     readInto(trees, GetParam().input, random);

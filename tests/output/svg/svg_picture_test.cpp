@@ -259,6 +259,8 @@ TEST(SvgPictureOptions, HighwaysAndFamily)
     }
     EXPECT_EQ(runPicture({"--svg-family", "7"}, input).run.err, "ERROR: --svg-family 7: the input holds 6 gene trees\n");
     EXPECT_EQ(runPicture({"--svg-family", "0"}, input).run.err, "ERROR: invalid value of argument --svg-family 0\n");
+    EXPECT_EQ(runPicture({"--svg-family", "fam_x"}, input).run.err,
+              "ERROR: --svg-family fam_x: no family of that name\n");
     EXPECT_EQ(runPicture({"--svg-transfers=-1"}, input).run.err,
               "ERROR: invalid value of argument --svg-transfers -1\n");
 }
@@ -338,3 +340,20 @@ TEST(SvgPictureReadme, ExampleIsCurrent)
 }
 
 }  // namespace
+
+// In a families run a family is chosen by its name.
+TEST(SvgPictureOptions, FamilyByName)
+{
+    const std::string dir = makeTempDir();
+    const std::string examples = sourceDir() + "/examples/families/";
+    for (const auto& [family, tree] : {std::pair{"fam_iqtree", "2"}, std::pair{"fam_rooted", "3"}}) {
+        SCOPED_TRACE(family);
+        const RunResult run = runDtlrec({"-q", "-s", "--seed", "1", "--species", examples + "species.nwk", "--families",
+                                         examples + "families.txt", "--svg", dir + "/p.svg", "--svg-family", family});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<Row> drawn = elements(readFile(dir + "/p.svg"), "<g class=\"gene-tree\"", {"data-tree"});
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn.front().front(), tree);
+    }
+    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}
