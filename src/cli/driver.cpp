@@ -109,6 +109,8 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     if (Argument* argument = options.lookup("--run-info")) argument->convert(runInfoName.emplace());
     if (runInfoName) written.push_back({*runInfoName});
     if (inputs.empty()) inputs.push_back(NamedFile{inputName, STDIN_FILENO});
+    // The map file is read only after the outputs are opened.
+    if (settings.leafMapping.mapFile) inputs.push_back(NamedFile{*settings.leafMapping.mapFile});
     for (const NamedFile& read : inputs) checkDistinctFiles(read, written);
     std::ofstream outputFile;
     if (outputNamed) {

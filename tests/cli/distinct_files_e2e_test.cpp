@@ -58,6 +58,8 @@ TEST(DistinctFiles, AnOutputThatIsTheInputOrAnotherOutputIsRefusedBeforeAnything
          "output file hard.txt is the input file in.txt"},
         {"by another path", {"-i", "in.txt", "-o", "./in.txt"}, "", "", "output file ./in.txt is the input file in.txt"},
         {"over standard input", {"-o", "in.txt"}, "in.txt", "", "output file in.txt is the input file standard input"},
+        {"over the map file", {"-i", "in.txt", "--map", "map.txt", "--transfers", "./map.txt"}, "", "",
+         "output file ./map.txt is the input file map.txt"},
         {"two tables in one new file", {"-i", "in.txt", "--events", "x", "--transfers", "x"}, "", "",
          "output files x and x are the same file"},
         {"report and table in one file", {"-i", "in.txt", "-o", "x", "--events", "./x"}, "", "",
