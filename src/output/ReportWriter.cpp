@@ -13,14 +13,6 @@ ReportWriter::ReportWriter(const RunSettings& settings, std::ostream& out, const
     for (const SpeciesNode* node : species.nodes) speciesNames.push_back(&nodeName(node));
 }
 
-long long ReportWriter::reportedLosses(long long cost, long long duplications, long long transfers,
-                                       long long lost) const
-{
-    const EventCosts& costs = settings.costs;
-    if (costs.loss == 0) return lost;
-    return (cost - duplications * costs.duplication - transfers * costs.transfer) / costs.loss;
-}
-
 void ReportWriter::prepare(TreeResult& result) const
 {
     if (settings.summary) return;
@@ -48,7 +40,7 @@ void ReportWriter::prepare(TreeResult& result) const
     report.append(" (Duplications: ").append(std::to_string(tree.duplications));
     report.append(", Transfers: ").append(std::to_string(tree.transfers));
     report.append(", Losses: ")
-        .append(std::to_string(reportedLosses(tree.cost, tree.duplications, tree.transfers, tree.losses)))
+        .append(std::to_string(tree.reportedLosses))
         .append(")\n");
 }
 
@@ -73,14 +65,14 @@ void ReportWriter::write(const TreeResult& result)
 void ReportWriter::finish()
 {
     if (!settings.summary) return;
-    out << "\n\nTotal reconciliation cost: " << totalCost << " (Duplications: " << totalDuplications
-        << ", Transfers: " << totalTransfers
-        << ", Losses: " << reportedLosses(totalCost, totalDuplications, totalTransfers, totalLosses) << ")\n";
+    const auto [cost, duplications, transfers, losses] = totals();
+    out << "\n\nTotal reconciliation cost: " << cost << " (Duplications: " << duplications
+        << ", Transfers: " << transfers << ", Losses: " << losses << ")\n";
     out.flush();
 }
 
 std::array<long long, 4> ReportWriter::totals() const
 {
     return {totalCost, totalDuplications, totalTransfers,
-            reportedLosses(totalCost, totalDuplications, totalTransfers, totalLosses)};
+            settings.costs.reportedLosses(totalCost, totalDuplications, totalTransfers, totalLosses)};
 }

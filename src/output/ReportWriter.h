@@ -28,11 +28,6 @@ public:
     std::array<long long, 4> totals() const;
 
 private:
-    // Losses as the report counts them: what the cost leaves after the
-    // duplications and transfers, or, when losses are free, the lineages the
-    // back-track lost.
-    long long reportedLosses(long long cost, long long duplications, long long transfers, long long lost) const;
-
     const RunSettings& settings;
     std::ostream& out;
     std::string speciesNewick;

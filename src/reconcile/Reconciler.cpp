@@ -40,15 +40,8 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     }
     backTrack(tree);
     random = nullptr;
-    // As the report gives them: what the cost leaves after the duplications
-    // and transfers (additional transfer costs included), or, when losses
-    // are free, the lineages lost.
-    const EventCosts& costs = settings.costs;
     result.reportedLosses =
-        costs.loss == 0 ? result.losses
-                        : (result.cost - static_cast<long long>(result.duplications) * costs.duplication -
-                           static_cast<long long>(result.transfers) * costs.transfer) /
-                              costs.loss;
+        settings.costs.reportedLosses(result.cost, result.duplications, result.transfers, result.losses);
     return std::move(result);
 }
 
