@@ -76,6 +76,22 @@ void appendPath(std::string& out, const std::string& d, const char* extra)
     out += "/>\n";
 }
 
+// A straight line from (x0, y0): a guide runs level to x1, a leader to (x1, y1).
+void appendSegmentPath(std::string& out, const SvgSegment& segment, bool level, const char* extra)
+{
+    std::string way = "M";
+    appendFixed(way, segment.x0);
+    way += ' ';
+    appendFixed(way, segment.y0);
+    way += level ? 'H' : 'L';
+    appendFixed(way, segment.x1);
+    if (!level) {
+        way += ' ';
+        appendFixed(way, segment.y1);
+    }
+    appendPath(out, way, extra);
+}
+
 void appendBranches(std::string& out, const OutputSpecies& species, const SvgLayout& layout, const SpeciesCounts& counts,
                     long long maxEvents)
 {
@@ -121,32 +137,17 @@ void appendBranches(std::string& out, const OutputSpecies& species, const SvgLay
         out += "/>\n";
 
         const SvgSegment& guide = layout.guides[s];
-        if (guide.x0 != guide.x1) {
-            std::string way = "M";
-            appendFixed(way, guide.x0);
-            way += ' ';
-            appendFixed(way, guide.y0);
-            way += 'H';
-            appendFixed(way, guide.x1);
-            appendPath(out, way, " stroke=\"#b0b0b0\" stroke-width=\"0.8\" stroke-dasharray=\"1 3\"");
-        }
+        if (guide.x0 != guide.x1)
+            appendSegmentPath(out, guide, true, " stroke=\"#b0b0b0\" stroke-width=\"0.8\" stroke-dasharray=\"1 3\"");
         const SvgText& name = layout.names[s];
         if (!name.content.empty())
             appendTextElement(out, name, species.isLeaf(s) ? " fill=\"black\" stroke=\"none\"" : " fill=\"#606060\" stroke=\"none\"");
         const SvgText& label = layout.labels[s];
         if (!label.content.empty()) {
             const SvgSegment& leader = layout.leaders[s];
-            if (leader.x0 != leader.x1 || leader.y0 != leader.y1) {
-                std::string way = "M";
-                appendFixed(way, leader.x0);
-                way += ' ';
-                appendFixed(way, leader.y0);
-                way += 'L';
-                appendFixed(way, leader.x1);
-                way += ' ';
-                appendFixed(way, leader.y1);
-                appendPath(out, way, " stroke=\"#9a9a9a\" stroke-width=\"0.6\" stroke-dasharray=\"2 1.5\"");
-            }
+            if (leader.x0 != leader.x1 || leader.y0 != leader.y1)
+                appendSegmentPath(out, leader, false,
+                                  " stroke=\"#9a9a9a\" stroke-width=\"0.6\" stroke-dasharray=\"2 1.5\"");
             appendTextElement(out, label, " fill=\"#202020\" stroke=\"none\"");
         }
         out += "</g>\n";
