@@ -35,11 +35,12 @@ protected:
     }
 
     // Opens the writing end once the program has opened the reading end;
-    // false when the program ended before that.
+    // false when the program ended before that, or after a minute as a guard
+    // against a hang.
     bool openWhenProgramReads(RunningDtlrec& program)
     {
-        while ((writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
-            if (errno != ENXIO || program.exited()) return false;
+        for (int waited = 0; (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0; ++waited) {
+            if (errno != ENXIO || program.exited() || waited == 60000) return false;
             usleep(1000);
         }
         return true;

@@ -63,8 +63,10 @@ Child spawn(const std::vector<std::string>& args, const std::string& programName
 
 // Feeds stdinText to the child (closing its input at the end) while reading
 // both output streams until the child closes them; each fd is closed and set
-// to -1 when done.
-void exchange(int& inFd, int& outFd, int& errFd, const std::string& stdinText, RunResult& result)
+// to -1 when done. False when the streams are still open after
+// guardMilliseconds (-1: no limit).
+bool exchange(int& inFd, int& outFd, int& errFd, const std::string& stdinText, RunResult& result,
+              int guardMilliseconds = -1)
 {
     size_t written = 0;
     if (inFd >= 0 && stdinText.empty()) {
@@ -78,7 +80,9 @@ void exchange(int& inFd, int& outFd, int& errFd, const std::string& stdinText, R
         if (outFd >= 0) fds[count++] = {outFd, POLLIN, 0};
         if (errFd >= 0) fds[count++] = {errFd, POLLIN, 0};
         if (inFd >= 0) fds[count++] = {inFd, POLLOUT, 0};
-        if (poll(fds, count, -1) < 0) break;
+        const int ready = poll(fds, count, guardMilliseconds);
+        if (ready == 0) return false;
+        if (ready < 0) break;
         for (int i = 0; i < count; ++i) {
             if (!fds[i].revents) continue;
             if (fds[i].fd == inFd) {
@@ -102,6 +106,7 @@ void exchange(int& inFd, int& outFd, int& errFd, const std::string& stdinText, R
     }
     if (inFd >= 0) close(inFd);
     inFd = -1;
+    return true;
 }
 
 void decodeStatus(int status, RunResult& result)
@@ -204,7 +209,12 @@ void RunningDtlrec::sendSignal(int signal)
 RunResult RunningDtlrec::finish()
 {
     int noInput = -1;
-    exchange(noInput, outFd, errFd, "", result);
+    // A guard against a hang, which says where the process waited.
+    if (!exchange(noInput, outFd, errFd, "", result, 120000)) {
+        result.err += "[the process did not end within two minutes; it waited in " +
+                      readFile("/proc/" + std::to_string(pid) + "/wchan") + "]";
+        kill(pid, SIGKILL);
+    }
     if (!reaped && pid > 0) reaped = waitpid(pid, &waitStatus, 0) == pid;
     if (reaped) decodeStatus(waitStatus, result);
     return result;
