@@ -14,12 +14,14 @@
 #include "cli/distinct_files.h"
 #include "cli/options.h"
 #include "cli/run_info.h"
+#include "cli/sharded_run.h"
 #include "cli/usage.h"
 #include "io/Input.h"
 #include "io/families_file.h"
 #include "output/ReconciliationOutputs.h"
 #include "output/RunOutputs.h"
 #include "reconcile/Run.h"
+#include "shards/BothConsumers.h"
 #include "tree/TreeSet.h"
 
 namespace {
@@ -69,6 +71,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     const bool showVersion = flag(options, "-v", "--version");
     RunSettings settings = readRunSettings(options);
     settings.recipientSearch = recipientSearch;
+    const ShardPlan shardPlan = readShardPlan(options, seedArgument != nullptr);
     interruptQuiet = settings.quiet;
     std::ostream* progress = settings.quiet ? nullptr : &std::cout;
 
@@ -112,6 +115,8 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     // The map file is read only after the outputs are opened.
     if (settings.leafMapping.mapFile) inputs.push_back(NamedFile{*settings.leafMapping.mapFile});
     for (const NamedFile& read : inputs) checkDistinctFiles(read, written);
+    std::optional<ShardFolders> shardFolders;
+    if (shardPlan.merging) shardFolders.emplace(shardPlan.mergeFolders);
     std::ofstream outputFile;
     if (outputNamed) {
         if (progress) *progress << "Output file: " << outputName << std::endl;
@@ -124,7 +129,13 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         runInfoFile.open(*runInfoName, std::ios::out | std::ios::trunc | std::ios::binary);
         if (!runInfoFile) fail("Output file " + *runInfoName + " not created");
     }
-    std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile) : std::cout;
+    std::optional<ShardWriter> shardWriter;
+    if (shardPlan.shardFolder) shardWriter.emplace(*shardPlan.shardFolder);
+    // A shard that leaves its results in a folder prints its report only into a file named for it.
+    std::ostream nowhere(nullptr);
+    std::ostream& out = outputFile.is_open() ? static_cast<std::ostream&>(outputFile)
+                        : shardWriter        ? nowhere
+                                             : std::cout;
 
     const EventCosts& costs = settings.costs;
     const TransferCostRule& transfer = settings.transferCost;
@@ -149,13 +160,17 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     }
 
     RunOutputs outputs(settings, out, files);
+    std::optional<BothConsumers> outputsAndShard;
+    if (shardWriter) outputsAndShard.emplace(outputs, *shardWriter);
     std::time_t start = 0, end = 0;
     size_t skippedTrees = 0, treesRead = 0;
     {
         TreeSet trees;
         trees.grammar = settings.newick;
         trees.keepGoing = settings.keepGoing;
-        Run run(settings, trees, random, outputs, progress);
+        Run run(settings, trees, random, outputsAndShard ? static_cast<ReconciliationConsumer&>(*outputsAndShard) : outputs,
+                progress);
+        if (!shardPlan.reconcilesAll()) run.reconcileOnlyAfterReading();
         try {
             if (familiesNamed)
                 trees.readFamilies(speciesName, families, random, progress, &run);
@@ -168,10 +183,12 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         }
         start = std::time(nullptr);
         try {
-            run.reconcileAll();
+            reconcileAsPlanned(run, trees, settings, seed, shardPlan, shardWriter ? &*shardWriter : nullptr,
+                               shardFolders ? &*shardFolders : nullptr);
         } catch (const Failure&) {
             // The files keep the trees the report holds.
             outputs.finishEarly();
+            if (shardWriter) shardWriter->finishAfterFailure();
             throw;
         }
         end = std::time(nullptr);

@@ -12,11 +12,6 @@ void convertIfPresent(OptionTable& options, const char* word, int& target)
     if (Argument* argument = options.lookup(word)) argument->convert(target);
 }
 
-[[noreturn]] void invalidValue(const Argument& argument)
-{
-    fail("invalid value of argument " + argument.name + " " + argument.value);
-}
-
 // Gene trees reconciled at once: all hardware threads unless given.
 int readThreads(OptionTable& options)
 {
@@ -73,6 +68,11 @@ void readPictureSettings(OptionTable& options, RunSettings& settings)
 }
 
 }  // namespace
+
+void invalidValue(const Argument& argument)
+{
+    fail("invalid value of argument " + argument.name + " " + argument.value);
+}
 
 bool flag(OptionTable& options, const char* shortForm, const char* longForm)
 {

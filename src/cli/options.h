@@ -15,6 +15,9 @@ RunSettings readRunSettings(OptionTable& options);
 // The files of the machine-readable outputs.
 OutputFileNames readOutputFileNames(OptionTable& options);
 
+// Ends the run with the error for an option's bad value.
+[[noreturn]] void invalidValue(const Argument& argument);
+
 // True when the short or, only in its absence, the long form is present.
 bool flag(OptionTable& options, const char* shortForm, const char* longForm);
 

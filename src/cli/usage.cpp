@@ -40,6 +40,10 @@ void printUsage(const std::string& program)
               << "      --families <file>       with --species: the gene tree families, in GeneRax's families-file format\n"
               << "      --family-table <file>   write one tab-separated line per family (per gene tree) with its totals\n"
               << "      --keep-going            skip a family (gene tree) that cannot be reconciled, with a warning; exit status 3\n"
-              << "      --run-info <file>       write the record of the run (version, command line, seed, settings, inputs, totals) as JSON\n";
+              << "      --run-info <file>       write the record of the run (version, command line, seed, settings, inputs, totals) as JSON\n"
+              << "      --shard K/N             reconcile only the K-th of N shards of the gene trees (needs --seed)\n"
+              << "      --shard-dir <folder>    with --shard: leave the shard's results in this folder, for --merge\n"
+              << "      --merge <folders>       write the outputs of the whole run from the folders of all its shards, separated by commas\n"
+              << "      --merge-list <file>     as --merge, with the folders one per line of a file\n";
     std::cout.flush();
 }

@@ -62,10 +62,7 @@ void Reconciler::prepareGeneTree(GeneTree& tree)
 {
     const int m = static_cast<int>(tree.nodes.size());
     geneNodes.assign(tree.nodes.begin(), tree.nodes.end());
-    for (int i = 0; i < m; ++i) geneNodes[i]->idx = i;
-    for (GeneNode* node : geneNodes)
-        if (!node->isLeaf()) node->primaryMapping = nullptr;
-    mapByLca(tree.root, species.tree());
+    numberAndMapByLca(tree, species.tree());
 
     tables.reset(m, index.size());
     if (recipients) recipients->forgetRows(m);
@@ -214,6 +211,7 @@ void Reconciler::rootOnCheapestEdge(GeneTree& tree)
         root, rowMinimum(root->idx),
         [&](GeneNode* w, GeneNode* a, GeneNode* b) { computeRow(w, a->idx, b->idx); },
         [&] { return rowMinimum(root->idx); }, &result.optimalRoots);
+    result.rootedAbove = cheapest->idx;
     tree.reroot(cheapest);
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "base/Failure.h"
 #include "reconcile/TreeResult.h"
 #include "tree/GeneTree.h"
 #include "tree/SpeciesTree.h"
@@ -28,6 +29,9 @@ public:
     // In input order among the results: gene tree number (from 1) was
     // skipped for the reason given, in a run that keeps going.
     virtual void skipped(const GeneTree& /*tree*/, int /*number*/, const std::string& /*reason*/) {}
+    // Gene tree number (from 1) failed and its failure, as the reconciler
+    // gave it, ends the run.
+    virtual void failed(int /*number*/, const Failure& /*failure*/) {}
     // After the last tree.
     virtual void finish() = 0;
 };

@@ -39,7 +39,10 @@ void Run::checkShapes(size_t firstGeneTree)
 
 void Run::treeFailed(size_t i, const Failure& failure)
 {
-    if (!settings.keepGoing || failure.channel != Failure::Channel::ErrorStream) throw namedFailure(i, failure);
+    if (!settings.keepGoing || failure.channel != Failure::Channel::ErrorStream) {
+        consumer.failed(static_cast<int>(i) + 1, failure);
+        throw namedFailure(i, failure);
+    }
     trees.geneTrees[i]->skipReason = failure.message;
 }
 
@@ -65,7 +68,7 @@ void Run::prepareSpecies()
 void Run::speciesTreeRead(TreeSet&)
 {
     memoryForTables = availableMemoryBytes();
-    if (settings.threads < 2 || hasSingleChild(*trees.speciesTree)) return;
+    if (!startsWhileReading || settings.threads < 2 || hasSingleChild(*trees.speciesTree)) return;
     try {
         trees.prepareLeafMapping(settings.leafMapping);
     } catch (const Failure&) {
@@ -120,39 +123,99 @@ void Run::geneTreeRead(TreeSet&, size_t index)
 
 void Run::reconcileAll()
 {
+    prepareTrees();
+    reconcileTrees(0, trees.geneTrees.size());
+}
+
+void Run::prepareTrees()
+{
     trees.prepareLeafMapping(settings.leafMapping);
     while (trees.mappedTrees < trees.geneTrees.size()) mapNextTree();
     checkShapes(drawsOfTree.size());  // the trees before were checked while read
     prepareSpecies();
     if (!memoryForTables) memoryForTables = availableMemoryBytes();
+}
+
+std::vector<uint64_t> Run::drawsByTree()
+{
+    const int speciesNodes = species->index().size();
+    std::vector<uint64_t> draws(trees.geneTrees.size(), 0);
+    for (size_t i = 0; i < draws.size(); ++i)
+        if (!trees.geneTrees[i]->skipped()) draws[i] = reconciliationDraws(*trees.geneTrees[i], speciesNodes);
+    return draws;
+}
+
+void Run::reconcileTrees(size_t first, size_t last)
+{
     if (progress) *progress << "Computing...\n";
-    const size_t treeCount = trees.geneTrees.size();
+    const size_t treeCount = last - first;
     const int threads = settings.threads < static_cast<int>(treeCount) ? settings.threads : static_cast<int>(treeCount);
     // Trees may be running already, from the reading.
     if (threads > 1 || parallel) {
-        reconcileInParallel(threads);
+        reconcileInParallel(threads, first, last);
     } else {
-        consumer.start(trees);
-        if (!reconciler) reconciler.emplace(settings, *species, *memoryForTables);
-        for (size_t i = 0; i < treeCount; ++i) {
-            GeneTree& tree = *trees.geneTrees[i];
-            if (tree.skipped()) {
-                reportSkipped(i);
-                continue;
-            }
-            TreeResult result;
-            const RandomSequence before = random;
-            try {
-                result = TreeResult{reconciler->reconcile(tree, static_cast<int>(i) + 1, random), {}};
-            } catch (const Failure& failure) {
-                treeFailed(i, failure);
-                random = before;  // as if the tree had not been reconciled
-                reportSkipped(i);
-                continue;
-            }
-            consumer.prepare(result);
-            consumer.consume(result);
+        if (first > 0) {
+            const std::vector<uint64_t> draws = drawsByTree();
+            for (size_t i = 0; i < first; ++i) random.skip(draws[i]);
         }
+        consumer.start(trees);
+        for (size_t i = first; i < last; ++i) {
+            if (trees.geneTrees[i]->skipped()) {
+                reportSkipped(i);
+                continue;
+            }
+            if (std::optional<TreeResult> result = reconcileHere(i)) {
+                consumer.prepare(*result);
+                consumer.consume(*result);
+            }
+        }
+    }
+    consumer.finish();
+}
+
+std::optional<TreeResult> Run::reconcileHere(size_t i)
+{
+    if (!reconciler) reconciler.emplace(settings, *species, *memoryForTables);
+    const RandomSequence before = random;
+    try {
+        return TreeResult{reconciler->reconcile(*trees.geneTrees[i], static_cast<int>(i) + 1, random), {}};
+    } catch (const Failure& failure) {
+        treeFailed(i, failure);
+        random = before;  // as if the tree had not been reconciled
+        reportSkipped(i);
+        return std::nullopt;
+    }
+}
+
+void Run::reconcileWithStoredResults(StoredResults& stored)
+{
+    if (progress) *progress << "Computing...\n";
+    const std::vector<uint64_t> draws = drawsByTree();
+    consumer.start(trees);
+    uint64_t position = 0;  // of the next tree in the sequence
+    for (size_t i = 0; i < trees.geneTrees.size(); ++i) {
+        if (trees.geneTrees[i]->skipped()) {
+            reportSkipped(i);
+            continue;
+        }
+        std::optional<TreeOutcome> outcome = stored.take(i, *trees.geneTrees[i], position);
+        if (!outcome) {
+            if (std::optional<TreeResult> result = reconcileHere(i)) {
+                position += draws[i];
+                consumer.prepare(*result);
+                consumer.consume(*result);
+            }
+            continue;
+        }
+        if (outcome->error) {
+            treeFailed(i, *outcome->error);
+            reportSkipped(i);
+            continue;
+        }
+        random.skip(draws[i]);
+        position += draws[i];
+        consumer.prepare(outcome->result);
+        consumer.consume(outcome->result);
     }
     consumer.finish();
 }
@@ -164,7 +227,7 @@ void Run::reportSkipped(size_t i)
     consumer.skipped(tree, static_cast<int>(i) + 1, tree.skipReason);
 }
 
-void Run::reconcileInParallel(int threads)
+void Run::reconcileInParallel(int threads, size_t first, size_t last)
 {
     if (!parallel) parallel = std::make_unique<ParallelRun>(settings, *species, consumer, threads, *memoryForTables);
     const RandomSequence start = random;
@@ -175,19 +238,20 @@ void Run::reconcileInParallel(int threads)
     // of the trees before it that are not skipped.
     std::vector<uint64_t> treeDraws(treeCount, 0);
     uint64_t draws = 0;
-    for (size_t i = 0; i < treeCount; ++i) {
+    for (size_t i = 0; i < last; ++i) {
         GeneTree& tree = *trees.geneTrees[i];
         if (tree.skipped()) continue;
         // Counted before the tree is handed in, or while it was read: a worker
         // may be rerooting it.
         treeDraws[i] = i < drawsOfTree.size() ? drawsOfTree[i] : reconciliationDraws(tree, speciesNodes);
-        if (!parallel->has(i, start)) parallel->add(i, tree, start, draws);
+        if (i >= first && !parallel->has(i, start)) parallel->add(i, tree, start, draws);
         draws += treeDraws[i];
     }
     // After the workers are started, so that no warning meets the progress line.
     consumer.start(trees);
     draws = 0;
-    for (size_t i = 0; i < treeCount; ++i) {
+    for (size_t i = 0; i < first; ++i) draws += treeDraws[i];
+    for (size_t i = first; i < last; ++i) {
         if (trees.geneTrees[i]->skipped()) {
             reportSkipped(i);
             continue;
@@ -201,7 +265,7 @@ void Run::reconcileInParallel(int threads)
             // they are reconciled again from where they start without them.
             parallel->forgetFrom(i + 1);
             uint64_t next = draws;
-            for (size_t j = i + 1; j < treeCount; ++j) {
+            for (size_t j = i + 1; j < last; ++j) {
                 if (trees.geneTrees[j]->skipped()) continue;
                 parallel->add(j, *trees.geneTrees[j], start, next);
                 next += treeDraws[j];

@@ -23,6 +23,7 @@
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/ReconciliationConsumer.h"
 #include "reconcile/Reconciler.h"
+#include "reconcile/StoredResults.h"
 #include "tree/TreeSet.h"
 
 class Run : public TreeReadObserver {
@@ -40,12 +41,34 @@ public:
     // sequential run leaves it.
     void reconcileAll();
 
+    // For a run that reconciles only some of its trees or takes results from
+    // elsewhere: no tree starts while the trees are read.
+    void reconcileOnlyAfterReading() { startsWhileReading = false; }
+    // The first part of reconcileAll: maps and checks every tree and
+    // prepares the species tree.
+    void prepareTrees();
+    // After prepareTrees: the draws each gene tree takes from the sequence,
+    // from its shape; 0 for a skipped tree.
+    std::vector<uint64_t> drawsByTree();
+    // The rest of reconcileAll for gene trees first to last - 1 only: each
+    // starts where it would in a run of all trees in which none before it
+    // fails. The consumer sees only these trees.
+    void reconcileTrees(size_t first, size_t last);
+    // After prepareTrees: every tree in input order, its result taken from
+    // stored where it holds one for the tree's position in the sequence, and
+    // reconciled here where not.
+    void reconcileWithStoredResults(StoredResults& stored);
+
     // Gene trees skipped so far by a run that keeps going.
     size_t skipped() const { return skippedTrees; }
 
 private:
     void prepareSpecies();
-    void reconcileInParallel(int threads);
+    void reconcileInParallel(int threads, size_t first, size_t last);
+    // The result of gene tree i reconciled on the calling thread from random,
+    // or, in a run that keeps going, nothing when it failed (the sequence is
+    // then as before).
+    std::optional<TreeResult> reconcileHere(size_t i);
     // The failure of gene tree i, its message naming the family if any.
     Failure namedFailure(size_t i, const Failure& failure) const;
     // Gene trees before firstGeneTree were checked while they were read.
@@ -70,6 +93,7 @@ private:
     std::optional<Reconciler> reconciler;  // of the sequential run
 
     // Reconciling while reading.
+    bool startsWhileReading = true;
     bool handingIn = false;             // trees are handed to the workers as they are read
     std::vector<uint64_t> drawsOfTree;  // by gene tree, for the trees mapped and checked while read
     uint64_t drawsWhileReading = 0;     // their sum

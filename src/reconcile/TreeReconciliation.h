@@ -16,4 +16,7 @@ struct TreeReconciliation {
     int duplications = 0, transfers = 0, losses = 0;
     long long reportedLosses = 0;  // the loss figure of the report's cost line
     int optimalRoots = 0;  // for an optimally rooted tree: the edges whose rooting costs the minimum
+    // For an optimally rooted tree: the node (its position in the tree's
+    // nodes) whose edge to its parent the root was moved onto; -1 otherwise.
+    int rootedAbove = -1;
 };

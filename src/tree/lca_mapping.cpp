@@ -15,3 +15,13 @@ void mapByLca(GeneNode* top, const SpeciesTree& species)
             node->primaryMapping = (c0 ? c0 : c1)->primaryMapping;
     });
 }
+
+void numberAndMapByLca(GeneTree& tree, const SpeciesTree& species)
+{
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        GeneNode* node = tree.nodes[i];
+        node->idx = static_cast<int>(i);
+        if (!node->isLeaf()) node->primaryMapping = nullptr;
+    }
+    mapByLca(tree.root, species);
+}

@@ -1,0 +1,96 @@
+#include "cli/sharded_run.h"
+
+#include <charconv>
+#include <fstream>
+
+#include "base/Failure.h"
+#include "cli/options.h"
+#include "shards/run_fingerprint.h"
+
+namespace {
+
+// "K/N" with 1 ≤ K ≤ N, in plain digits.
+ShardChoice readShardChoice(const Argument& argument)
+{
+    const std::string& text = argument.value;
+    const size_t slash = text.find('/');
+    ShardChoice choice;
+    auto number = [&](size_t from, size_t to, int& value) {
+        const auto [end, error] = std::from_chars(text.data() + from, text.data() + to, value);
+        return error == std::errc() && end == text.data() + to && from < to && text[from] != '+';
+    };
+    if (slash == std::string::npos || !number(0, slash, choice.index) ||
+        !number(slash + 1, text.size(), choice.count) || choice.index < 1 || choice.index > choice.count)
+        invalidValue(argument);
+    return choice;
+}
+
+std::vector<std::string> foldersOfList(const std::string& value)
+{
+    std::vector<std::string> folders;
+    size_t start = 0;
+    for (size_t comma; (comma = value.find(',', start)) != std::string::npos; start = comma + 1)
+        folders.push_back(value.substr(start, comma - start));
+    folders.push_back(value.substr(start));
+    return folders;
+}
+
+std::vector<std::string> foldersOfFile(const std::string& name)
+{
+    std::ifstream in(name);
+    if (!in) fail("merge list " + name + " not found");
+    std::vector<std::string> folders;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) folders.push_back(line);
+    }
+    return folders;
+}
+
+}  // namespace
+
+ShardPlan readShardPlan(OptionTable& options, bool seedGiven)
+{
+    ShardPlan plan;
+    if (Argument* argument = options.lookup("--shard")) plan.shard = readShardChoice(*argument);
+    if (Argument* argument = options.lookup("--shard-dir")) argument->convert(plan.shardFolder.emplace());
+    Argument* list = options.lookup("--merge");
+    Argument* listFile = options.lookup("--merge-list");
+    if (list && listFile) fail("options --merge and --merge-list cannot be used together");
+    if (list) plan.mergeFolders = foldersOfList(list->value);
+    if (listFile) plan.mergeFolders = foldersOfFile(listFile->value);
+    plan.merging = list || listFile;
+    for (const std::string& folder : plan.mergeFolders)
+        if (folder.empty()) fail("option " + std::string(list ? "--merge" : "--merge-list") + " names an empty folder");
+    if (plan.shardFolder && !plan.shard) fail("option --shard-dir requires --shard");
+    if (plan.shard && plan.merging) fail("options --shard and --merge cannot be used together");
+    // Shards started at different times must not take their seeds from the clock.
+    if ((plan.shard || plan.merging) && !seedGiven)
+        fail(std::string("option ") + (plan.shard ? "--shard" : "--merge") + " requires --seed");
+    return plan;
+}
+
+void reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& settings, unsigned int seed,
+                        const ShardPlan& plan, ShardWriter* writer, ShardFolders* folders)
+{
+    if (plan.reconcilesAll()) {
+        run.reconcileAll();
+        return;
+    }
+    run.prepareTrees();
+    const std::string fingerprint = runFingerprint(trees, settings, seed);
+    const std::vector<uint64_t> work = run.drawsByTree();
+    if (folders) {
+        folders->useSpecies(*trees.speciesTree);
+        folders->check(fingerprint, work);
+        run.reconcileWithStoredResults(*folders);
+        return;
+    }
+    const TreeRange range = shardTrees(work, *plan.shard);
+    if (writer) {
+        uint64_t firstDraw = 0;
+        for (size_t i = 0; i < range.first; ++i) firstDraw += work[i];
+        writer->describe(fingerprint, *plan.shard, range, firstDraw);
+    }
+    run.reconcileTrees(range.first, range.last);
+}

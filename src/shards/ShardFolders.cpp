@@ -1,0 +1,201 @@
+#include "shards/ShardFolders.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "base/Failure.h"
+#include "base/traversal.h"
+#include "shards/shard_file.h"
+#include "tree/lca_mapping.h"
+
+namespace {
+
+std::vector<std::string> splitFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+template <class T>
+bool parseNumber(const std::string& text, T& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && !text.empty();
+}
+
+// Whether the file's last line is the end line a finished shard writes.
+bool endsComplete(std::ifstream& in)
+{
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    const std::streamoff tail = size < 64 ? size : 64;
+    std::string text(static_cast<size_t>(tail), '\0');
+    in.seekg(size - tail);
+    in.read(text.data(), tail);
+    in.clear();
+    in.seekg(0);
+    if (text.empty() || text.back() != '\n') return false;
+    const size_t lineStart = text.rfind('\n', text.size() - 2);
+    return text.compare(lineStart == std::string::npos ? 0 : lineStart + 1, 4, "end\t") == 0;
+}
+
+}  // namespace
+
+ShardFolders::ShardFolders(const std::vector<std::string>& folders)
+{
+    if (folders.empty()) fail("option --merge needs at least one shard folder");
+    std::vector<Shard> read;
+    for (const std::string& folder : folders) read.push_back(readHeader(folder));
+    const int count = read.front().choice.count;
+    shards.resize(static_cast<size_t>(count));
+    for (Shard& shard : read) {
+        if (shard.choice.count != count)
+            fail("shard folder " + shard.folder + " is shard " + std::to_string(shard.choice.index) + " of " +
+                 std::to_string(shard.choice.count) + ", but shard folder " + read.front().folder + " is of " +
+                 std::to_string(count));
+        Shard& place = shards[static_cast<size_t>(shard.choice.index - 1)];
+        if (place.stream)
+            fail("shard " + std::to_string(shard.choice.index) + " of " + std::to_string(count) +
+                 " is given twice: shard folders " + place.folder + " and " + shard.folder);
+        place = std::move(shard);
+    }
+    for (size_t k = 0; k < shards.size(); ++k)
+        if (!shards[k].stream)
+            fail("shard " + std::to_string(k + 1) + " of " + std::to_string(count) + " is missing from the merge");
+}
+
+ShardFolders::Shard ShardFolders::readHeader(const std::string& folder)
+{
+    Shard shard;
+    shard.folder = folder;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) fail("shard folder " + folder + " not found");
+    const std::string name = shardFileName(folder);
+    shard.stream = std::make_unique<std::ifstream>(name, std::ios::binary);
+    if (!*shard.stream || !endsComplete(*shard.stream))
+        fail("shard folder " + folder + " is incomplete: its shard did not finish");
+    std::string line;
+    std::getline(*shard.stream, line);
+    if (line != kShardFormatLine) fail("shard folder " + folder + " does not hold a shard of this version of dtlrec");
+    shard.line = 1;
+    const std::vector<std::string> fingerprint = nextFields(shard), choice = nextFields(shard),
+                                   trees = nextFields(shard), start = nextFields(shard);
+    size_t first = 0, last = 0;
+    if (fingerprint.size() != 2 || fingerprint[0] != "fingerprint" || choice.size() != 3 || choice[0] != "shard" ||
+        !parseNumber(choice[1], shard.choice.index) || !parseNumber(choice[2], shard.choice.count) ||
+        shard.choice.index < 1 || shard.choice.index > shard.choice.count || trees.size() != 3 ||
+        trees[0] != "trees" || !parseNumber(trees[1], first) || !parseNumber(trees[2], last) || first < 1 ||
+        start.size() != 2 || start[0] != "start" || !parseNumber(start[1], shard.firstDraw))
+        unreadable(shard);
+    shard.fingerprint = fingerprint[1];
+    shard.trees = {first - 1, last};
+    return shard;
+}
+
+void ShardFolders::unreadable(const Shard& shard)
+{
+    fail("shard folder " + shard.folder + ": line " + std::to_string(shard.line) + " of " +
+         shardFileName(shard.folder) + " cannot be read");
+}
+
+std::vector<std::string> ShardFolders::nextFields(Shard& shard)
+{
+    std::string line;
+    if (!std::getline(*shard.stream, line)) {
+        ++shard.line;
+        unreadable(shard);
+    }
+    ++shard.line;
+    return splitFields(line);
+}
+
+void ShardFolders::check(const std::string& fingerprint, const std::vector<uint64_t>& work)
+{
+    for (const Shard& shard : shards) {
+        const TreeRange expected = shardTrees(work, shard.choice);
+        if (shard.fingerprint != fingerprint || shard.trees.first != expected.first ||
+            shard.trees.last != expected.last)
+            fail("shard folder " + shard.folder + " was made from another input or with other settings");
+    }
+}
+
+std::optional<TreeOutcome> ShardFolders::take(size_t i, GeneTree& tree, uint64_t firstDraw)
+{
+    while (i >= shards[current].trees.last) {
+        shards[current].stream.reset();
+        ++current;
+    }
+    Shard& shard = shards[current];
+    if (!shard.checkedStart) {
+        shard.checkedStart = true;
+        shard.usable = shard.firstDraw == firstDraw;
+    }
+    if (!shard.usable) return std::nullopt;
+    const std::vector<std::string> fields = nextFields(shard);
+    int number = 0;
+    if (fields.size() < 2 || !parseNumber(fields[1], number) || number != static_cast<int>(i) + 1) unreadable(shard);
+    if (fields[0] == "tree") return readTree(shard, fields, tree);
+    std::string message;
+    if (fields[0] != "failed" || fields.size() != 4 || (fields[2] != "error" && fields[2] != "output") ||
+        !unescapeField(fields[3], message))
+        unreadable(shard);
+    TreeOutcome outcome;
+    outcome.error = Failure(message, fields[2] == "error" ? Failure::Channel::ErrorStream
+                                                          : Failure::Channel::StandardOutput);
+    return outcome;
+}
+
+TreeOutcome ShardFolders::readTree(Shard& shard, const std::vector<std::string>& fields, GeneTree& tree) const
+{
+    TreeOutcome outcome;
+    TreeReconciliation& result = outcome.result.reconciliation;
+    const int geneNodes = static_cast<int>(tree.nodes.size()), speciesNodes = static_cast<int>(species->nodes.size());
+    size_t nodeCount = 0;
+    if (fields.size() != 10 || !parseNumber(fields[1], result.number) || !parseNumber(fields[2], result.cost) ||
+        !parseNumber(fields[3], result.duplications) || !parseNumber(fields[4], result.transfers) ||
+        !parseNumber(fields[5], result.losses) || !parseNumber(fields[6], result.reportedLosses) ||
+        !parseNumber(fields[7], result.optimalRoots) || !parseNumber(fields[8], result.rootedAbove) ||
+        !parseNumber(fields[9], nodeCount) || result.rootedAbove < -1 || result.rootedAbove >= geneNodes ||
+        (result.rootedAbove >= 0) == tree.rooted || nodeCount != tree.nodes.size())
+        unreadable(shard);
+    // The tree as the shard reconciled it: in its rooting, numbered and mapped.
+    result.tree = &tree;
+    result.optimallyRooted = !tree.rooted;
+    if (result.rootedAbove >= 0) tree.reroot(tree.nodes[static_cast<size_t>(result.rootedAbove)]);
+    numberAndMapByLca(tree, *species);
+    tree.markOuterLeaves();
+    auto speciesOrNone = [&](int s) { return s >= -1 && s < speciesNodes; };
+    // The rows must be the tree's nodes in post-order, as the back-track records them.
+    std::vector<GeneNode*> postOrder;
+    postOrder.reserve(nodeCount);
+    forEachPostOrder(tree.root, [&](GeneNode* node) { postOrder.push_back(node); });
+    if (postOrder.size() != nodeCount) unreadable(shard);
+    result.nodes.reserve(nodeCount);
+    for (size_t k = 0; k < nodeCount; ++k) {
+        const std::vector<std::string> row = nextFields(shard);
+        int gene = 0, event = 0;
+        ReconciledNode node{};
+        if (row.size() != 8 || !parseNumber(row[0], gene) || gene < 0 || gene >= geneNodes ||
+            !parseNumber(row[1], node.species) || node.species < 0 || node.species >= speciesNodes ||
+            !parseNumber(row[2], event) || event < LeafEvent || event > TransferEvent ||
+            !parseNumber(row[3], node.leftSpecies) || !speciesOrNone(node.leftSpecies) ||
+            !parseNumber(row[4], node.rightSpecies) || !speciesOrNone(node.rightSpecies) ||
+            !parseNumber(row[5], node.recipient) || !speciesOrNone(node.recipient) ||
+            !parseNumber(row[6], node.transferredChild) || node.transferredChild < -1 || node.transferredChild > 1 ||
+            !parseNumber(row[7], node.losses) || tree.nodes[static_cast<size_t>(gene)] != postOrder[k])
+            unreadable(shard);
+        node.gene = postOrder[k];
+        node.event = static_cast<EventKind>(event);
+        const bool leaf = node.event == LeafEvent, transfer = node.event == TransferEvent;
+        if (leaf != node.gene->isLeaf() || (!leaf && (node.leftSpecies < 0 || node.rightSpecies < 0)) ||
+            transfer != (node.recipient >= 0) || transfer != (node.transferredChild >= 0))
+            unreadable(shard);
+        result.nodes.push_back(node);
+    }
+    return outcome;
+}

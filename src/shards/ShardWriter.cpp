@@ -1,0 +1,101 @@
+#include "shards/ShardWriter.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "base/Failure.h"
+#include "shards/shard_file.h"
+
+ShardWriter::ShardWriter(const std::string& folder) : folder(folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) fail("shard folder " + folder + " cannot be created: " + error.message());
+    std::filesystem::remove(shardFileName(folder), error);
+    const std::string name = partialShardFileName(folder);
+    stream.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!stream) fail("Output file " + name + " not created");
+}
+
+void ShardWriter::describe(const std::string& fingerprint, ShardChoice shard, TreeRange trees, uint64_t firstDraw)
+{
+    out.text += kShardFormatLine + "\nfingerprint\t" + fingerprint + "\nshard\t" + std::to_string(shard.index) + '\t' +
+                std::to_string(shard.count) + "\ntrees\t" + std::to_string(trees.first + 1) + '\t' +
+                std::to_string(trees.last) + "\nstart\t" + std::to_string(firstDraw) + '\n';
+}
+
+void ShardWriter::start(const TreeSet& trees)
+{
+    started = true;
+    skippedWhenRead.resize(trees.geneTrees.size());
+    for (size_t i = 0; i < trees.geneTrees.size(); ++i) skippedWhenRead[i] = trees.geneTrees[i]->skipped();
+}
+
+void ShardWriter::consume(TreeResult& result)
+{
+    const TreeReconciliation& tree = result.reconciliation;
+    std::string& text = out.text;
+    text += "tree";
+    for (long long field : {static_cast<long long>(tree.number), tree.cost, static_cast<long long>(tree.duplications),
+                            static_cast<long long>(tree.transfers), static_cast<long long>(tree.losses),
+                            tree.reportedLosses, static_cast<long long>(tree.optimalRoots),
+                            static_cast<long long>(tree.rootedAbove), static_cast<long long>(tree.nodes.size())}) {
+        text += '\t';
+        text += std::to_string(field);
+    }
+    text += '\n';
+    for (const ReconciledNode& node : tree.nodes) {
+        text += std::to_string(node.gene->idx);
+        for (int field : {node.species, static_cast<int>(node.event), node.leftSpecies, node.rightSpecies, node.recipient,
+                          node.transferredChild, node.losses}) {
+            text += '\t';
+            text += std::to_string(field);
+        }
+        text += '\n';
+    }
+    ++records;
+    out.endOfRow();
+}
+
+void ShardWriter::skipped(const GeneTree&, int number, const std::string& reason)
+{
+    // Trees skipped as they were read are skipped by the merge's reading too.
+    if (skippedWhenRead[static_cast<size_t>(number - 1)]) return;
+    addFailure(number, Failure(reason));
+}
+
+void ShardWriter::failed(int number, const Failure& failure)
+{
+    // Failures found while the trees are read end every shard and the merge alike.
+    if (!started) return;
+    addFailure(number, failure);
+    endedByFailure = true;
+}
+
+void ShardWriter::addFailure(int number, const Failure& failure)
+{
+    const char* channel = failure.channel == Failure::Channel::ErrorStream ? "error" : "output";
+    out.text += "failed\t" + std::to_string(number) + '\t' + channel + '\t' + escapeField(failure.message) + '\n';
+    ++records;
+    out.endOfRow();
+}
+
+void ShardWriter::finish() { complete(); }
+
+void ShardWriter::finishAfterFailure()
+{
+    if (endedByFailure) complete();
+}
+
+void ShardWriter::complete()
+{
+    out.text += "end\t" + std::to_string(records) + '\n';
+    out.flush();
+    stream.close();
+    const std::string partial = partialShardFileName(folder), name = shardFileName(folder);
+    if (stream.fail()) fail("cannot write the shard's results to " + partial);
+    std::error_code error;
+    std::filesystem::rename(partial, name, error);
+    if (error) fail("cannot name the shard's results " + name + ": " + error.message());
+}
