@@ -45,11 +45,22 @@ void appendOptional(std::string& out, const std::optional<char>& ch)
     appendOptional(out, ch ? std::optional<std::string>(std::string(1, *ch)) : std::nullopt);
 }
 
-// The command line that repeats the run: the one given, with the seed in
-// force added when it came from the clock.
+// The command line that repeats the run in one process: the one given, with
+// the seed in force added when it came from the clock, and for a merge
+// without the shards' folders, so that it is the line of the run the shards
+// were cut from.
 std::vector<std::string> repeatingCommandLine(const RunInfo& info)
 {
-    std::vector<std::string> words = info.commandLine;
+    std::vector<std::string> words;
+    for (size_t i = 0; i < info.commandLine.size(); ++i) {
+        const std::string& word = info.commandLine[i];
+        if (i > 0 && (word == "--merge" || word == "--merge-list")) {
+            ++i;  // and its value
+            continue;
+        }
+        if (i > 0 && (word.rfind("--merge=", 0) == 0 || word.rfind("--merge-list=", 0) == 0)) continue;
+        words.push_back(word);
+    }
     if (!info.seedGiven) words.push_back("--seed=" + std::to_string(info.seed));
     return words;
 }
