@@ -6,6 +6,7 @@
 #include "base/Failure.h"
 #include "cli/options.h"
 #include "shards/run_fingerprint.h"
+#include "shards/shard_file.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ ShardChoice readShardChoice(const Argument& argument)
         !number(slash + 1, text.size(), choice.count) || choice.index < 1 || choice.index > choice.count)
         invalidValue(argument);
     return choice;
-}
-
-std::vector<std::string> foldersOfList(const std::string& value)
-{
-    std::vector<std::string> folders;
-    size_t start = 0;
-    for (size_t comma; (comma = value.find(',', start)) != std::string::npos; start = comma + 1)
-        folders.push_back(value.substr(start, comma - start));
-    folders.push_back(value.substr(start));
-    return folders;
 }
 
 std::vector<std::string> foldersOfFile(const std::string& name)
@@ -57,7 +48,7 @@ ShardPlan readShardPlan(OptionTable& options, bool seedGiven)
     Argument* list = options.lookup("--merge");
     Argument* listFile = options.lookup("--merge-list");
     if (list && listFile) fail("options --merge and --merge-list cannot be used together");
-    if (list) plan.mergeFolders = foldersOfList(list->value);
+    if (list) plan.mergeFolders = splitAt(list->value, ',');
     if (listFile) plan.mergeFolders = foldersOfFile(listFile->value);
     plan.merging = list || listFile;
     for (const std::string& folder : plan.mergeFolders)

@@ -10,16 +10,6 @@
 
 namespace {
 
-std::vector<std::string> splitFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-        fields.push_back(line.substr(start, tab - start));
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 template <class T>
 bool parseNumber(const std::string& text, T& value)
 {
@@ -111,7 +101,7 @@ std::vector<std::string> ShardFolders::nextFields(Shard& shard)
         unreadable(shard);
     }
     ++shard.line;
-    return splitFields(line);
+    return splitAt(line, '\t');
 }
 
 void ShardFolders::check(const std::string& fingerprint, const std::vector<uint64_t>& work)

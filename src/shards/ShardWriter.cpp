@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/Failure.h"
+#include "output/output_text.h"
 #include "shards/shard_file.h"
 
 ShardWriter::ShardWriter(const std::string& folder) : folder(folder)
@@ -76,7 +77,9 @@ void ShardWriter::failed(int number, const Failure& failure)
 void ShardWriter::addFailure(int number, const Failure& failure)
 {
     const char* channel = failure.channel == Failure::Channel::ErrorStream ? "error" : "output";
-    out.text += "failed\t" + std::to_string(number) + '\t' + channel + '\t' + escapeField(failure.message) + '\n';
+    out.text += "failed\t" + std::to_string(number) + '\t' + channel + '\t';
+    appendTableText(out.text, failure.message);
+    out.text += '\n';
     ++records;
     out.endOfRow();
 }

@@ -3,22 +3,6 @@
 std::string shardFileName(const std::string& folder) { return folder + "/shard.txt"; }
 std::string partialShardFileName(const std::string& folder) { return folder + "/shard.txt.partial"; }
 
-std::string escapeField(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 bool unescapeField(const std::string& field, std::string& text)
 {
     text.clear();
@@ -37,4 +21,14 @@ bool unescapeField(const std::string& field, std::string& text)
         }
     }
     return true;
+}
+
+std::vector<std::string> splitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
 }

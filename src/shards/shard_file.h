@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The shard's results; written under partialName and given this name once
 // the shard is done, so that a folder holds it only when complete.
@@ -11,8 +12,9 @@ std::string partialShardFileName(const std::string& folder);
 
 inline const std::string kShardFormatLine = "dtlrec shard format 1";
 
-// A text as one tab-separated field: backslash, tab, line feed and carriage
-// return as \\, \t, \n and \r.
-std::string escapeField(const std::string& text);
-// The text of an escaped field; false when an escape is not one of these.
+// The text of a field escaped as the tables escape theirs (appendTableText);
+// false when an escape is not one of theirs.
 bool unescapeField(const std::string& field, std::string& text);
+
+// The parts of text between the separators.
+std::vector<std::string> splitAt(const std::string& text, char separator);
