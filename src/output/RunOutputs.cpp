@@ -14,14 +14,14 @@ void RunOutputs::speciesPrepared(const SpeciesTree& speciesTree)
     report.emplace(settings, reportStream, speciesTree);
 }
 
-void RunOutputs::start(const TreeSet& trees)
+void RunOutputs::start(const TreeSet& trees, size_t count)
 {
     if (files.drawsPicture()) {
         const std::string missing = missingFamily(settings.svgFamily, trees);
         if (!missing.empty()) fail(missing);
     }
     if (files.any()) files.start(*species, settings);
-    progress.emplace(trees.geneTrees.size(), settings.quiet);
+    progress.emplace(count, settings.quiet);
 }
 
 void RunOutputs::prepare(TreeResult& result) const { report->prepare(result); }

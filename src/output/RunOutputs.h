@@ -19,7 +19,7 @@ public:
     RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files);
 
     void speciesPrepared(const SpeciesTree& species) override;
-    void start(const TreeSet& trees) override;
+    void start(const TreeSet& trees, size_t count) override;
     void prepare(TreeResult& result) const override;
     void consume(TreeResult& result) override;
     // Warns of the skipped tree, which has a row in the family table only.

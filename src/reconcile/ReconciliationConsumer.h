@@ -17,8 +17,9 @@ public:
     // Once the species tree is prepared, before any gene tree is reconciled:
     // its nodes are numbered as the results refer to them.
     virtual void speciesPrepared(const SpeciesTree& species) = 0;
-    // Before the first result, once the trees are read and checked.
-    virtual void start(const TreeSet& trees) = 0;
+    // Before the first result, once the trees are read and checked; the run
+    // hands in count of them (all, or those of a shard), reconciled or skipped.
+    virtual void start(const TreeSet& trees, size_t count) = 0;
     // On the thread that reconciled the tree, right after it and while the
     // tree stays as reconciled: formats what can be formatted apart from the
     // other trees. It may run on several threads at once, so it changes

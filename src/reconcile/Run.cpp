@@ -158,7 +158,7 @@ void Run::reconcileTrees(size_t first, size_t last)
             const std::vector<uint64_t> draws = drawsByTree();
             for (size_t i = 0; i < first; ++i) random.skip(draws[i]);
         }
-        consumer.start(trees);
+        consumer.start(trees, last - first);
         for (size_t i = first; i < last; ++i) {
             if (trees.geneTrees[i]->skipped()) {
                 reportSkipped(i);
@@ -191,7 +191,7 @@ void Run::reconcileWithStoredResults(StoredResults& stored)
 {
     if (progress) *progress << "Computing...\n";
     const std::vector<uint64_t> draws = drawsByTree();
-    consumer.start(trees);
+    consumer.start(trees, trees.geneTrees.size());
     uint64_t position = 0;  // of the next tree in the sequence
     for (size_t i = 0; i < trees.geneTrees.size(); ++i) {
         if (trees.geneTrees[i]->skipped()) {
@@ -248,7 +248,7 @@ void Run::reconcileInParallel(int threads, size_t first, size_t last)
         draws += treeDraws[i];
     }
     // After the workers are started, so that no warning meets the progress line.
-    consumer.start(trees);
+    consumer.start(trees, last - first);
     draws = 0;
     for (size_t i = 0; i < first; ++i) draws += treeDraws[i];
     for (size_t i = first; i < last; ++i) {

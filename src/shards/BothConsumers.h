@@ -13,10 +13,10 @@ public:
         first.speciesPrepared(species);
         second.speciesPrepared(species);
     }
-    void start(const TreeSet& trees) override
+    void start(const TreeSet& trees, size_t count) override
     {
-        first.start(trees);
-        second.start(trees);
+        first.start(trees, count);
+        second.start(trees, count);
     }
     void prepare(TreeResult& result) const override
     {

@@ -26,7 +26,7 @@ void ShardWriter::describe(const std::string& fingerprint, ShardChoice shard, Tr
                 std::to_string(trees.last) + "\nstart\t" + std::to_string(firstDraw) + '\n';
 }
 
-void ShardWriter::start(const TreeSet& trees)
+void ShardWriter::start(const TreeSet& trees, size_t)
 {
     started = true;
     skippedWhenRead.resize(trees.geneTrees.size());

@@ -23,7 +23,7 @@ public:
     void describe(const std::string& fingerprint, ShardChoice shard, TreeRange trees, uint64_t firstDraw);
 
     void speciesPrepared(const SpeciesTree&) override {}
-    void start(const TreeSet& trees) override;
+    void start(const TreeSet& trees, size_t count) override;
     void prepare(TreeResult&) const override {}
     void consume(TreeResult& result) override;
     void skipped(const GeneTree& tree, int number, const std::string& reason) override;

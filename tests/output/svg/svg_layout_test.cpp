@@ -26,7 +26,7 @@ public:
     explicit PictureCollector(const RunSettings& settings) : settings(settings) {}
 
     void speciesPrepared(const SpeciesTree& tree) override { speciesTree = &tree; }
-    void start(const TreeSet&) override
+    void start(const TreeSet&, size_t) override
     {
         species = std::make_unique<OutputSpecies>(*speciesTree);
         counts = std::make_unique<SpeciesCounts>(*species);
