@@ -93,6 +93,21 @@ void ShardFolders::unreadable(const Shard& shard)
          shardFileName(shard.folder) + " cannot be read");
 }
 
+bool ShardFolders::nextNumbers(Shard& shard, int (&values)[8])
+{
+    if (!std::getline(*shard.stream, shard.lineText)) return false;
+    ++shard.line;
+    const char* at = shard.lineText.data();
+    const char* end = at + shard.lineText.size();
+    for (int k = 0; k < 8; ++k) {
+        if (k > 0 && (at == end || *at++ != '\t')) return false;
+        const auto [stop, error] = std::from_chars(at, end, values[k]);
+        if (error != std::errc() || stop == at) return false;
+        at = stop;
+    }
+    return at == end;
+}
+
 std::vector<std::string> ShardFolders::nextFields(Shard& shard)
 {
     std::string line;
@@ -167,17 +182,21 @@ TreeOutcome ShardFolders::readTree(Shard& shard, const std::vector<std::string>&
     if (postOrder.size() != nodeCount) unreadable(shard);
     result.nodes.reserve(nodeCount);
     for (size_t k = 0; k < nodeCount; ++k) {
-        const std::vector<std::string> row = nextFields(shard);
-        int gene = 0, event = 0;
+        // Read in place: a shard's file holds a row for every gene node.
+        int row[8];
+        if (!nextNumbers(shard, row)) unreadable(shard);
+        const int gene = row[0], event = row[2];
         ReconciledNode node{};
-        if (row.size() != 8 || !parseNumber(row[0], gene) || gene < 0 || gene >= geneNodes ||
-            !parseNumber(row[1], node.species) || node.species < 0 || node.species >= speciesNodes ||
-            !parseNumber(row[2], event) || event < LeafEvent || event > TransferEvent ||
-            !parseNumber(row[3], node.leftSpecies) || !speciesOrNone(node.leftSpecies) ||
-            !parseNumber(row[4], node.rightSpecies) || !speciesOrNone(node.rightSpecies) ||
-            !parseNumber(row[5], node.recipient) || !speciesOrNone(node.recipient) ||
-            !parseNumber(row[6], node.transferredChild) || node.transferredChild < -1 || node.transferredChild > 1 ||
-            !parseNumber(row[7], node.losses) || tree.nodes[static_cast<size_t>(gene)] != postOrder[k])
+        node.species = row[1];
+        node.leftSpecies = row[3];
+        node.rightSpecies = row[4];
+        node.recipient = row[5];
+        node.transferredChild = row[6];
+        node.losses = row[7];
+        if (gene < 0 || gene >= geneNodes || node.species < 0 || node.species >= speciesNodes || event < LeafEvent ||
+            event > TransferEvent || !speciesOrNone(node.leftSpecies) || !speciesOrNone(node.rightSpecies) ||
+            !speciesOrNone(node.recipient) || node.transferredChild < -1 || node.transferredChild > 1 ||
+            tree.nodes[static_cast<size_t>(gene)] != postOrder[k])
             unreadable(shard);
         node.gene = postOrder[k];
         node.event = static_cast<EventKind>(event);

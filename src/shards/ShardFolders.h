@@ -38,6 +38,7 @@ private:
         uint64_t firstDraw = 0;
         std::unique_ptr<std::ifstream> stream;  // open while its trees are taken
         size_t line = 0;                        // lines read so far
+        std::string lineText;                   // the last line read
         bool checkedStart = false;
         bool usable = true;  // its trees started where the merge's do
     };
@@ -46,6 +47,8 @@ private:
     [[noreturn]] static void unreadable(const Shard& shard);
     // The next line of the shard's file, split at tabs.
     static std::vector<std::string> nextFields(Shard& shard);
+    // The next line as the eight whole numbers of a gene node's row.
+    static bool nextNumbers(Shard& shard, int (&values)[8]);
     TreeOutcome readTree(Shard& shard, const std::vector<std::string>& fields, GeneTree& tree) const;
 
     std::vector<Shard> shards;  // by shard index
