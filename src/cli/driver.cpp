@@ -163,7 +163,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     std::optional<BothConsumers> outputsAndShard;
     if (shardWriter) outputsAndShard.emplace(outputs, *shardWriter);
     std::time_t start = 0, end = 0;
-    size_t skippedTrees = 0, treesRead = 0;
+    size_t skippedTrees = 0, treesRead = 0, treesHandled = 0;
     {
         TreeSet trees;
         trees.grammar = settings.newick;
@@ -183,7 +183,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         }
         start = std::time(nullptr);
         try {
-            reconcileAsPlanned(run, trees, settings, seed, shardPlan, shardWriter ? &*shardWriter : nullptr,
+            treesHandled = reconcileAsPlanned(run, trees, settings, seed, shardPlan, shardWriter ? &*shardWriter : nullptr,
                                shardFolders ? &*shardFolders : nullptr);
         } catch (const Failure&) {
             // The files keep the trees the report holds.
@@ -217,6 +217,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
             if (family.mappingFile) info.mapFiles.push_back(*family.mappingFile);
         }
         info.treesRead = treesRead;
+        info.treesHandled = treesHandled;
         info.treesSkipped = skippedTrees;
         info.totals = outputs.totals();
         info.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();

@@ -129,7 +129,7 @@ std::string runInfoJson(const RunInfo& info)
         appendStrings(out, info.mapFiles);
     }
     out += "\n  },\n  \"families_read\": " + std::to_string(info.treesRead);
-    out += ",\n  \"families_reconciled\": " + std::to_string(info.treesRead - info.treesSkipped);
+    out += ",\n  \"families_reconciled\": " + std::to_string(info.treesHandled - info.treesSkipped);
     out += ",\n  \"families_skipped\": " + std::to_string(info.treesSkipped);
     out += ",\n  \"totals\": {\"cost\": " + std::to_string(info.totals[0]) +
            ", \"duplications\": " + std::to_string(info.totals[1]) + ", \"transfers\": " +

@@ -22,6 +22,7 @@ struct RunInfo {
     std::string speciesFile, familiesFile;  // a families run
     std::vector<std::string> geneTreeFiles, mapFiles;  // of a families run, in family order
     size_t treesRead = 0, treesSkipped = 0;
+    size_t treesHandled = 0;  // reconciled or skipped: all read, or those of a shard
     std::array<long long, 4> totals{};  // cost, duplications, transfers, losses
     double elapsedSeconds = 0;
     int exitStatus = 0;

@@ -61,12 +61,12 @@ ShardPlan readShardPlan(OptionTable& options, bool seedGiven)
     return plan;
 }
 
-void reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& settings, unsigned int seed,
+size_t reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& settings, unsigned int seed,
                         const ShardPlan& plan, ShardWriter* writer, ShardFolders* folders)
 {
     if (plan.reconcilesAll()) {
         run.reconcileAll();
-        return;
+        return trees.geneTrees.size();
     }
     run.prepareTrees();
     const std::string fingerprint = runFingerprint(trees, settings, seed);
@@ -75,7 +75,7 @@ void reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& setti
         folders->useSpecies(*trees.speciesTree);
         folders->check(fingerprint, work);
         run.reconcileWithStoredResults(*folders);
-        return;
+        return trees.geneTrees.size();
     }
     const TreeRange range = shardTrees(work, *plan.shard);
     if (writer) {
@@ -84,4 +84,5 @@ void reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& setti
         writer->describe(fingerprint, *plan.shard, range, firstDraw);
     }
     run.reconcileTrees(range.first, range.last);
+    return range.last - range.first;
 }

@@ -30,6 +30,6 @@ ShardPlan readShardPlan(OptionTable& options, bool seedGiven);
 
 // Reconciles the trees read as the plan says: all of them; the shard's,
 // writing them into its folder with writer; or none, taking their results
-// from folders.
-void reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& settings, unsigned int seed,
+// from folders. Returns how many trees were reconciled or skipped.
+size_t reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& settings, unsigned int seed,
                         const ShardPlan& plan, ShardWriter* writer, ShardFolders* folders);

@@ -308,12 +308,21 @@ TEST_F(ShardMergeRefusals, IncompleteShards)
 TEST_F(ShardMergeRefusals, ShardWithoutFolderReportsItsTrees)
 {
     std::string reports;
+    int reconciled = 0;
     for (int k = 1; k <= 3; ++k) {
-        const RunResult result = runDtlrec(joined(base(), {"--shard", std::to_string(k) + "/3"}));
+        const std::string record = dir + "/run" + std::to_string(k) + ".json";
+        const RunResult result = runDtlrec(joined(base(), {"--shard", std::to_string(k) + "/3", "--run-info", record}));
         EXPECT_EQ(result.status, 0);
         reports += result.out;
+        // Its record counts the trees it reconciled, not all those read.
+        const std::string json = readFile(record);
+        EXPECT_NE(json.find("\"families_read\": 9,"), std::string::npos);
+        const size_t at = json.find("\"families_reconciled\": ");
+        ASSERT_NE(at, std::string::npos);
+        reconciled += std::stoi(json.substr(at + 23));
     }
     EXPECT_EQ(reports, runDtlrec(base()).out);
+    EXPECT_EQ(reconciled, 9);
 }
 
 }  // namespace
