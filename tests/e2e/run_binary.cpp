@@ -1,5 +1,6 @@
 #include "e2e/run_binary.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -30,6 +31,17 @@ std::string makeTempDir()
 
 namespace {
 
+// fork, tried again for a while when the machine is short of processes or
+// memory for a moment, as under a loaded parallel test run.
+pid_t forkPatiently()
+{
+    for (int attempt = 0;; ++attempt) {
+        const pid_t pid = fork();
+        if (pid >= 0 || (errno != EAGAIN && errno != ENOMEM) || attempt == 100) return pid;
+        usleep(100000);
+    }
+}
+
 struct Child {
     pid_t pid = -1;
     int in = -1, out = -1, err = -1;  // our ends of the child's three standard streams
@@ -41,7 +53,11 @@ Child spawn(const std::vector<std::string>& args, const std::string& programName
     int toChild[2], fromOut[2], fromErr[2];
     if (pipe(toChild) || pipe(fromOut) || pipe(fromErr)) return {};
     const std::string binary = dtlrecBinary();
-    const pid_t pid = fork();
+    const pid_t pid = forkPatiently();
+    if (pid < 0) {
+        for (int fd : {toChild[0], toChild[1], fromOut[0], fromOut[1], fromErr[0], fromErr[1]}) close(fd);
+        return {};
+    }
     if (pid == 0) {
         dup2(toChild[0], 0);
         dup2(fromOut[1], 1);
@@ -119,7 +135,8 @@ void decodeStatus(int status, RunResult& result)
 
 int runDtlrecWith(const ProcessSetup& setup)
 {
-    const pid_t pid = fork();
+    const pid_t pid = forkPatiently();
+    if (pid < 0) return -1;
     if (pid == 0) {
         if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0) _exit(126);
         if (setup.addressSpaceBytes) {
@@ -197,6 +214,7 @@ bool RunningDtlrec::waitForOutput(const std::string& text)
 
 bool RunningDtlrec::exited()
 {
+    if (pid < 0) return true;  // it never started
     if (!reaped && pid > 0 && waitpid(pid, &waitStatus, WNOHANG) == pid) reaped = true;
     return reaped;
 }

@@ -45,7 +45,8 @@ public:
     // Reads standard output until what was read holds text; false when the
     // process closes it first, or after a minute as a guard against a hang.
     bool waitForOutput(const std::string& text);
-    // True once the process has ended (it is then reaped).
+    // True once the process has ended (it is then reaped), or when it could
+    // not be started.
     bool exited();
     void sendSignal(int signal);
     // Reads both streams to their end and reaps the process; the output read
