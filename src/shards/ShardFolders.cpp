@@ -42,11 +42,12 @@ ShardFolders::ShardFolders(const std::vector<std::string>& folders)
     std::vector<Shard> read;
     for (const std::string& folder : folders) read.push_back(readHeader(folder));
     const int count = read.front().choice.count;
+    const std::string firstFolder = read.front().folder;
     shards.resize(static_cast<size_t>(count));
     for (Shard& shard : read) {
         if (shard.choice.count != count)
             fail("shard folder " + shard.folder + " is shard " + std::to_string(shard.choice.index) + " of " +
-                 std::to_string(shard.choice.count) + ", but shard folder " + read.front().folder + " is of " +
+                 std::to_string(shard.choice.count) + ", but shard folder " + firstFolder + " is of " +
                  std::to_string(count));
         Shard& place = shards[static_cast<size_t>(shard.choice.index - 1)];
         if (place.stream)

@@ -229,6 +229,8 @@ TEST_F(ShardMergeRefusals, FoldersThatDoNotMakeOneRun)
 {
     const std::string other = dir + "/other.txt";
     std::ofstream(other) << randomInput(2, 9, true, false);
+    const std::string half = dir + "/half";
+    ASSERT_EQ(runDtlrec(joined(base(), {"--shard", "1/2", "--shard-dir", half})).status, 0);
     const std::string list = dir + "/list.txt";
     std::ofstream(list) << shard(3) << "\n" << shard(1) << "\n\n" << shard(2) << "\n";
     struct Refusal {
@@ -243,6 +245,8 @@ TEST_F(ShardMergeRefusals, FoldersThatDoNotMakeOneRun)
         {{"-q", "--seed", "2", "-i", other, "--merge", all()},
          "ERROR: shard folder " + shard(1) + " was made from another input or with other settings\n"},
         {joined(base(), {"--merge", shard(1) + "," + shard(2)}), "ERROR: shard 3 of 3 is missing from the merge\n"},
+        {joined(base(), {"--merge", all() + "," + half}),
+         "ERROR: shard folder " + half + " is shard 1 of 2, but shard folder " + shard(1) + " is of 3\n"},
         {joined(base(), {"--merge", all() + "," + shard(2)}),
          "ERROR: shard 2 of 3 is given twice: shard folders " + shard(2) + " and " + shard(2) + "\n"},
         {joined(base(), {"--merge", all() + "," + dir + "/none"}), "ERROR: shard folder " + dir + "/none not found\n"},
