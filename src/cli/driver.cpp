@@ -36,7 +36,8 @@ std::vector<NamedFile> writtenFiles(bool outputNamed, const std::string& outputN
     std::vector<NamedFile> files{NamedFile{"", STDOUT_FILENO}};
     if (outputNamed) files.push_back({outputName});
     for (const std::optional<std::string>& name :
-         {names.recPhyloXml, names.events, names.transfers, names.speciesCounts, names.svg, names.familyTable})
+         {names.recPhyloXml, names.events, names.transfers, names.speciesCounts, names.svg, names.familyTable,
+          names.support, names.samples, names.median})
         if (name) files.push_back({*name});
     return files;
 }
@@ -104,6 +105,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     std::string outputName;
     const bool outputNamed = fileName(options, "-o", "--output", outputName);
     const OutputFileNames fileNames = readOutputFileNames(options);
+    settings.space = readSpaceRequest(options, fileNames, seed);
     std::vector<NamedFile> written = writtenFiles(outputNamed, outputName, fileNames);
     std::optional<std::string> runInfoName;
     if (Argument* argument = options.lookup("--run-info")) argument->convert(runInfoName.emplace());

@@ -15,6 +15,10 @@ RunSettings readRunSettings(OptionTable& options);
 // The files of the machine-readable outputs.
 OutputFileNames readOutputFileNames(OptionTable& options);
 
+// What the run tells of the optimal reconciliations: the files' options, the
+// number of samples (--sample, with --sample-file) and the run's seed.
+SpaceRequest readSpaceRequest(OptionTable& options, const OutputFileNames& names, uint32_t seed);
+
 // True when the short or, only in its absence, the long form is present.
 bool flag(OptionTable& options, const char* shortForm, const char* longForm);
 

@@ -40,6 +40,10 @@ void printUsage(const std::string& program)
               << "      --families <file>       with --species: the gene tree families, in GeneRax's families-file format\n"
               << "      --family-table <file>   write one tab-separated line per family (per gene tree) with its totals\n"
               << "      --keep-going            skip a family (gene tree) that cannot be reconciled, with a warning; exit status 3\n"
-              << "      --run-info <file>       write the record of the run (version, command line, seed, settings, inputs, totals) as JSON\n";
+              << "      --run-info <file>       write the record of the run (version, command line, seed, settings, inputs, totals) as JSON\n"
+              << "      --support <file>        write the number of optimal reconciliations holding each event, and its share, as a tab-separated table\n"
+              << "      --sample <number>       with --sample-file: optimal reconciliations drawn uniformly at random per gene tree\n"
+              << "      --sample-file <file>    with --sample: write the samples as the events table with a sample column\n"
+              << "      --median <file>         write the optimal reconciliation whose events have the largest summed support, as the events table\n";
     std::cout.flush();
 }

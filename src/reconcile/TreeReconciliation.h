@@ -2,9 +2,11 @@
 // report and for the machine-readable outputs.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "reconcile/ReconciledNode.h"
+#include "reconcile/ReconciliationSpace.h"
 #include "tree/GeneTree.h"
 
 struct TreeReconciliation {
@@ -16,4 +18,5 @@ struct TreeReconciliation {
     int duplications = 0, transfers = 0, losses = 0;
     long long reportedLosses = 0;  // the loss figure of the report's cost line
     int optimalRoots = 0;  // for an optimally rooted tree: the edges whose rooting costs the minimum
+    std::optional<ReconciliationSpace> space;  // when the run explores it
 };
