@@ -4,6 +4,7 @@
 // be written out and read back as text: counts are exact decimal numbers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -25,4 +26,12 @@ struct ReconciliationSpace {
     // Each in the post-order of TreeReconciliation::nodes.
     std::vector<std::vector<ReconciledNode>> samples;
     std::vector<ReconciledNode> median;  // empty unless asked for
+
+    // About what the value holds in memory.
+    size_t bytes() const
+    {
+        size_t total = count.size() + supports.size() * (sizeof(EventSupport) + count.size());
+        for (const std::vector<ReconciledNode>& sample : samples) total += sample.size() * sizeof(ReconciledNode);
+        return total + median.size() * sizeof(ReconciledNode);
+    }
 };
