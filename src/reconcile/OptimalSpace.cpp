@@ -460,12 +460,15 @@ ReconciliationSpace Explorer::explore(int number)
         if (!g->isLeaf()) listOptions(g);
     });
     forEachPostOrder(root, [&](GeneNode* g) { countRow(g); });
-    for (Row& row : rows) {
-        row.cellOut.assign(row.cells.size(), 0);
-        row.subOut.assign(row.subs.size(), 0);
+    // The events' counts, which the samples do not need.
+    if (settings.space.supports || settings.space.median) {
+        for (Row& row : rows) {
+            row.cellOut.assign(row.cells.size(), 0);
+            row.subOut.assign(row.subs.size(), 0);
+        }
+        std::fill(rows[g0].cellOut.begin(), rows[g0].cellOut.end(), 1);
+        forEachPreOrder(root, [&](GeneNode* g) { handDown(g); });
     }
-    std::fill(rows[g0].cellOut.begin(), rows[g0].cellOut.end(), 1);
-    forEachPreOrder(root, [&](GeneNode* g) { handDown(g); });
 
     ReconciliationSpace space;
     mpz_class total = 0;

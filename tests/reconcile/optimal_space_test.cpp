@@ -3,6 +3,7 @@
 // from scratch by the model; the uniformity of the samples; and counts
 // beyond 64 bits.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -26,6 +27,9 @@ struct EnumeratedSpace {
     mpz_class count = 0;
     std::map<ModelEvent, mpz_class> events;
     mpz_class bestScore = 0;  // the largest sum of event counts of an optimal reconciliation
+    // Some gene node at some species node has, among its optimal ways, a
+    // transfer whose children both lie at the recipient, and other ways too.
+    bool bothAtRecipient = false;
 };
 
 // Every assignment: a species node for each inner gene node (an odometer),
@@ -73,6 +77,7 @@ EnumeratedSpace enumerateSpace(const DtlModel& model, const ModelTree& gene)
         }
     };
     EnumeratedSpace space;
+    std::map<std::pair<int, int>, std::set<std::tuple<int, int, int, int>>> cellWays;  // (v, s): (kind, r, x1, x2)
     forEachMapping([&](int total, const Choices&) { space.cost = std::min(space.cost, total); });
     forEachMapping([&](int total, const Choices& choices) {
         if (total != space.cost) return;
@@ -80,9 +85,15 @@ EnumeratedSpace enumerateSpace(const DtlModel& model, const ModelTree& gene)
         for (const auto& c : choices) ways *= static_cast<unsigned long>(c.size());
         space.count += ways;
         for (size_t i = 0; i < inner.size(); ++i)
-            for (const auto& [kind, r] : choices[i])
-                space.events[{inner[i], kind, mapping[inner[i]], r}] += ways / static_cast<unsigned long>(choices[i].size());
+            for (const auto& [kind, r] : choices[i]) {
+                const int v = inner[i];
+                cellWays[{v, mapping[v]}].insert({kind, r, mapping[gene.child0[v]], mapping[gene.child1[v]]});
+                space.events[{v, kind, mapping[v], r}] += ways / static_cast<unsigned long>(choices[i].size());
+            }
     });
+    for (const auto& [cell, options] : cellWays)
+        for (const auto& [kind, r, x1, x2] : options)
+            space.bothAtRecipient = space.bothAtRecipient || (kind == 2 && x1 == r && x2 == r && options.size() > 1);
     forEachMapping([&](int total, const Choices& choices) {
         if (total != space.cost) return;
         mpz_class score = 0;
@@ -275,6 +286,25 @@ TEST_F(OptimalSpaceTest, CountsBeyondSixtyFourBits)
     EXPECT_EQ(rootCounts, (std::vector<std::string>{mpz_class(large - 1).get_str(), "1"}));
 }
 
+// The chi-square statistic of the samples against the uniform distribution
+// over optima reconciliations, told apart by their events; distinct receives
+// how many of them were drawn.
+double chiSquare(const std::vector<std::vector<ReconciledNode>>& samples, size_t optima, size_t& distinct)
+{
+    std::map<std::vector<int>, int> drawn;
+    for (const std::vector<ReconciledNode>& sample : samples) {
+        std::vector<int> key;
+        for (const ReconciledNode& node : sample)
+            for (int value : {node.species, static_cast<int>(node.event), node.recipient}) key.push_back(value);
+        ++drawn[key];
+    }
+    distinct = drawn.size();
+    const double expected = double(samples.size()) / double(optima);
+    double statistic = 0;
+    for (const auto& [key, times] : drawn) statistic += (times - expected) * (times - expected) / expected;
+    return statistic + double(optima - std::min(optima, distinct)) * expected;
+}
+
 // Uniformity: every one of the 26 optimal reconciliations of the balanced
 // tree of height 3 is drawn about equally often. The chi-square statistic of
 // 25 degrees of freedom stays below 52.62, its 0.1% critical value.
@@ -285,18 +315,40 @@ TEST_F(OptimalSpaceTest, SamplesAreUniform)
     settings.space.samples = perReconciliation * optima;
     settings.space.seed = 12345;
     reconcile("(a,b);\n" + balancedTree(3) + ";\n");
-    std::map<std::vector<int>, int> drawn;
-    for (const std::vector<ReconciledNode>& sample : keeper.trees[0].space->samples) {
-        std::vector<int> key;
-        for (const ReconciledNode& node : sample) key.push_back(node.species);
-        ++drawn[key];
-    }
-    ASSERT_EQ(drawn.size(), static_cast<size_t>(optima));
-    double chiSquare = 0;
-    for (const auto& [key, times] : drawn)
-        chiSquare += double(times - perReconciliation) * (times - perReconciliation) / perReconciliation;
-    EXPECT_LT(chiSquare, 52.62);
+    size_t distinct = 0;
+    EXPECT_LT(chiSquare(keeper.trees[0].space->samples, optima, distinct), 52.62);
+    EXPECT_EQ(distinct, static_cast<size_t>(optima));
 }
+
+// The same where two transfers of a cell hold one reconciliation (both
+// children at a recipient below the donor): a tiny tree of a few dozen
+// optima with such a reconciliation among them, found by trying seeds. The
+// critical value of the 0.1% level is the Wilson-Hilferty approximation.
+TEST_F(OptimalSpaceTest, SamplesAreUniformWhereTwoTransfersShareAReconciliation)
+{
+    const ModelCosts costs{2, 1, 0};
+    for (unsigned int seed = 1; seed <= 2000; ++seed) {
+        std::mt19937 rng(seed);
+        const ModelTree species = randomSpeciesTree(rng, 4, false);
+        const ModelTree gene = randomGeneTree(rng, 6, species);
+        const DtlModel model(species, costs);
+        const EnumeratedSpace expected = enumerateSpace(model, gene);
+        if (!expected.bothAtRecipient || expected.count < 20 || expected.count > 60) continue;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << species.newick(true) << " " << gene.newick(false));
+        const size_t optima = expected.count.get_ui();
+        settings.space.samples = static_cast<int>(300 * optima);
+        apply(costs, seed);
+        reconcile(species.newick(true) + "\n" + gene.newick(false) + "\n");
+        size_t distinct = 0;
+        const double statistic = chiSquare(keeper.trees[0].space->samples, optima, distinct);
+        EXPECT_EQ(distinct, optima);
+        const double df = double(optima - 1), z = 3.0902;
+        EXPECT_LT(statistic, df * std::pow(1 - 2 / (9 * df) + z * std::sqrt(2 / (9 * df)), 3));
+        return;
+    }
+    FAIL() << "no tree of the kind found";
+}
+
 
 // The samples come from a generator of their own: the report's tie-breaks
 // and the run's sequence stay as without them, and the samples are the same
