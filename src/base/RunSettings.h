@@ -7,6 +7,7 @@
 #include "base/EventCosts.h"
 #include "base/LeafMappingRule.h"
 #include "base/NewickGrammar.h"
+#include "base/SpaceRequest.h"
 #include "base/TransferCostRule.h"
 
 // Which species nodes may receive a transfer out of the branch above a node s.
@@ -41,4 +42,5 @@ struct RunSettings {
     int svgTransfers = 20;
     std::string svgFamily;
     bool keepGoing = false;  // a gene tree that fails is skipped, not the end of the run
+    SpaceRequest space;
 };

@@ -38,7 +38,8 @@ std::vector<NamedFile> writtenFiles(bool outputNamed, const std::string& outputN
     std::vector<NamedFile> files{NamedFile{"", STDOUT_FILENO}};
     if (outputNamed) files.push_back({outputName});
     for (const std::optional<std::string>& name :
-         {names.recPhyloXml, names.events, names.transfers, names.speciesCounts, names.svg, names.familyTable})
+         {names.recPhyloXml, names.events, names.transfers, names.speciesCounts, names.svg, names.familyTable,
+          names.support, names.samples, names.median})
         if (name) files.push_back({*name});
     return files;
 }
@@ -107,6 +108,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     std::string outputName;
     const bool outputNamed = fileName(options, "-o", "--output", outputName);
     const OutputFileNames fileNames = readOutputFileNames(options);
+    settings.space = readSpaceRequest(options, fileNames, seed);
     std::vector<NamedFile> written = writtenFiles(outputNamed, outputName, fileNames);
     std::optional<std::string> runInfoName;
     if (Argument* argument = options.lookup("--run-info")) argument->convert(runInfoName.emplace());
@@ -116,7 +118,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     if (settings.leafMapping.mapFile) inputs.push_back(NamedFile{*settings.leafMapping.mapFile});
     for (const NamedFile& read : inputs) checkDistinctFiles(read, written);
     std::optional<ShardFolders> shardFolders;
-    if (shardPlan.merging) shardFolders.emplace(shardPlan.mergeFolders);
+    if (shardPlan.merging) shardFolders.emplace(shardPlan.mergeFolders, settings.space.any());
     std::ofstream outputFile;
     if (outputNamed) {
         if (progress) *progress << "Output file: " << outputName << std::endl;

@@ -128,5 +128,23 @@ OutputFileNames readOutputFileNames(OptionTable& options)
     read("--species-counts", names.speciesCounts);
     read("--svg", names.svg);
     read("--family-table", names.familyTable);
+    read("--support", names.support);
+    read("--sample-file", names.samples);
+    read("--median", names.median);
     return names;
+}
+
+SpaceRequest readSpaceRequest(OptionTable& options, const OutputFileNames& names, uint32_t seed)
+{
+    SpaceRequest request;
+    request.supports = names.support.has_value();
+    request.median = names.median.has_value();
+    request.seed = seed;
+    if (Argument* argument = options.lookup("--sample")) {
+        argument->convert(request.samples);
+        if (request.samples < 1) invalidValue(*argument);
+    }
+    if ((request.samples > 0) != names.samples.has_value())
+        fail("options --sample and --sample-file must be given together");
+    return request;
 }

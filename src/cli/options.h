@@ -18,6 +18,10 @@ OutputFileNames readOutputFileNames(OptionTable& options);
 // Ends the run with the error for an option's bad value.
 [[noreturn]] void invalidValue(const Argument& argument);
 
+// What the run tells of the optimal reconciliations: the files' options, the
+// number of samples (--sample, with --sample-file) and the run's seed.
+SpaceRequest readSpaceRequest(OptionTable& options, const OutputFileNames& names, uint32_t seed);
+
 // True when the short or, only in its absence, the long form is present.
 bool flag(OptionTable& options, const char* shortForm, const char* longForm);
 

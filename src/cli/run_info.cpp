@@ -108,11 +108,20 @@ std::string runInfoJson(const RunInfo& info)
         {"recphyloxml", &info.outputs.recPhyloXml}, {"events", &info.outputs.events},
         {"transfers", &info.outputs.transfers},     {"species_counts", &info.outputs.speciesCounts},
         {"svg", &info.outputs.svg},                 {"family_table", &info.outputs.familyTable}};
-    for (const auto& [key, name] : files) {
+    auto appendFile = [&](const char* key, const std::optional<std::string>& name) {
         out += ",\n    \"";
         out += key;
         out += "\": ";
-        appendOptional(out, *name);
+        appendOptional(out, name);
+    };
+    for (const auto& [key, name] : files) appendFile(key, *name);
+    // Those of the optimal reconciliations only in a run that asks for them,
+    // so that the record of any other run stays as it was.
+    if (info.outputs.exploresSpace()) {
+        appendFile("support", info.outputs.support);
+        appendFile("sample_file", info.outputs.samples);
+        appendFile("median", info.outputs.median);
+        out += ",\n    \"samples\": " + std::to_string(s.space.samples);
     }
     out += "\n  },\n  \"inputs\": {\n";
     if (info.familiesFile.empty()) {

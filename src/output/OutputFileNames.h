@@ -7,4 +7,8 @@
 
 struct OutputFileNames {
     std::optional<std::string> recPhyloXml, events, transfers, speciesCounts, svg, familyTable;
+    // Of the optimal reconciliations: the event supports, the samples, the median.
+    std::optional<std::string> support, samples, median;
+
+    bool exploresSpace() const { return support || samples || median; }
 };

@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "output/event_tables.h"
 #include "output/family_table.h"
+#include "output/space_tables.h"
 
 ReconciliationOutputs::File::File(const std::optional<std::string>& fileName, const char* content)
     : name(fileName.value_or("")), content(content)
@@ -19,14 +20,18 @@ ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool 
       speciesCounts(names.speciesCounts, "the species counts"),
       svg(names.svg, "the picture"),
       familyTable(names.familyTable, "the family table"),
-      familiesRun(familiesRun)
+      support(names.support, "the event supports"),
+      samples(names.samples, "the samples"),
+      median(names.median, "the median"),
+      familiesRun(familiesRun),
+      countColumn(names.exploresSpace())
 {
 }
 
 bool ReconciliationOutputs::any() const
 {
     return xml.wanted() || events.wanted() || transfers.wanted() || speciesCounts.wanted() || svg.wanted() ||
-           familyTable.wanted();
+           familyTable.wanted() || support.wanted() || samples.wanted() || median.wanted();
 }
 
 void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& settings)
@@ -44,7 +49,11 @@ void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& se
     }
     if (events.wanted()) events.out.text = familiesRun ? withFamilyColumn(kEventsHeader) : kEventsHeader;
     if (transfers.wanted()) transfers.out.text = familiesRun ? withFamilyColumn(kTransfersHeader) : kTransfersHeader;
-    if (familyTable.wanted()) familyTable.out.text = kFamilyTableHeader;
+    if (familyTable.wanted()) familyTable.out.text = countColumn ? familyTableHeaderWithCount() : kFamilyTableHeader;
+    const std::string eventsHeader = familiesRun ? withFamilyColumn(kEventsHeader) : kEventsHeader;
+    if (support.wanted()) support.out.text = kSupportHeader;
+    if (samples.wanted()) samples.out.text = withSampleColumn(eventsHeader);
+    if (median.wanted()) median.out.text = eventsHeader;
     if (speciesCounts.wanted() || svg.wanted()) counts = std::make_unique<SpeciesCounts>(*species);
     if (svg.wanted()) picture = std::make_unique<SvgPicture>(*species, settings);
 }
@@ -61,14 +70,17 @@ void ReconciliationOutputs::add(const TreeReconciliation& tree)
     if (transfers.wanted()) {
         appendTransferRows(transfers.out, tree, layout, *species, familiesRun);
     }
-    if (familyTable.wanted()) appendFamilyRow(familyTable.out, tree);
+    if (familyTable.wanted()) appendFamilyRow(familyTable.out, tree, countColumn);
+    if (support.wanted()) appendSupportRows(support.out, tree, *species);
+    if (samples.wanted()) appendSampleRows(samples.out, tree, *species, familiesRun);
+    if (median.wanted()) appendEventRows(median.out, tree, tree.space->median, *species, familiesRun, 0);
     if (counts) counts->add(tree);
     if (picture) picture->add(tree);
 }
 
 void ReconciliationOutputs::addSkipped(const GeneTree& tree, int number, const std::string& reason)
 {
-    if (familyTable.wanted()) appendSkippedFamilyRow(familyTable.out, tree, number, reason);
+    if (familyTable.wanted()) appendSkippedFamilyRow(familyTable.out, tree, number, reason, countColumn);
 }
 
 void ReconciliationOutputs::finish()
@@ -76,7 +88,7 @@ void ReconciliationOutputs::finish()
     if (xml.wanted()) RecPhyloXmlWriter::appendEnd(xml.out.text);
     if (speciesCounts.wanted()) counts->append(speciesCounts.out.text);
     if (picture) picture->append(svg.out.text, *counts);
-    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable})
+    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable, &support, &samples, &median})
         if (file->wanted()) file->out.flush();
 }
 
@@ -88,13 +100,13 @@ void ReconciliationOutputs::finishEarly()
         RecPhyloXmlWriter::appendEnd(xml.out.text);
     }
     if (speciesCounts.wanted()) counts->append(speciesCounts.out.text);
-    for (File* file : {&xml, &events, &transfers, &speciesCounts, &familyTable})
+    for (File* file : {&xml, &events, &transfers, &speciesCounts, &familyTable, &support, &samples, &median})
         if (file->wanted()) file->out.flush();
 }
 
 void ReconciliationOutputs::close()
 {
-    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable}) {
+    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable, &support, &samples, &median}) {
         if (!file->wanted()) continue;
         file->stream.close();
         if (file->stream.fail()) fail(std::string("cannot write ") + file->content + " to " + file->name);

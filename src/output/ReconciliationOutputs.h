@@ -56,8 +56,9 @@ private:
         TextOutput out{&stream};
     };
 
-    File xml, events, transfers, speciesCounts, svg, familyTable;
+    File xml, events, transfers, speciesCounts, svg, familyTable, support, samples, median;
     bool familiesRun;
+    bool countColumn;  // the family table's count of optimal reconciliations
     std::unique_ptr<OutputSpecies> species;
     std::unique_ptr<RecPhyloXmlWriter> xmlWriter;
     std::unique_ptr<SpeciesCounts> counts;  // for the table and for the picture

@@ -7,14 +7,18 @@ const char kEventsHeader[] =
 const char kTransfersHeader[] =
     "tree\tnode\tdonor\trecipient\tcarried_leaf_count\tcarried_left_leaf\tcarried_right_leaf\n";
 
+const char* const kEventKinds[3] = {"speciation", "duplication", "transfer"};
+
 namespace {
 
-const char* const kKinds[] = {"speciation", "duplication", "transfer"};
-
-void appendTreeNumber(std::string& out, const TreeReconciliation& tree, bool familyColumn)
+void appendTreeNumber(std::string& out, const TreeReconciliation& tree, bool familyColumn, int sample = 0)
 {
     appendNumber(out, tree.number);
     out += '\t';
+    if (sample > 0) {
+        appendNumber(out, sample);
+        out += '\t';
+    }
     if (!familyColumn) return;
     appendTableText(out, tree.tree->family);
     out += '\t';
@@ -28,16 +32,28 @@ std::string withFamilyColumn(const char* header)
     return text.insert(text.find('\t') + 1, "family\t");
 }
 
+std::string withSampleColumn(const std::string& header)
+{
+    std::string text = header;
+    return text.insert(text.find('\t') + 1, "sample\t");
+}
+
 void appendEventRows(TextOutput& sink, const TreeReconciliation& tree, const OutputSpecies& species,
                      bool familyColumn)
 {
+    appendEventRows(sink, tree, tree.nodes, species, familyColumn, 0);
+}
+
+void appendEventRows(TextOutput& sink, const TreeReconciliation& tree, const std::vector<ReconciledNode>& nodes,
+                     const OutputSpecies& species, bool familyColumn, int sample)
+{
     std::string& out = sink.text;
     const char* const rooted = tree.optimallyRooted ? "yes\n" : "no\n";
-    for (const ReconciledNode& node : tree.nodes) {
-        appendTreeNumber(out, tree, familyColumn);
+    for (const ReconciledNode& node : nodes) {
+        appendTreeNumber(out, tree, familyColumn, sample);
         appendGeneLabel(out, node.gene, appendTableText);
         out += '\t';
-        out += node.event == LeafEvent ? "leaf" : kKinds[node.event];
+        out += node.event == LeafEvent ? "leaf" : kEventKinds[node.event];
         out += '\t';
         out += species.tableNames[node.species];
         out += '\t';

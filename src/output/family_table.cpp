@@ -5,6 +5,12 @@
 const char kFamilyTableHeader[] = "tree\tfamily\tstatus\treason\tgene_leaves\tinput_rooted\tcost\tduplications\t"
                                   "transfers\tlosses\tspeciations\toptimal_roots\n";
 
+std::string familyTableHeaderWithCount()
+{
+    std::string header = kFamilyTableHeader;
+    return header.insert(header.size() - 1, "\toptimal_reconciliations");
+}
+
 namespace {
 
 // The columns up to and with input_rooted.
@@ -30,7 +36,7 @@ std::string familyLabel(const GeneTree& tree, int number)
     return tree.family.empty() ? std::to_string(number) : tree.family;
 }
 
-void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree)
+void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree, bool countColumn)
 {
     std::string& out = sink.text;
     appendStart(out, *tree.tree, tree.number, "ok", "");
@@ -45,14 +51,19 @@ void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree)
     }
     out += '\t';
     if (tree.optimallyRooted) appendNumber(out, tree.optimalRoots);
+    if (countColumn) {
+        out += '\t';
+        if (tree.space) out += tree.space->count;
+    }
     out += '\n';
     sink.endOfRow();
 }
 
-void appendSkippedFamilyRow(TextOutput& sink, const GeneTree& tree, int number, const std::string& reason)
+void appendSkippedFamilyRow(TextOutput& sink, const GeneTree& tree, int number, const std::string& reason,
+                            bool countColumn)
 {
     std::string& out = sink.text;
     appendStart(out, tree, number, "skipped", reason);
-    out += "\t\t\t\t\t\t\n";
+    out += countColumn ? "\t\t\t\t\t\t\t\n" : "\t\t\t\t\t\t\n";
     sink.endOfRow();
 }

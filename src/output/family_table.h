@@ -11,10 +11,15 @@
 
 // The header line, ended by a line end.
 extern const char kFamilyTableHeader[];
+// The same when the run explores the optimal reconciliations: a last column
+// optimal_reconciliations holds their count.
+std::string familyTableHeaderWithCount();
 
 // The family column's text of gene tree number (from 1) tree.
 std::string familyLabel(const GeneTree& tree, int number);
 
-void appendFamilyRow(TextOutput& out, const TreeReconciliation& tree);
+// With countColumn, the row ends with the count of tree.space.
+void appendFamilyRow(TextOutput& out, const TreeReconciliation& tree, bool countColumn = false);
 // A gene tree that was skipped, for the reason given.
-void appendSkippedFamilyRow(TextOutput& out, const GeneTree& tree, int number, const std::string& reason);
+void appendSkippedFamilyRow(TextOutput& out, const GeneTree& tree, int number, const std::string& reason,
+                            bool countColumn = false);

@@ -77,7 +77,9 @@ namespace {
 size_t bytesOf(const TreeOutcome& outcome)
 {
     const TreeResult& result = outcome.result;
-    return result.preparedText.size() + result.reconciliation.nodes.size() * sizeof(ReconciledNode);
+    const TreeReconciliation& tree = result.reconciliation;
+    return result.preparedText.size() + tree.nodes.size() * sizeof(ReconciledNode) +
+           (tree.space ? tree.space->bytes() : 0);
 }
 
 }  // namespace

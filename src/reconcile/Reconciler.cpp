@@ -7,6 +7,7 @@
 #include "base/traversal.h"
 #include "base/memory.h"
 #include "recipients/RecipientScan.h"
+#include "reconcile/OptimalSpace.h"
 #include "reconcile/rooting_tour.h"
 #include "reconcile/TablesDoNotFit.h"
 #include "tree/lca_mapping.h"
@@ -39,6 +40,7 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
         computeSubtree(tree.root);
     }
     backTrack(tree);
+    if (settings.space.any()) result.space = exploreOptimalSpace(tables, index, settings, tree, number);
     random = nullptr;
     result.reportedLosses =
         settings.costs.reportedLosses(result.cost, result.duplications, result.transfers, result.losses);

@@ -2,9 +2,11 @@
 // report and for the machine-readable outputs.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "reconcile/ReconciledNode.h"
+#include "reconcile/ReconciliationSpace.h"
 #include "tree/GeneTree.h"
 
 struct TreeReconciliation {
@@ -19,4 +21,5 @@ struct TreeReconciliation {
     // For an optimally rooted tree: the node (its position in the tree's
     // nodes) whose edge to its parent the root was moved onto; -1 otherwise.
     int rootedAbove = -1;
+    std::optional<ReconciliationSpace> space;  // when the run explores it
 };

@@ -36,7 +36,7 @@ bool endsComplete(std::ifstream& in)
 
 }  // namespace
 
-ShardFolders::ShardFolders(const std::vector<std::string>& folders)
+ShardFolders::ShardFolders(const std::vector<std::string>& folders, bool exploresSpace) : exploresSpace(exploresSpace)
 {
     if (folders.empty()) fail("option --merge needs at least one shard folder");
     std::vector<Shard> read;
@@ -160,7 +160,7 @@ TreeOutcome ShardFolders::readTree(Shard& shard, const std::vector<std::string>&
 {
     TreeOutcome outcome;
     TreeReconciliation& result = outcome.result.reconciliation;
-    const int geneNodes = static_cast<int>(tree.nodes.size()), speciesNodes = static_cast<int>(species->nodes.size());
+    const int geneNodes = static_cast<int>(tree.nodes.size());
     size_t nodeCount = 0;
     if (fields.size() != 10 || !parseNumber(fields[1], result.number) || !parseNumber(fields[2], result.cost) ||
         !parseNumber(fields[3], result.duplications) || !parseNumber(fields[4], result.transfers) ||
@@ -175,14 +175,24 @@ TreeOutcome ShardFolders::readTree(Shard& shard, const std::vector<std::string>&
     if (result.rootedAbove >= 0) tree.reroot(tree.nodes[static_cast<size_t>(result.rootedAbove)]);
     numberAndMapByLca(tree, *species);
     tree.markOuterLeaves();
-    auto speciesOrNone = [&](int s) { return s >= -1 && s < speciesNodes; };
     // The rows must be the tree's nodes in post-order, as the back-track records them.
     std::vector<GeneNode*> postOrder;
     postOrder.reserve(nodeCount);
     forEachPostOrder(tree.root, [&](GeneNode* node) { postOrder.push_back(node); });
     if (postOrder.size() != nodeCount) unreadable(shard);
-    result.nodes.reserve(nodeCount);
-    for (size_t k = 0; k < nodeCount; ++k) {
+    result.nodes = readNodeRows(shard, tree, postOrder);
+    if (exploresSpace) result.space = readSpace(shard, tree, postOrder);
+    return outcome;
+}
+
+std::vector<ReconciledNode> ShardFolders::readNodeRows(Shard& shard, const GeneTree& tree,
+                                                       const std::vector<GeneNode*>& postOrder) const
+{
+    const int geneNodes = static_cast<int>(tree.nodes.size()), speciesNodes = static_cast<int>(species->nodes.size());
+    auto speciesOrNone = [&](int s) { return s >= -1 && s < speciesNodes; };
+    std::vector<ReconciledNode> nodes;
+    nodes.reserve(postOrder.size());
+    for (GeneNode* expected : postOrder) {
         // Read in place: a shard's file holds a row for every gene node.
         int row[8];
         if (!nextNumbers(shard, row)) unreadable(shard);
@@ -197,15 +207,47 @@ TreeOutcome ShardFolders::readTree(Shard& shard, const std::vector<std::string>&
         if (gene < 0 || gene >= geneNodes || node.species < 0 || node.species >= speciesNodes || event < LeafEvent ||
             event > TransferEvent || !speciesOrNone(node.leftSpecies) || !speciesOrNone(node.rightSpecies) ||
             !speciesOrNone(node.recipient) || node.transferredChild < -1 || node.transferredChild > 1 ||
-            tree.nodes[static_cast<size_t>(gene)] != postOrder[k])
+            tree.nodes[static_cast<size_t>(gene)] != expected)
             unreadable(shard);
-        node.gene = postOrder[k];
+        node.gene = expected;
         node.event = static_cast<EventKind>(event);
         const bool leaf = node.event == LeafEvent, transfer = node.event == TransferEvent;
         if (leaf != node.gene->isLeaf() || (!leaf && (node.leftSpecies < 0 || node.rightSpecies < 0)) ||
             transfer != (node.recipient >= 0) || transfer != (node.transferredChild >= 0))
             unreadable(shard);
-        result.nodes.push_back(node);
+        nodes.push_back(node);
     }
-    return outcome;
+    return nodes;
+}
+
+ReconciliationSpace ShardFolders::readSpace(Shard& shard, const GeneTree& tree,
+                                            const std::vector<GeneNode*>& postOrder) const
+{
+    const std::vector<std::string> head = nextFields(shard);
+    ReconciliationSpace space;
+    size_t supports = 0, samples = 0, median = 0;
+    if (head.size() != 5 || head[0] != "space" || !parseNumber(head[2], supports) || !parseNumber(head[3], samples) ||
+        !parseNumber(head[4], median) || (median != 0 && median != postOrder.size()))
+        unreadable(shard);
+    space.count = head[1];
+    const int geneNodes = static_cast<int>(tree.nodes.size()), speciesNodes = static_cast<int>(species->nodes.size());
+    for (size_t k = 0; k < supports; ++k) {
+        const std::vector<std::string> row = nextFields(shard);
+        EventSupport event{};
+        int gene = 0, kind = 0;
+        if (row.size() != 6 || !parseNumber(row[0], gene) || gene < 0 || gene >= geneNodes ||
+            !parseNumber(row[1], kind) || kind < SpeciationEvent || kind > TransferEvent ||
+            !parseNumber(row[2], event.species) || event.species < 0 || event.species >= speciesNodes ||
+            !parseNumber(row[3], event.recipient) || event.recipient < -1 || event.recipient >= speciesNodes ||
+            (kind == TransferEvent) != (event.recipient >= 0) || !parseNumber(row[5], event.support) ||
+            tree.nodes[static_cast<size_t>(gene)]->isLeaf())
+            unreadable(shard);
+        event.gene = tree.nodes[static_cast<size_t>(gene)];
+        event.kind = static_cast<EventKind>(kind);
+        event.count = row[4];
+        space.supports.push_back(std::move(event));
+    }
+    for (size_t k = 0; k < samples; ++k) space.samples.push_back(readNodeRows(shard, tree, postOrder));
+    if (median) space.median = readNodeRows(shard, tree, postOrder);
+    return space;
 }

@@ -18,7 +18,8 @@ public:
     // Reads the header of every folder's file; a missing or incomplete
     // folder, shards of different cuts, and a shard missing or given twice
     // end the run with an error.
-    explicit ShardFolders(const std::vector<std::string>& folders);
+    // With exploresSpace, every tree's record holds its optimal reconciliations.
+    ShardFolders(const std::vector<std::string>& folders, bool exploresSpace);
 
     // The merge's own fingerprint and the work of its trees: every folder
     // must have the one and the trees the cut gives its shard.
@@ -50,8 +51,13 @@ private:
     // The next line as the eight whole numbers of a gene node's row.
     static bool nextNumbers(Shard& shard, int (&values)[8]);
     TreeOutcome readTree(Shard& shard, const std::vector<std::string>& fields, GeneTree& tree) const;
+    // Rows for the nodes of postOrder, the tree's nodes as the records list them.
+    std::vector<ReconciledNode> readNodeRows(Shard& shard, const GeneTree& tree,
+                                             const std::vector<GeneNode*>& postOrder) const;
+    ReconciliationSpace readSpace(Shard& shard, const GeneTree& tree, const std::vector<GeneNode*>& postOrder) const;
 
     std::vector<Shard> shards;  // by shard index
     size_t current = 0;         // the shard whose trees are being taken
     const SpeciesTree* species = nullptr;
+    bool exploresSpace;
 };

@@ -1,5 +1,6 @@
 #include "shards/ShardWriter.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -33,6 +34,48 @@ void ShardWriter::start(const TreeSet& trees, size_t)
     for (size_t i = 0; i < trees.geneTrees.size(); ++i) skippedWhenRead[i] = trees.geneTrees[i]->skipped();
 }
 
+namespace {
+
+void appendField(std::string& text, long long value)
+{
+    text += '\t';
+    appendNumber(text, value);
+}
+
+// One row per gene node, in the order given (post-order).
+void appendNodeRows(std::string& text, const std::vector<ReconciledNode>& nodes)
+{
+    for (const ReconciledNode& node : nodes) {
+        appendNumber(text, node.gene->idx);
+        for (int field : {node.species, static_cast<int>(node.event), node.leftSpecies, node.rightSpecies,
+                          node.recipient, node.transferredChild, node.losses})
+            appendField(text, field);
+        text += '\n';
+    }
+}
+
+// The optimal reconciliations' record: the count, the events' supports, the
+// samples and the median.
+void appendSpace(std::string& text, const ReconciliationSpace& space)
+{
+    text += "space\t" + space.count;
+    for (size_t size : {space.supports.size(), space.samples.size(), space.median.size()})
+        appendField(text, static_cast<long long>(size));
+    text += '\n';
+    for (const EventSupport& event : space.supports) {
+        appendNumber(text, event.gene->idx);
+        for (int field : {static_cast<int>(event.kind), event.species, event.recipient}) appendField(text, field);
+        text += '\t' + event.count + '\t';
+        char support[32];
+        text.append(support, std::to_chars(support, support + sizeof support, event.support).ptr);
+        text += '\n';
+    }
+    for (const std::vector<ReconciledNode>& sample : space.samples) appendNodeRows(text, sample);
+    appendNodeRows(text, space.median);
+}
+
+}  // namespace
+
 void ShardWriter::consume(TreeResult& result)
 {
     const TreeReconciliation& tree = result.reconciliation;
@@ -41,20 +84,11 @@ void ShardWriter::consume(TreeResult& result)
     for (long long field : {static_cast<long long>(tree.number), tree.cost, static_cast<long long>(tree.duplications),
                             static_cast<long long>(tree.transfers), static_cast<long long>(tree.losses),
                             tree.reportedLosses, static_cast<long long>(tree.optimalRoots),
-                            static_cast<long long>(tree.rootedAbove), static_cast<long long>(tree.nodes.size())}) {
-        text += '\t';
-        text += std::to_string(field);
-    }
+                            static_cast<long long>(tree.rootedAbove), static_cast<long long>(tree.nodes.size())})
+        appendField(text, field);
     text += '\n';
-    for (const ReconciledNode& node : tree.nodes) {
-        text += std::to_string(node.gene->idx);
-        for (int field : {node.species, static_cast<int>(node.event), node.leftSpecies, node.rightSpecies, node.recipient,
-                          node.transferredChild, node.losses}) {
-            text += '\t';
-            text += std::to_string(field);
-        }
-        text += '\n';
-    }
+    appendNodeRows(text, tree.nodes);
+    if (tree.space) appendSpace(text, *tree.space);
     ++records;
     out.endOfRow();
 }

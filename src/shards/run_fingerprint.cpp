@@ -73,6 +73,10 @@ void hashSettings(Hash& hash, const RunSettings& settings, unsigned int seed)
     hash.number(settings.transferCost.additional);
     hash.number(static_cast<int>(settings.recipients));
     hash.number(settings.keepGoing);
+    // What each tree's record holds of its optimal reconciliations.
+    hash.number(settings.space.supports);
+    hash.number(settings.space.samples);
+    hash.number(settings.space.median);
 }
 
 }  // namespace

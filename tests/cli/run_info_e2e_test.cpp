@@ -60,6 +60,25 @@ TEST(RunInfo, HoldsTheSettingsInForce)
     std::filesystem::remove_all(dir);
 }
 
+// The files of the optimal reconciliations are named only by a run that
+// writes them, so that the record of any other run keeps its keys.
+TEST(RunInfo, NamesTheFilesOfTheOptimalReconciliations)
+{
+    const std::string dir = makeTempDir();
+    const std::string input = sourceDir() + "/examples/basic.txt";
+    ASSERT_EQ(runDtlrec({"-q", "-i", input, "--run-info", dir + "/plain.json"}).status, 0);
+    EXPECT_EQ(readFile(dir + "/plain.json").find("\"support\""), std::string::npos);
+    ASSERT_EQ(runDtlrec({"-q", "-i", input, "--sample", "4", "--sample-file", dir + "/k.tsv", "--run-info",
+                         dir + "/run.json"})
+                  .status,
+              0);
+    const std::string json = readFile(dir + "/run.json");
+    for (const std::string& field : {std::string("\"support\": null,"), "\"sample_file\": \"" + dir + "/k.tsv\",",
+                                     std::string("\"median\": null,"), std::string("\"samples\": 4\n")})
+        EXPECT_NE(json.find(field), std::string::npos) << field << "\n" << json;
+    std::filesystem::remove_all(dir);
+}
+
 // A run whose seed came from the clock is repeated by the record's command line.
 TEST(RunInfo, RepeatsARunWithTheSeedOfTheClock)
 {

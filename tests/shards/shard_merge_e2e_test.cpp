@@ -77,7 +77,21 @@ struct MergeCase {
     const char* name;
     std::vector<std::string> input;  // the input options
     std::vector<std::string> settings;
+    // Also the optimal reconciliations' files; the shards must explore them too.
+    bool space = false;
 };
+
+const std::vector<std::string> kSpaceOutputs{"support.tsv", "median.tsv", "samples.tsv"};
+
+// What a shard is given so that it explores what the merge writes.
+const std::vector<std::string> kSpaceExplored{"--support", "/dev/null", "--median", "/dev/null",
+                                              "--sample", "3", "--sample-file", "/dev/null"};
+
+std::vector<std::string> spaceArgs(const std::string& folder)
+{
+    return {"--support", folder + "/support.tsv", "--median", folder + "/median.tsv", "--sample", "3",
+            "--sample-file", folder + "/samples.tsv"};
+}
 
 class ShardMerge : public testing::TestWithParam<MergeCase> {
 protected:
@@ -112,7 +126,12 @@ TEST_P(ShardMerge, EqualsOneRunForEveryNumberOfShards)
     const std::vector<std::string> common = joined(joined({"--seed", "5"}, input), test.settings);
     const std::string whole = dir + "/whole";
     std::filesystem::create_directory(whole);
-    const RunResult one = runDtlrec(joined(joined(common, {"--threads", "2"}), outputArgs(whole)));
+    std::vector<std::string> outputs = kOutputs;
+    auto outputsIn = [&](const std::string& folder) {
+        return test.space ? joined(outputArgs(folder), spaceArgs(folder)) : outputArgs(folder);
+    };
+    if (test.space) outputs.insert(outputs.end(), kSpaceOutputs.begin(), kSpaceOutputs.end());
+    const RunResult one = runDtlrec(joined(joined(common, {"--threads", "2"}), outputsIn(whole)));
     ASSERT_TRUE(one.status == 0 || one.status == 3) << one.err;
 
     for (int count : {1, 2, 3, 7}) {
@@ -123,17 +142,18 @@ TEST_P(ShardMerge, EqualsOneRunForEveryNumberOfShards)
             folders += (k > 1 ? "," : "") + folder;
             // The shards run on one thread or several: the results are the same.
             const RunResult shard = runDtlrec(joined(
-                common, {"--shard", std::to_string(k) + "/" + std::to_string(count), "--shard-dir", folder,
-                         "--threads", std::to_string(1 + k % 2)}));
+                joined(common, {"--shard", std::to_string(k) + "/" + std::to_string(count), "--shard-dir", folder,
+                                "--threads", std::to_string(1 + k % 2)}),
+                test.space ? kSpaceExplored : std::vector<std::string>{}));
             EXPECT_EQ(shard.status == 0 || shard.status == 3, true) << shard.err;
         }
         const std::string merged = dir + "/merged" + std::to_string(count);
         std::filesystem::create_directory(merged);
-        const RunResult merge = runDtlrec(joined(joined(common, {"--merge", folders}), outputArgs(merged)));
+        const RunResult merge = runDtlrec(joined(joined(common, {"--merge", folders}), outputsIn(merged)));
         EXPECT_EQ(merge.status, one.status);
         EXPECT_EQ(merge.err, one.err);
         EXPECT_EQ(comparable(merge.out, merged), comparable(one.out, whole));
-        for (const std::string& name : kOutputs) {
+        for (const std::string& name : outputs) {
             const std::string expected = readFile(whole + "/" + name);
             EXPECT_FALSE(expected.empty()) << name;
             EXPECT_TRUE(readFile(merged + "/" + name) == expected) << name << " differs";
@@ -151,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MergeCase{"Summary", {"-i", "@summary_unrooted.txt"}, {"-s"}},
                     MergeCase{"TransferCostType1", {"-i", "@type_unrooted.txt"}, {"--type", "1", "--thr", "2"}},
                     MergeCase{"IncomparableRecipients", {"-i", "@incomparable.txt"}, {"--recipients", "incomparable"}},
+                    MergeCase{"OptimalReconciliations", {"-i", "@space_unrooted.txt"}, {}, true},
                     MergeCase{"FamiliesKeepingGoing",
                               {"--species", kFamilies + "species.nwk", "--families", kFamilies + "families_broken.txt"},
                               {"--keep-going"}}),

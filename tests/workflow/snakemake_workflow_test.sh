@@ -20,7 +20,8 @@ families=$source_dir/tests/data/families
 compare() {
     local whole=$1 merged=$2
     for file in report.txt events.tsv transfers.tsv species_counts.tsv family_table.tsv reconciliations.xml \
-                picture.svg; do
+                picture.svg support.tsv median.tsv samples.tsv; do
+        [ -e "$whole/out/$file" ] || [ -e "$merged/out/$file" ] || continue
         cmp "$whole/out/$file" "$merged/out/$file"
     done
     strip() { grep -v -e '"command_line"' -e '"elapsed_seconds"' "$1"; }
@@ -30,14 +31,18 @@ compare() {
     return 0
 }
 
+# The words before "--" come before the outputs, those after it after them.
 one_process() {
-    local folder=$1 status=0
+    local folder=$1 status=0 before=() after=()
     shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do before+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    after=("$@")
     mkdir -p "$folder/out"
-    (cd "$folder" && "$dtlrec" "$@" -o out/report.txt --events out/events.tsv --transfers out/transfers.tsv \
+    (cd "$folder" && "$dtlrec" "${before[@]}" -o out/report.txt --events out/events.tsv --transfers out/transfers.tsv \
         --species-counts out/species_counts.tsv --family-table out/family_table.tsv \
-        --recphyloxml out/reconciliations.xml --svg out/picture.svg --run-info out/run_info.json > /dev/null 2>&1) ||
-        status=$?
+        --recphyloxml out/reconciliations.xml --svg out/picture.svg --run-info out/run_info.json "${after[@]}" \
+        > /dev/null 2>&1) || status=$?
     echo "$status"
 }
 
@@ -58,10 +63,12 @@ workflow "$work/b/whole" species="$families/species.nwk" families="$families/fam
 compare "$work/a/whole" "$work/b/whole"
 grep -q '"exit_status": 3' "$work/b/whole/out/run_info.json"
 
-# One input text of unrooted trees in more shards than trees.
+# One input text of unrooted trees in more shards than trees, with the
+# optimal reconciliations' files.
 input=$source_dir/examples/families.txt
-status=$(one_process "$work/c/whole" -i "$input" --seed 1 --threads 1)
+status=$(one_process "$work/c/whole" -i "$input" --seed 1 --threads 1 -- \
+    --support out/support.tsv --median out/median.tsv --sample 3 --sample-file out/samples.tsv)
 [ "$status" = 0 ] || { echo "one process ended with $status"; exit 1; }
-workflow "$work/d/whole" input="$input" shards=7
+workflow "$work/d/whole" input="$input" shards=7 support=true median=true samples=3
 compare "$work/c/whole" "$work/d/whole"
 echo "the workflow's outputs equal one process's"

@@ -1,0 +1,503 @@
+#include "reconcile/OptimalSpace.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include <gmpxx.h>
+
+#include "base/traversal.h"
+#include "recipients/RecipientScan.h"
+
+namespace {
+
+using Wide = long long;
+
+// A child's share of an option: mapped exactly to a species node (a cell), or
+// anywhere below it, paying for the lineages lost on the way (a subtree cell).
+struct Part {
+    int row;
+    int species;
+    bool below;
+};
+
+// One optimal way of a cell: its candidate, the recipient of a transfer, and
+// where the two children go.
+struct Option {
+    Candidate candidate;
+    int sign;       // -1 takes back a reconciliation that two transfers both hold
+    int recipient;  // transfers; -1 otherwise
+    Part first, second;  // child 0, child 1
+};
+
+// What is known of one gene row. Species lists are in increasing order, and
+// every vector beside them follows their order.
+struct Row {
+    std::vector<int> wantedCells, wantedSubs;  // asked for by the parent's options, repeats allowed
+    std::vector<int> cells, subs;
+    std::vector<int> optionStart;  // by cell, one more at the end
+    std::vector<Option> options;
+    std::vector<mpz_class> cellCount, subCount;  // optimal reconciliations of the row's subtree
+    std::vector<mpz_class> cellOut, subOut;      // optimal completions above the row
+    std::map<std::tuple<int, int, int>, mpz_class> events;  // (kind, species, recipient): count
+};
+
+// A gene node of a drawn reconciliation: its cell and option, where its
+// children landed.
+struct Choice {
+    int species = -1;
+    const Option* option = nullptr;
+    int left = -1, right = -1;
+};
+
+int positionOf(const std::vector<int>& list, int s)
+{
+    return static_cast<int>(std::lower_bound(list.begin(), list.end(), s) - list.begin());
+}
+
+class Explorer {
+public:
+    Explorer(const CostTables& tables, const SpeciesIndex& species, const RunSettings& settings, const GeneTree& tree)
+        : tables(tables), species(species), settings(settings), scan(species, settings.recipients, settings.transferCost),
+          root(tree.root), rows(tables.m), cellMark(species.size(), 0), subMark(species.size(), 0),
+          sortedRows(tables.m), preorder(species.postorder.rbegin(), species.postorder.rend())
+    {
+        const TransferCostRule& rule = settings.transferCost;
+        const int deepest = *std::max_element(species.depth.begin(), species.depth.end());
+        extraLow = std::min(rule.extra(1), rule.extra(2 * deepest));
+        extraHigh = std::max(rule.extra(1), rule.extra(2 * deepest));
+    }
+
+    ReconciliationSpace explore(int number);
+
+private:
+    int cost(int g, int s) const { return tables.costTable[tables.at(g, s)]; }
+    int sub(int g, int s) const { return tables.subtreeCostTable[tables.at(g, s)]; }
+    // Whether the subtree cell (g, s) reaches its value through child c of s.
+    bool throughChild(int g, int s, int c) const
+    {
+        return c >= 0 && sub(g, c) < INFCOST && Wide(settings.costs.loss) + sub(g, c) == sub(g, s);
+    }
+    bool atItself(int g, int s) const { return cost(g, s) < INFCOST && cost(g, s) == sub(g, s); }
+
+    mpz_class& count(const Part& p)
+    {
+        Row& row = rows[p.row];
+        return p.below ? row.subCount[positionOf(row.subs, p.species)]
+                       : row.cellCount[positionOf(row.cells, p.species)];
+    }
+    mpz_class& out(const Part& p)
+    {
+        Row& row = rows[p.row];
+        return p.below ? row.subOut[positionOf(row.subs, p.species)] : row.cellOut[positionOf(row.cells, p.species)];
+    }
+
+    void settleRow(GeneNode* g);
+    void listOptions(GeneNode* g);
+    void listTransfers(int s, Wide min, int stayRow, int movedRow, Candidate candidate, std::vector<Option>& list);
+    const std::vector<std::pair<int, int>>& sortedRow(int r);
+    void countRow(GeneNode* g);
+    void handDown(GeneNode* g);
+    ReconciledNode nodeOf(GeneNode* g, const std::vector<Choice>& choices) const;
+    std::vector<ReconciledNode> nodesOf(const std::vector<Choice>& choices) const;
+    std::vector<ReconciledNode> median();
+    std::vector<ReconciledNode> sample(gmp_randclass& random);
+    int land(const Part& part, gmp_randclass& random);
+
+    const CostTables& tables;
+    const SpeciesIndex& species;
+    const RunSettings& settings;
+    const RecipientScan scan;
+    GeneNode* const root;
+    std::vector<Row> rows;
+    std::vector<char> cellMark, subMark;  // of the row being settled
+    std::vector<std::vector<std::pair<int, int>>> sortedRows;  // (cost, species), while the parent lists its options
+    std::vector<int> preorder;  // of the species tree
+    int extraLow = 0, extraHigh = 0;  // bounds of a transfer's extra cost
+};
+
+// The row's cells and subtree cells: those its parent asked for and, below a
+// subtree cell, every cell it reaches its value through.
+void Explorer::settleRow(GeneNode* node)
+{
+    const int g = node->idx;
+    Row& row = rows[g];
+    for (int s : row.wantedCells) cellMark[s] = 1;
+    for (int s : row.wantedSubs) subMark[s] = 1;
+    row.wantedCells = {};
+    row.wantedSubs = {};
+    for (int s : preorder) {
+        if (!subMark[s]) continue;
+        if (atItself(g, s)) cellMark[s] = 1;
+        for (int c : {species.child0[s], species.child1[s]})
+            if (throughChild(g, s, c)) subMark[c] = 1;
+    }
+    for (int s = 0; s < species.size(); ++s) {
+        if (cellMark[s]) row.cells.push_back(s);
+        if (subMark[s]) row.subs.push_back(s);
+        cellMark[s] = subMark[s] = 0;
+    }
+}
+
+const std::vector<std::pair<int, int>>& Explorer::sortedRow(int r)
+{
+    std::vector<std::pair<int, int>>& sorted = sortedRows[r];
+    if (sorted.empty()) {
+        for (int x = 0; x < species.size(); ++x)
+            if (cost(r, x) < INFCOST) sorted.push_back({cost(r, x), x});
+        std::sort(sorted.begin(), sorted.end());
+    }
+    return sorted;
+}
+
+// The transfers out of the branch above s whose moved child (row movedRow)
+// lands on a recipient so that the cell costs min. When the recipient lies
+// below s, the staying child can land there too; that one reconciliation
+// is then held by both transfers, and the left one takes it back.
+void Explorer::listTransfers(int s, Wide min, int stayRow, int movedRow, Candidate candidate,
+                             std::vector<Option>& list)
+{
+    if (sub(stayRow, s) >= INFCOST) return;
+    const Wide target = min - settings.costs.transfer - sub(stayRow, s);
+    const std::vector<std::pair<int, int>>& sorted = sortedRow(movedRow);
+    auto from = std::lower_bound(sorted.begin(), sorted.end(), target - extraHigh,
+                                 [](const std::pair<int, int>& entry, Wide value) { return entry.first < value; });
+    std::vector<int> recipients;
+    for (auto it = from; it != sorted.end() && it->first <= target - extraLow; ++it) {
+        const int x = it->second;
+        if (!scan.admits(s, x)) continue;
+        const int extra = settings.transferCost.varies() ? settings.transferCost.extra(scan.distance(s, x)) : 0;
+        if (Wide(it->first) + extra == target) recipients.push_back(x);
+    }
+    std::sort(recipients.begin(), recipients.end());
+    const bool left = candidate == TransferLeft;
+    for (int x : recipients) {
+        const Part stays{stayRow, s, true}, moved{movedRow, x, false};
+        list.push_back({candidate, 1, x, left ? moved : stays, left ? stays : moved});
+        const bool bothThere = x != s && species.isAncestorOrSelf(s, x) &&
+                               Wide(cost(stayRow, x)) + Wide(settings.costs.loss) * (species.depth[x] - species.depth[s]) ==
+                                   sub(stayRow, s);
+        if (left && bothThere) list.push_back({candidate, -1, x, moved, Part{stayRow, x, false}});
+    }
+}
+
+void Explorer::listOptions(GeneNode* node)
+{
+    const int g = node->idx, g1 = node->child(0)->idx, g2 = node->child(1)->idx;
+    Row& row = rows[g];
+    const Wide D = settings.costs.duplication, L = settings.costs.loss;
+    for (int s : row.cells) {
+        row.optionStart.push_back(static_cast<int>(row.options.size()));
+        const Wide min = cost(g, s);
+        const int s1 = species.child0[s], s2 = species.child1[s];
+        auto offer = [&](Candidate c, Part first, Part second, Wide extra) {
+            const int a = first.below ? sub(first.row, first.species) : cost(first.row, first.species);
+            const int b = second.below ? sub(second.row, second.species) : cost(second.row, second.species);
+            if (a < INFCOST && b < INFCOST && Wide(a) + b + extra == min) row.options.push_back({c, 1, -1, first, second});
+        };
+        const Part at1{g1, s, false}, at2{g2, s, false};
+        if (s1 >= 0) {
+            const Part below11{g1, s1, true}, below12{g1, s2, true}, below21{g2, s1, true}, below22{g2, s2, true};
+            offer(SpeciationS1S2, below11, below22, 0);
+            offer(SpeciationS2S1, below12, below21, 0);
+            offer(DuplicationLeftStaysRightS2, at1, below22, L + D);
+            offer(DuplicationLeftStaysRightS1, at1, below21, L + D);
+            offer(DuplicationRightStaysLeftS2, below12, at2, L + D);
+            offer(DuplicationRightStaysLeftS1, below11, at2, L + D);
+            offer(DuplicationBothStay, at1, at2, D);
+            offer(DuplicationS1S2, below11, below22, 2 * L + D);
+            offer(DuplicationS2S1, below12, below21, 2 * L + D);
+            offer(DuplicationBothS1, below11, below21, 2 * L + D);
+            offer(DuplicationBothS2, below12, below22, 2 * L + D);
+        } else {
+            offer(DuplicationBothStay, at1, at2, D);
+        }
+        if (s != 0) {
+            listTransfers(s, min, g1, g2, TransferRight, row.options);
+            listTransfers(s, min, g2, g1, TransferLeft, row.options);
+        }
+    }
+    row.optionStart.push_back(static_cast<int>(row.options.size()));
+    for (const Option& option : row.options) {
+        for (const Part& part : {option.first, option.second})
+            (part.below ? rows[part.row].wantedSubs : rows[part.row].wantedCells).push_back(part.species);
+    }
+    sortedRows[g1] = {};
+    sortedRows[g2] = {};
+}
+
+void Explorer::countRow(GeneNode* node)
+{
+    const int g = node->idx;
+    Row& row = rows[g];
+    row.cellCount.assign(row.cells.size(), node->isLeaf() ? 1 : 0);
+    if (!node->isLeaf()) {
+        for (size_t i = 0; i < row.cells.size(); ++i)
+            for (int k = row.optionStart[i]; k < row.optionStart[i + 1]; ++k) {
+                const Option& option = row.options[k];
+                const mpz_class ways = count(option.first) * count(option.second);
+                if (option.sign > 0) row.cellCount[i] += ways;
+                else row.cellCount[i] -= ways;
+            }
+    }
+    row.subCount.assign(row.subs.size(), 0);
+    for (int s : species.postorder) {
+        if (!std::binary_search(row.subs.begin(), row.subs.end(), s)) continue;
+        mpz_class& total = row.subCount[positionOf(row.subs, s)];
+        if (atItself(g, s)) total += row.cellCount[positionOf(row.cells, s)];
+        for (int c : {species.child0[s], species.child1[s]})
+            if (throughChild(g, s, c)) total += row.subCount[positionOf(row.subs, c)];
+    }
+}
+
+// Hands the completions above each cell of the row down to the cells of its
+// children, and counts the row's events.
+void Explorer::handDown(GeneNode* node)
+{
+    const int g = node->idx;
+    Row& row = rows[g];
+    for (int s : preorder) {
+        if (!std::binary_search(row.subs.begin(), row.subs.end(), s)) continue;
+        const mpz_class& above = row.subOut[positionOf(row.subs, s)];
+        if (atItself(g, s)) row.cellOut[positionOf(row.cells, s)] += above;
+        for (int c : {species.child0[s], species.child1[s]})
+            if (throughChild(g, s, c)) row.subOut[positionOf(row.subs, c)] += above;
+    }
+    if (node->isLeaf()) return;
+    for (size_t i = 0; i < row.cells.size(); ++i)
+        for (int k = row.optionStart[i]; k < row.optionStart[i + 1]; ++k) {
+            const Option& option = row.options[k];
+            const mpz_class& above = row.cellOut[i];
+            const mpz_class first = count(option.first), second = count(option.second);
+            mpz_class toFirst = above * second, toSecond = above * first, held = toFirst * first;
+            if (option.sign < 0) toFirst = -toFirst, toSecond = -toSecond, held = -held;
+            out(option.first) += toFirst;
+            out(option.second) += toSecond;
+            row.events[{candidateEvent[option.candidate], row.cells[i], option.recipient}] += held;
+        }
+}
+
+ReconciledNode Explorer::nodeOf(GeneNode* g, const std::vector<Choice>& choices) const
+{
+    const Choice& at = choices[g->idx];
+    ReconciledNode node{g, at.species, LeafEvent, -1, -1, -1, -1, 0};
+    if (g->isLeaf()) return node;
+    const Option& option = *at.option;
+    const int d = species.depth[at.species];
+    const int left = species.depth[at.left] - d, right = species.depth[at.right] - d;
+    node.event = static_cast<EventKind>(candidateEvent[option.candidate]);
+    node.leftSpecies = at.left;
+    node.rightSpecies = at.right;
+    if (node.event == SpeciationEvent) node.losses = left - 1 + right - 1;
+    if (node.event == DuplicationEvent) node.losses = left + right;
+    if (node.event == TransferEvent) {
+        node.recipient = option.recipient;
+        node.transferredChild = option.candidate == TransferLeft ? 0 : 1;
+        node.losses = node.transferredChild == 0 ? right : left;
+    }
+    return node;
+}
+
+std::vector<ReconciledNode> Explorer::nodesOf(const std::vector<Choice>& choices) const
+{
+    std::vector<ReconciledNode> nodes;
+    forEachPostOrder(root, [&](GeneNode* g) { nodes.push_back(nodeOf(g, choices)); });
+    return nodes;
+}
+
+// Ties: the root's species node with the smallest idx; in a cell, the first
+// option in the candidates' order (recipients by increasing idx); a child
+// landing below a species node stays on it before going to child 0's
+// subtree, and goes there before child 1's.
+std::vector<ReconciledNode> Explorer::median()
+{
+    std::vector<std::vector<mpz_class>> cellScore(rows.size()), subScore(rows.size());
+    std::vector<std::vector<int>> bestOption(rows.size());
+    auto score = [&](const Part& p) -> const mpz_class& {
+        const Row& row = rows[p.row];
+        return p.below ? subScore[p.row][positionOf(row.subs, p.species)]
+                       : cellScore[p.row][positionOf(row.cells, p.species)];
+    };
+    forEachPostOrder(root, [&](GeneNode* node) {
+        const int g = node->idx;
+        const Row& row = rows[g];
+        cellScore[g].assign(row.cells.size(), 0);
+        bestOption[g].assign(row.cells.size(), -1);
+        if (!node->isLeaf()) {
+            for (size_t i = 0; i < row.cells.size(); ++i)
+                for (int k = row.optionStart[i]; k < row.optionStart[i + 1]; ++k) {
+                    const Option& option = row.options[k];
+                    if (option.sign < 0) continue;
+                    mpz_class value = row.events.at({candidateEvent[option.candidate], row.cells[i], option.recipient});
+                    value += score(option.first) + score(option.second);
+                    if (bestOption[g][i] < 0 || value > cellScore[g][i]) {
+                        cellScore[g][i] = value;
+                        bestOption[g][i] = k;
+                    }
+                }
+        }
+        subScore[g].assign(row.subs.size(), -1);
+        for (int s : species.postorder) {
+            if (!std::binary_search(row.subs.begin(), row.subs.end(), s)) continue;
+            mpz_class& best = subScore[g][positionOf(row.subs, s)];
+            if (atItself(g, s)) best = cellScore[g][positionOf(row.cells, s)];
+            for (int c : {species.child0[s], species.child1[s]})
+                if (throughChild(g, s, c)) best = std::max(best, subScore[g][positionOf(row.subs, c)]);
+        }
+    });
+    // Where a child lands below a species node on the median.
+    auto landing = [&](const Part& p) {
+        int s = p.species;
+        if (!p.below) return s;
+        while (true) {
+            const mpz_class& best = subScore[p.row][positionOf(rows[p.row].subs, s)];
+            if (atItself(p.row, s) && cellScore[p.row][positionOf(rows[p.row].cells, s)] == best) return s;
+            const int c1 = species.child0[s];
+            s = throughChild(p.row, s, c1) && subScore[p.row][positionOf(rows[p.row].subs, c1)] == best
+                    ? c1 : species.child1[s];
+        }
+    };
+    std::vector<Choice> choices(rows.size());
+    const Row& top = rows[root->idx];
+    int rootCell = 0;
+    for (size_t i = 1; i < top.cells.size(); ++i)
+        if (cellScore[root->idx][i] > cellScore[root->idx][rootCell]) rootCell = static_cast<int>(i);
+    choices[root->idx].species = top.cells[rootCell];
+    forEachPreOrder(root, [&](GeneNode* node) {
+        if (node->isLeaf()) return;
+        Choice& at = choices[node->idx];
+        const int i = positionOf(rows[node->idx].cells, at.species);
+        at.option = &rows[node->idx].options[bestOption[node->idx][i]];
+        at.left = choices[node->child(0)->idx].species = landing(at.option->first);
+        at.right = choices[node->child(1)->idx].species = landing(at.option->second);
+    });
+    return nodesOf(choices);
+}
+
+// A species node where the part lands, uniformly among its optimal ones.
+int Explorer::land(const Part& part, gmp_randclass& random)
+{
+    if (!part.below) return part.species;
+    int s = part.species;
+    const Row& row = rows[part.row];
+    mpz_class r = random.get_z_range(row.subCount[positionOf(row.subs, s)]);
+    while (true) {
+        if (atItself(part.row, s)) {
+            const mpz_class& here = row.cellCount[positionOf(row.cells, s)];
+            if (r < here) return s;
+            r -= here;
+        }
+        const int c1 = species.child0[s];
+        if (throughChild(part.row, s, c1)) {
+            const mpz_class& there = row.subCount[positionOf(row.subs, c1)];
+            if (r < there) {
+                s = c1;
+                continue;
+            }
+            r -= there;
+        }
+        s = species.child1[s];
+    }
+}
+
+// Draws each cell's option in proportion to the reconciliations it holds.
+// A reconciliation that two transfers both hold is kept only through the
+// right one: the left one draws again when its staying child lands on the
+// recipient.
+std::vector<ReconciledNode> Explorer::sample(gmp_randclass& random)
+{
+    std::vector<Choice> choices(rows.size());
+    const Row& top = rows[root->idx];
+    mpz_class total = 0;
+    for (const mpz_class& c : top.cellCount) total += c;
+    mpz_class r = random.get_z_range(total);
+    for (size_t i = 0; i < top.cells.size(); ++i) {
+        if (r < top.cellCount[i]) {
+            choices[root->idx].species = top.cells[i];
+            break;
+        }
+        r -= top.cellCount[i];
+    }
+    forEachPreOrder(root, [&](GeneNode* node) {
+        if (node->isLeaf()) return;
+        Choice& at = choices[node->idx];
+        const Row& row = rows[node->idx];
+        const int i = positionOf(row.cells, at.species);
+        mpz_class held = 0;
+        for (int k = row.optionStart[i]; k < row.optionStart[i + 1]; ++k)
+            if (row.options[k].sign > 0) held += count(row.options[k].first) * count(row.options[k].second);
+        do {
+            mpz_class pick = random.get_z_range(held);
+            for (int k = row.optionStart[i];; ++k) {
+                const Option& option = row.options[k];
+                if (option.sign < 0) continue;
+                const mpz_class ways = count(option.first) * count(option.second);
+                if (pick < ways) {
+                    at.option = &option;
+                    break;
+                }
+                pick -= ways;
+            }
+            at.left = land(at.option->first, random);
+            at.right = land(at.option->second, random);
+        } while (at.option->candidate == TransferLeft && at.right == at.option->recipient);
+        choices[node->child(0)->idx].species = at.left;
+        choices[node->child(1)->idx].species = at.right;
+    });
+    return nodesOf(choices);
+}
+
+ReconciliationSpace Explorer::explore(int number)
+{
+    const int g0 = root->idx;
+    Wide minimum = INFCOST;
+    for (int s = 0; s < species.size(); ++s) minimum = std::min<Wide>(minimum, cost(g0, s));
+    for (int s = 0; s < species.size(); ++s)
+        if (cost(g0, s) == minimum) rows[g0].wantedCells.push_back(s);
+    forEachPreOrder(root, [&](GeneNode* g) {
+        settleRow(g);
+        if (!g->isLeaf()) listOptions(g);
+    });
+    forEachPostOrder(root, [&](GeneNode* g) { countRow(g); });
+    // The events' counts, which the samples do not need.
+    if (settings.space.supports || settings.space.median) {
+        for (Row& row : rows) {
+            row.cellOut.assign(row.cells.size(), 0);
+            row.subOut.assign(row.subs.size(), 0);
+        }
+        std::fill(rows[g0].cellOut.begin(), rows[g0].cellOut.end(), 1);
+        forEachPreOrder(root, [&](GeneNode* g) { handDown(g); });
+    }
+
+    ReconciliationSpace space;
+    mpz_class total = 0;
+    for (const mpz_class& c : rows[g0].cellCount) total += c;
+    space.count = total.get_str();
+    if (settings.space.supports) {
+        forEachPostOrder(root, [&](GeneNode* g) {
+            for (const auto& [key, held] : rows[g->idx].events) {
+                const auto [kind, s, recipient] = key;
+                mpq_class share(held, total);
+                share.canonicalize();
+                space.supports.push_back({g, static_cast<EventKind>(kind), s, recipient,
+                                          held.get_str(), share.get_d()});
+            }
+        });
+    }
+    if (settings.space.median) space.median = median();
+    if (settings.space.samples > 0) {
+        gmp_randclass random(gmp_randinit_default);
+        random.seed(mpz_class(settings.space.seed) * (mpz_class(1) << 32) + number);
+        for (int k = 0; k < settings.space.samples; ++k) space.samples.push_back(sample(random));
+    }
+    return space;
+}
+
+}  // namespace
+
+ReconciliationSpace exploreOptimalSpace(const CostTables& tables, const SpeciesIndex& species,
+                                        const RunSettings& settings, const GeneTree& tree, int number)
+{
+    return Explorer(tables, species, settings, tree).explore(number);
+}

@@ -1,0 +1,22 @@
+// The space of the optimal reconciliations of one gene tree, read from its
+// finished cost rows alone: each cell's optimal candidates are found again
+// from the children's costs, so nothing but the costs has to be kept.
+//
+// A reconciliation gives every inner gene node an event, a species node and,
+// for a transfer, a recipient; two are the same when all of these agree. Only
+// the cells that lie on some optimal reconciliation are visited: they are
+// marked from the root's cheapest cells down, counted from the leaves up
+// (exactly, in arbitrary precision), and the number of optimal completions
+// above each is handed down again, which gives every event its count.
+#pragma once
+
+#include "base/RunSettings.h"
+#include "recipients/SpeciesIndex.h"
+#include "reconcile/CostTables.h"
+#include "reconcile/ReconciliationSpace.h"
+#include "tree/GeneTree.h"
+
+// The tables hold the final pass over tree, whose nodes' idx are their rows;
+// number is the tree's number from 1, which seeds its samples.
+ReconciliationSpace exploreOptimalSpace(const CostTables& tables, const SpeciesIndex& species,
+                                        const RunSettings& settings, const GeneTree& tree, int number);
