@@ -1,6 +1,7 @@
-// The DTL cost tables of one gene tree: one row per gene node (its idx), one
-// cell per species node (its idx), stored row-major in flat arrays and
-// reused from one gene tree to the next.
+// The DTL cost tables of one gene tree: one row per inner gene node, one cell
+// per species node (its idx), stored row-major in flat arrays and reused
+// from one gene tree to the next. A leaf's rows follow from its species
+// alone and are written out only while a pass reads them.
 #pragma once
 
 #include <cstddef>
@@ -30,35 +31,58 @@ enum Candidate : uint8_t {
 
 constexpr int candidateEvent[14] = {-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2};
 
+// The cost and subtree-cost rows of one gene node.
+struct CostRows {
+    const int* cost;
+    const int* sub;
+};
+
 struct CostTables {
-    // Sizes the tables for m gene nodes and n species nodes and unsets every
-    // receiver. The other cells are left as they were: seedLeaf sets the rows
-    // of the leaves, and the pass writes every cell of an inner row before
-    // anything reads it.
-    void reset(int m, int n);
-    // Memory the tables take for m gene nodes and n species nodes.
-    static size_t bytesFor(size_t m, size_t n) { return m * n * (4 * sizeof(int) + sizeof(uint8_t)); }
+    // Sizes the tables for `rows` inner gene nodes and n species nodes. The
+    // cells are left as they were: the pass writes every cell of a row
+    // before anything reads it.
+    void reset(int rows, int n);
+    // Memory the tables take for a binary gene tree of geneNodes nodes and n
+    // species nodes.
+    static size_t bytesFor(size_t geneNodes, size_t n)
+    {
+        return geneNodes / 2 * n * (2 * sizeof(int) + sizeof(uint8_t)) + leafSlots * 2 * n * sizeof(int);
+    }
     // Gives the memory of large tables back, so that a thread that once
     // reconciled a huge tree does not keep its tables.
     void releaseLarge();
     void releaseAll();
-    // Sets the rows of a leaf mapped to species node mapped; false when a
-    // cost falls below -INFCOST, out of the range the tables hold.
-    bool seedLeaf(int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost);
+    // The rows of a leaf mapped to species node mapped, written in leaf slot
+    // `slot` unless it holds them already. Costs of lost lineages are
+    // capped at INFCOST.
+    CostRows leafRows(int slot, int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost);
+    // False when a leaf mapped to mapped has a subtree cost below -INFCOST,
+    // out of the range the tables hold.
+    static bool leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost);
 
-    size_t at(int g, int s) const { return static_cast<size_t>(g) * n + static_cast<size_t>(s); }
-    int* costRow(int g) { return costTable.data() + at(g, 0); }
+    int* costRow(int row) { return costTable.data() + at(row); }
+    int* subRow(int row) { return subtreeCostTable.data() + at(row); }
+    uint8_t* eventRow(int row) { return eventTable.data() + at(row); }
+    const int* costRow(int row) const { return costTable.data() + at(row); }
+    const int* subRow(int row) const { return subtreeCostTable.data() + at(row); }
+    uint8_t event(int row, int s) const { return eventTable[at(row) + static_cast<size_t>(s)]; }
 
-    int m = 0, n = 0;
+    static constexpr int leafSlots = 2;
+    int rows = 0, n = 0;
     // [g][s]: cheapest reconciliation of g's subtree with g mapped exactly to s.
     std::vector<int> costTable;
     // [g][s]: cheapest over x in s's subtree of costTable[g][x] + LCOST * edges(s, x).
     std::vector<int> subtreeCostTable;
-    // [g][s]: the x achieving subtreeCostTable[g][s]; -1 when unset.
-    std::vector<int> subtreeNodeTable;
-    // [g][s]: recipient of the last transfer search for g leaving s; -1 when unset.
-    std::vector<int> receiverTable;
     // [g][s]: the candidate chosen for g mapped to s; its mappings follow
     // from the candidate and the children's rows.
     std::vector<uint8_t> eventTable;
+
+private:
+    size_t at(int row) const { return static_cast<size_t>(row) * static_cast<size_t>(n); }
+
+    struct LeafSlot {
+        int leaf = -1;  // the gene leaf whose rows the slot holds
+        std::vector<int> cost, sub;
+    };
+    LeafSlot slots[leafSlots];
 };

@@ -1,5 +1,6 @@
 #include "reconcile/Reconciler.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -67,11 +68,21 @@ void Reconciler::prepareGeneTree(GeneTree& tree)
         if (!node->isLeaf()) node->primaryMapping = nullptr;
     mapByLca(tree.root, species.tree());
 
-    tables.reset(m, index.size());
+    rowOf.resize(static_cast<size_t>(m));
+    int rows = 0;
+    for (GeneNode* node : geneNodes) rowOf[node->idx] = node->isLeaf() ? -1 : rows++;
+    tables.reset(rows, index.size());
     if (recipients) recipients->forgetRows(m);
     for (GeneNode* node : geneNodes)
-        if (node->isLeaf() && !tables.seedLeaf(node->idx, node->primaryMapping->idx, index.parent, settings.costs.loss))
+        if (node->isLeaf() && !CostTables::leafFits(node->primaryMapping->idx, index.parent, settings.costs.loss))
             costsOutOfRange();
+}
+
+CostRows Reconciler::rowsOf(int g, int slot)
+{
+    const int row = rowOf[g];
+    if (row >= 0) return {tables.costRow(row), tables.subRow(row)};
+    return tables.leafRows(slot, g, geneNodes[g]->primaryMapping->idx, index.parent, settings.costs.loss);
 }
 
 void Reconciler::computeSubtree(GeneNode* g)
@@ -84,18 +95,61 @@ void Reconciler::computeSubtree(GeneNode* g)
 void Reconciler::computeRow(GeneNode* g, int r1, int r2)
 {
     if (g->isLeaf()) return;
+    const CostRows rows1 = rowsOf(r1, 0), rows2 = rowsOf(r2, 1);
+    const int row = rowOf[g->idx];
     if (!recipients) {
         RecipientScan left(index, settings.recipients, settings.transferCost);
         RecipientScan right(index, settings.recipients, settings.transferCost);
-        left.prepareRow(tables.costRow(r1));
-        right.prepareRow(tables.costRow(r2));
-        computeCells(left, right, g->idx, r1, r2);
+        left.prepareRow(rows1.cost);
+        right.prepareRow(rows2.cost);
+        computeCells(left, right, row, rows1, rows2);
     } else {
-        const RecipientAnswers& left = recipients->answersFor(r1, tables.costRow(r1));
-        const RecipientAnswers& right = recipients->answersFor(r2, tables.costRow(r2));
-        computeCells(left, right, g->idx, r1, r2);
+        const RecipientAnswers& left = recipients->answersFor(r1, rows1.cost);
+        const RecipientAnswers& right = recipients->answersFor(r2, rows2.cost);
+        computeCells(left, right, row, rows1, rows2);
         recipients->rowChanged(g->idx);
     }
+}
+
+int Reconciler::recipientOf(int g, int s)
+{
+    const CostRows rows = rowsOf(g, 0);
+    int recipient = -1;
+    if (!recipients) {
+        RecipientScan scan(index, settings.recipients, settings.transferCost);
+        scan.prepareRow(rows.cost);
+        scan.bestOut(s, recipient);
+    } else {
+        recipients->answersFor(g, rows.cost).bestOut(s, recipient);
+    }
+    return recipient;
+}
+
+int Reconciler::lowestBelow(int g, int s)
+{
+    const int row = rowOf[g];
+    if (row < 0) {
+        const int mapped = geneNodes[g]->primaryMapping->idx;
+        return index.isAncestorOrSelf(s, mapped) ? mapped : -1;
+    }
+    // The pass keeps s unless a child's subtree, one loss further, is
+    // strictly cheaper; s1 is tried before s2.
+    const int* cost = tables.costRow(row);
+    const int* sub = tables.subRow(row);
+    const long long L = settings.costs.loss;
+    while (!index.isLeaf(s)) {
+        const int s1 = index.child0[s], s2 = index.child1[s];
+        long long best = cost[s];
+        int next = -1;
+        if (L + sub[s1] < best) {
+            best = L + sub[s1];
+            next = s1;
+        }
+        if (L + sub[s2] < best) next = s2;
+        if (next < 0) break;
+        s = next;
+    }
+    return s;
 }
 
 void Reconciler::noReconciliation() const
@@ -117,24 +171,22 @@ void Reconciler::costsOutOfRange() const
 // of at most INFCOST. Wherever 32-bit sums would not overflow this is the
 // same arithmetic.
 template <class Finder>
-void Reconciler::computeCells(const Finder& left, const Finder& right, int g, int r1, int r2)
+void Reconciler::computeCells(const Finder& left, const Finder& right, int row, CostRows rows1, CostRows rows2)
 {
-    const size_t n = static_cast<size_t>(index.size());
-    int* cost = tables.costTable.data() + g * n;
-    int* sub = tables.subtreeCostTable.data() + g * n;
-    int* subNode = tables.subtreeNodeTable.data() + g * n;
-    uint8_t* chosen = tables.eventTable.data() + g * n;
-    const int* cost1 = tables.costTable.data() + r1 * n;
-    const int* cost2 = tables.costTable.data() + r2 * n;
-    const int* sub1 = tables.subtreeCostTable.data() + r1 * n;
-    const int* sub2 = tables.subtreeCostTable.data() + r2 * n;
-    int* recv1 = tables.receiverTable.data() + r1 * n;
-    int* recv2 = tables.receiverTable.data() + r2 * n;
+    int* cost = tables.costRow(row);
+    int* sub = tables.subRow(row);
+    uint8_t* chosen = tables.eventRow(row);
+    const int* cost1 = rows1.cost;
+    const int* cost2 = rows2.cost;
+    const int* sub1 = rows1.sub;
+    const int* sub2 = rows2.sub;
     const int* child0 = index.child0.data();
     const int* child1 = index.child1.data();
     using Wide = long long;
     const Wide D = settings.costs.duplication, T = settings.costs.transfer, L = settings.costs.loss;
     RandomSequence& draws = *random;
+    // Recipients are not kept: the back-track asks for those it follows.
+    int recipient = -1;
 
     for (const int s : index.postorder) {
         uint8_t list[13];
@@ -166,8 +218,8 @@ void Reconciler::computeCells(const Finder& left, const Finder& right, int g, in
             offer(DuplicationBothS2, 2 * L + sub1[s2] + sub2[s2] + D);
         }
         if (s != 0) {
-            offer(TransferRight, Wide(sub1[s]) + right.bestOut(s, recv2[s]) + T);
-            offer(TransferLeft, Wide(sub2[s]) + left.bestOut(s, recv1[s]) + T);
+            offer(TransferRight, Wide(sub1[s]) + right.bestOut(s, recipient) + T);
+            offer(TransferLeft, Wide(sub2[s]) + left.bestOut(s, recipient) + T);
         }
 
         const int r = draws.next();
@@ -176,31 +228,20 @@ void Reconciler::computeCells(const Finder& left, const Finder& right, int g, in
         chosen[s] = list[r % count];
 
         Wide best = min;
-        int bestNode = s;
-        if (s1 >= 0) {
-            if (L + sub[s1] < best) {
-                best = L + sub[s1];
-                bestNode = subNode[s1];
-            }
-            if (L + sub[s2] < best) {
-                best = L + sub[s2];
-                bestNode = subNode[s2];
-            }
-        }
+        if (s1 >= 0) best = std::min({best, L + sub[s1], L + sub[s2]});
         if (best < -INFCOST) costsOutOfRange();
         sub[s] = static_cast<int>(best);
-        subNode[s] = bestNode;
     }
 }
 
-int Reconciler::rowMinimum(int g, int* best) const
+int Reconciler::rowMinimum(int g, int* best)
 {
+    const int* cost = rowsOf(g, 0).cost;
     int minimum = INFCOST;
     const int n = index.size();
     for (int j = 0; j < n; ++j) {
-        const int value = tables.costTable[tables.at(g, j)];
-        if (value < minimum) {
-            minimum = value;
+        if (cost[j] < minimum) {
+            minimum = cost[j];
             if (best) *best = j;
         }
     }
@@ -217,27 +258,25 @@ void Reconciler::rootOnCheapestEdge(GeneTree& tree)
     tree.reroot(cheapest);
 }
 
-Reconciler::Event Reconciler::eventOf(GeneNode* g, int s) const
+Reconciler::Event Reconciler::eventOf(GeneNode* g, int s)
 {
-    const Candidate c = static_cast<Candidate>(tables.eventTable[tables.at(g->idx, s)]);
+    const Candidate c = static_cast<Candidate>(tables.event(rowOf[g->idx], s));
     if (c == NotComputed) return {-1, -1, -1, -1};
     const int g1 = g->child(0)->idx, g2 = g->child(1)->idx;
     const int s1 = index.child0[s], s2 = index.child1[s];
-    auto below = [&](int row, int x) { return tables.subtreeNodeTable[tables.at(row, x)]; };
-    auto received = [&](int row) { return tables.receiverTable[tables.at(row, s)]; };
     int left = s, right = s, recipient = -1;
     switch (c) {
-    case SpeciationS1S2: case DuplicationS1S2: left = below(g1, s1); right = below(g2, s2); break;
-    case SpeciationS2S1: case DuplicationS2S1: left = below(g1, s2); right = below(g2, s1); break;
-    case DuplicationLeftStaysRightS2: right = below(g2, s2); break;
-    case DuplicationLeftStaysRightS1: right = below(g2, s1); break;
-    case DuplicationRightStaysLeftS2: left = below(g1, s2); break;
-    case DuplicationRightStaysLeftS1: left = below(g1, s1); break;
+    case SpeciationS1S2: case DuplicationS1S2: left = lowestBelow(g1, s1); right = lowestBelow(g2, s2); break;
+    case SpeciationS2S1: case DuplicationS2S1: left = lowestBelow(g1, s2); right = lowestBelow(g2, s1); break;
+    case DuplicationLeftStaysRightS2: right = lowestBelow(g2, s2); break;
+    case DuplicationLeftStaysRightS1: right = lowestBelow(g2, s1); break;
+    case DuplicationRightStaysLeftS2: left = lowestBelow(g1, s2); break;
+    case DuplicationRightStaysLeftS1: left = lowestBelow(g1, s1); break;
     case DuplicationBothStay: break;
-    case DuplicationBothS1: left = below(g1, s1); right = below(g2, s1); break;
-    case DuplicationBothS2: left = below(g1, s2); right = below(g2, s2); break;
-    case TransferRight: left = below(g1, s); right = recipient = received(g2); break;
-    case TransferLeft: left = recipient = received(g1); right = below(g2, s); break;
+    case DuplicationBothS1: left = lowestBelow(g1, s1); right = lowestBelow(g2, s1); break;
+    case DuplicationBothS2: left = lowestBelow(g1, s2); right = lowestBelow(g2, s2); break;
+    case TransferRight: left = lowestBelow(g1, s); right = recipient = recipientOf(g2, s); break;
+    case TransferLeft: left = recipient = recipientOf(g1, s); right = lowestBelow(g2, s); break;
     case NotComputed: break;
     }
     return {left, right, recipient, candidateEvent[c]};
@@ -282,7 +321,7 @@ void Reconciler::backTrack(GeneTree& tree)
             ++result.duplications;
         }
         if (e.kind == TransferEvent) {
-            node.transferredChild = tables.eventTable[tables.at(gene->idx, at)] == TransferLeft ? 0 : 1;
+            node.transferredChild = tables.event(rowOf[gene->idx], at) == TransferLeft ? 0 : 1;
             node.recipient = e.recipient;
             node.losses = node.transferredChild == 0 ? right : left;
             ++result.transfers;

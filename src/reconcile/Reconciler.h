@@ -56,12 +56,21 @@ private:
     // the rows of its children. Draws one random value per species node.
     void computeRow(GeneNode* g, int r1, int r2);
     template <class Finder>
-    void computeCells(const Finder& left, const Finder& right, int g, int r1, int r2);
+    void computeCells(const Finder& left, const Finder& right, int row, CostRows rows1, CostRows rows2);
+    // The rows of gene node g; a leaf's are written in leaf slot `slot`.
+    CostRows rowsOf(int g, int slot);
     // Smallest cost of the row of g; the first species node with it in best.
-    int rowMinimum(int g, int* best = nullptr) const;
+    int rowMinimum(int g, int* best = nullptr);
+    // Where the cheapest cell of the subtree-cost row of g at s lies: the
+    // species node the pass took for that cell, or -1 for a leaf whose
+    // species is not below s.
+    int lowestBelow(int g, int s);
+    // The recipient the transfer search of the row of g finds for a transfer
+    // out of the branch above s; -1 when none is cheaper than INFCOST.
+    int recipientOf(int g, int s);
     // Moves the root of an unrooted tree onto its cheapest edge.
     void rootOnCheapestEdge(GeneTree& tree);
-    Event eventOf(GeneNode* g, int s) const;
+    Event eventOf(GeneNode* g, int s);
     // The optimal reconciliation from the root's cheapest cell.
     void backTrack(GeneTree& tree);
     [[noreturn]] void costsOutOfRange() const;
@@ -74,6 +83,7 @@ private:
     CostTables tables;
     std::unique_ptr<RecipientCache> recipients;  // none for the reference scan
     std::vector<GeneNode*> geneNodes;  // of the current tree, by idx
+    std::vector<int> rowOf;            // table row of each gene node, by idx; -1 for leaves
     std::vector<int> mappedTo;         // the back-track's species of each gene node, by idx
     RandomSequence* random = nullptr;        // of the current tree
     TreeReconciliation result;               // of the current tree
