@@ -15,7 +15,7 @@ template <class T>
 void fit(std::vector<T>& table, size_t cells)
 {
     if (table.capacity() < cells) {
-        const size_t kept = largeBytes / (2 * sizeof(int) + sizeof(uint8_t));
+        const size_t kept = largeBytes / (2 * sizeof(int));
         const size_t room = cells >= kept ? cells : std::min(std::max(cells, 2 * table.capacity()), kept);
         std::vector<T> grown;
         grown.reserve(room);
@@ -26,14 +26,16 @@ void fit(std::vector<T>& table, size_t cells)
 
 }  // namespace
 
-void CostTables::reset(int innerRows, int speciesNodes)
+void CostTables::reset(int innerRows, int speciesNodes, bool withEvents)
 {
     rows = innerRows;
     n = speciesNodes;
+    events = withEvents;
     const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(n);
     fit(costTable, cells);
     fit(subtreeCostTable, cells);
-    fit(eventTable, cells);
+    if (events) fit(eventTable, cells);
+    else std::vector<uint8_t>().swap(eventTable);
     for (LeafSlot& slot : slots) {
         slot.leaf = -1;
         slot.cost.resize(static_cast<size_t>(n));
@@ -67,7 +69,7 @@ CostRows CostTables::leafRows(int slotNo, int leaf, int mapped, const std::vecto
 
 void CostTables::releaseLarge()
 {
-    if (bytesFor(2 * static_cast<size_t>(rows) + 1, static_cast<size_t>(n)) >= largeBytes) releaseAll();
+    if (bytesFor(2 * static_cast<size_t>(rows) + 1, static_cast<size_t>(n), events) >= largeBytes) releaseAll();
 }
 
 void CostTables::releaseAll()

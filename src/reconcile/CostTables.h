@@ -10,27 +10,6 @@
 
 #include "base/cost.h"
 
-// Candidate events of a cell, in the order they are offered; the event kind
-// of candidate c is candidateEvent[c].
-enum Candidate : uint8_t {
-    NotComputed = 0,
-    SpeciationS1S2 = 1,
-    SpeciationS2S1,
-    DuplicationLeftStaysRightS2,
-    DuplicationLeftStaysRightS1,
-    DuplicationRightStaysLeftS2,
-    DuplicationRightStaysLeftS1,
-    DuplicationBothStay,
-    DuplicationS1S2,
-    DuplicationS2S1,
-    DuplicationBothS1,
-    DuplicationBothS2,
-    TransferRight,  // child 1 is transferred
-    TransferLeft,   // child 0 is transferred
-};
-
-constexpr int candidateEvent[14] = {-1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2};
-
 // The cost and subtree-cost rows of one gene node.
 struct CostRows {
     const int* cost;
@@ -38,15 +17,16 @@ struct CostRows {
 };
 
 struct CostTables {
-    // Sizes the tables for `rows` inner gene nodes and n species nodes. The
-    // cells are left as they were: the pass writes every cell of a row
-    // before anything reads it.
-    void reset(int rows, int n);
+    // Sizes the tables for `rows` inner gene nodes and n species nodes, with
+    // or without the events. The cells are left as they were: the pass
+    // writes every cell of a row before anything reads it.
+    void reset(int rows, int n, bool events);
     // Memory the tables take for a binary gene tree of geneNodes nodes and n
     // species nodes.
-    static size_t bytesFor(size_t geneNodes, size_t n)
+    static size_t bytesFor(size_t geneNodes, size_t n, bool events)
     {
-        return geneNodes / 2 * n * (2 * sizeof(int) + sizeof(uint8_t)) + leafSlots * 2 * n * sizeof(int);
+        return geneNodes / 2 * n * (2 * sizeof(int) + (events ? sizeof(uint8_t) : 0)) +
+               leafSlots * 2 * n * sizeof(int);
     }
     // Gives the memory of large tables back, so that a thread that once
     // reconciled a huge tree does not keep its tables.
@@ -73,9 +53,10 @@ struct CostTables {
     std::vector<int> costTable;
     // [g][s]: cheapest over x in s's subtree of costTable[g][x] + LCOST * edges(s, x).
     std::vector<int> subtreeCostTable;
-    // [g][s]: the candidate chosen for g mapped to s; its mappings follow
-    // from the candidate and the children's rows.
+    // [g][s]: the candidate chosen for g mapped to s, when kept; its
+    // mappings follow from the candidate and the children's rows.
     std::vector<uint8_t> eventTable;
+    bool events = false;
 
 private:
     size_t at(int row) const { return static_cast<size_t>(row) * static_cast<size_t>(n); }

@@ -8,19 +8,39 @@
 #include "base/traversal.h"
 #include "base/memory.h"
 #include "recipients/RecipientScan.h"
+#include "reconcile/draw_count.h"
 #include "reconcile/rooting_tour.h"
 #include "reconcile/TablesDoNotFit.h"
 #include "tree/lca_mapping.h"
 
 Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
-    : settings(settings), species(species), index(species.index()), memoryForTables(memoryForTables)
+    : settings(settings),
+      species(species),
+      index(species.index()),
+      memoryForTables(memoryForTables),
+      costs{settings.costs.duplication, settings.costs.transfer, settings.costs.loss}
 {
-    if (const RecipientPlan* plan = species.recipientPlan()) recipients = std::make_unique<RecipientCache>(*plan);
+    const RecipientPlan* plan = species.recipientPlan();
+    if (plan) recipients = std::make_unique<RecipientCache>(*plan);
+    if (!settings.transferCost.varies()) {
+        extrasBounded = true;
+    } else if (plan && plan->extrasBounded) {
+        extrasBounded = true;
+        extraLow = plan->extraLow;
+    }
+    speciesRank.resize(index.postorder.size());
+    for (size_t k = 0; k < index.postorder.size(); ++k) speciesRank[index.postorder[k]] = static_cast<int>(k);
+}
+
+size_t Reconciler::tableBytes(const RunSettings& settings, size_t geneNodes, size_t speciesNodes)
+{
+    return CostTables::bytesFor(geneNodes, speciesNodes, settings.recipientSearch == RecipientSearchKind::ReferenceScan);
 }
 
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence)
 {
     random = &sequence;
+    treeStart = sequence;
     result = TreeReconciliation{};
     result.number = number;
     result.tree = &tree;
@@ -30,16 +50,31 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
         prepareGeneTree(tree);
     } catch (const std::bad_alloc&) {
         // The memory measured at the start was taken by others since.
-        tablesDoNotFit(CostTables::bytesFor(tree.nodes.size(), static_cast<size_t>(index.size())),
+        tablesDoNotFit(tableBytes(settings, tree.nodes.size(), static_cast<size_t>(index.size())),
                        availableMemoryBytes());
     }
+    const uint64_t n = static_cast<uint64_t>(index.size());
+    const uint64_t draws = reconciliationDraws(tree, index.size());
     computeSubtree(tree.root);
     if (!tree.rooted) {
-        rootOnCheapestEdge(tree);
-        prepareGeneTree(tree);
-        computeSubtree(tree.root);
+        if (keepsEvents()) tourRootings(tree);
+        else searchRootings(tree);
+    }
+    if (!keepsEvents()) {
+        // The last pass drew the last draws of the tree, row by row in post-order.
+        rowDraw.resize(geneNodes.size());
+        uint64_t next = draws - static_cast<uint64_t>(tables.rows) * n;
+        forEachPostOrder(tree.root, [&](GeneNode* node) {
+            if (node->isLeaf()) return;
+            rowDraw[node->idx] = next;
+            next += n;
+        });
     }
     backTrack(tree);
+    if (!keepsEvents()) {
+        sequence = treeStart;
+        sequence.skip(draws);
+    }
     random = nullptr;
     result.reportedLosses =
         settings.costs.reportedLosses(result.cost, result.duplications, result.transfers, result.losses);
@@ -48,7 +83,7 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
 
 void Reconciler::checkMemory(size_t geneNodes) const
 {
-    const size_t needed = CostTables::bytesFor(geneNodes, static_cast<size_t>(index.size()));
+    const size_t needed = tableBytes(settings, geneNodes, static_cast<size_t>(index.size()));
     if (needed >= smallTableBytes && needed > memoryForTables) tablesDoNotFit(needed, memoryForTables);
 }
 
@@ -59,7 +94,7 @@ void Reconciler::tablesDoNotFit(size_t needed, size_t available) const
                          " MiB are available");
 }
 
-void Reconciler::prepareGeneTree(GeneTree& tree)
+void Reconciler::numberAndMap(GeneTree& tree)
 {
     const int m = static_cast<int>(tree.nodes.size());
     geneNodes.assign(tree.nodes.begin(), tree.nodes.end());
@@ -67,11 +102,18 @@ void Reconciler::prepareGeneTree(GeneTree& tree)
     for (GeneNode* node : geneNodes)
         if (!node->isLeaf()) node->primaryMapping = nullptr;
     mapByLca(tree.root, species.tree());
+}
 
+void Reconciler::prepareGeneTree(GeneTree& tree)
+{
+    numberAndMap(tree);
+    const int m = static_cast<int>(geneNodes.size());
     rowOf.resize(static_cast<size_t>(m));
     int rows = 0;
     for (GeneNode* node : geneNodes) rowOf[node->idx] = node->isLeaf() ? -1 : rows++;
-    tables.reset(rows, index.size());
+    // A leaf's row costs 0 at its species.
+    rowMin.assign(static_cast<size_t>(m), 0);
+    tables.reset(rows, index.size(), keepsEvents());
     if (recipients) recipients->forgetRows(m);
     for (GeneNode* node : geneNodes)
         if (node->isLeaf() && !CostTables::leafFits(node->primaryMapping->idx, index.parent, settings.costs.loss))
@@ -95,20 +137,26 @@ void Reconciler::computeSubtree(GeneNode* g)
 void Reconciler::computeRow(GeneNode* g, int r1, int r2)
 {
     if (g->isLeaf()) return;
-    const CostRows rows1 = rowsOf(r1, 0), rows2 = rowsOf(r2, 1);
     const int row = rowOf[g->idx];
-    if (!recipients) {
+    const CostRows rows1 = rowsOf(r1, 0), rows2 = rowsOf(r2, 1);
+    if (keepsEvents()) {
         RecipientScan left(index, settings.recipients, settings.transferCost);
         RecipientScan right(index, settings.recipients, settings.transferCost);
         left.prepareRow(rows1.cost);
         right.prepareRow(rows2.cost);
-        computeCells(left, right, row, rows1, rows2);
+        rowMin[g->idx] = fillRow<true>(left, right, rows1, rows2, tables.costRow(row), tables.subRow(row),
+                                       tables.eventRow(row));
     } else {
-        const RecipientAnswers& left = recipients->answersFor(r1, rows1.cost);
-        const RecipientAnswers& right = recipients->answersFor(r2, rows2.cost);
-        computeCells(left, right, row, rows1, rows2);
+        rowMin[g->idx] = combine(r1, rows1, r2, rows2, tables.costRow(row), tables.subRow(row));
         recipients->rowChanged(g->idx);
     }
+}
+
+int Reconciler::combine(int id1, CostRows rows1, int id2, CostRows rows2, int* cost, int* sub)
+{
+    const RecipientAnswers& left = recipients->answersFor(id1, rows1.cost);
+    const RecipientAnswers& right = recipients->answersFor(id2, rows2.cost);
+    return fillRow<false>(left, right, rows1, rows2, cost, sub, nullptr);
 }
 
 int Reconciler::recipientOf(int g, int s)
@@ -136,7 +184,7 @@ int Reconciler::lowestBelow(int g, int s)
     // strictly cheaper; s1 is tried before s2.
     const int* cost = tables.costRow(row);
     const int* sub = tables.subRow(row);
-    const long long L = settings.costs.loss;
+    const long long L = costs.loss;
     while (!index.isLeaf(s)) {
         const int s1 = index.child0[s], s2 = index.child1[s];
         long long best = cost[s];
@@ -164,74 +212,45 @@ void Reconciler::costsOutOfRange() const
          ", out of the range of the cost tables");
 }
 
-// Offers the candidate events of every cell of row g in species post-order.
-// left answers the transfer searches of row r1, right those of row r2.
-// Candidates are summed in 64 bits: cells lie within INFCOST either way and
-// the settings are ints, so no sum overflows, and a cell only keeps a value
-// of at most INFCOST. Wherever 32-bit sums would not overflow this is the
-// same arithmetic.
-template <class Finder>
-void Reconciler::computeCells(const Finder& left, const Finder& right, int row, CostRows rows1, CostRows rows2)
+// Every cell of the row in species post-order. left answers the transfer
+// searches of rows1, right those of rows2. A cell only keeps a value of at
+// most INFCOST.
+template <bool KeepEvents, class Finder>
+int Reconciler::fillRow(const Finder& left, const Finder& right, CostRows rows1, CostRows rows2, int* cost, int* sub,
+                        uint8_t* chosen)
 {
-    int* cost = tables.costRow(row);
-    int* sub = tables.subRow(row);
-    uint8_t* chosen = tables.eventRow(row);
-    const int* cost1 = rows1.cost;
-    const int* cost2 = rows2.cost;
-    const int* sub1 = rows1.sub;
-    const int* sub2 = rows2.sub;
     const int* child0 = index.child0.data();
     const int* child1 = index.child1.data();
-    using Wide = long long;
-    const Wide D = settings.costs.duplication, T = settings.costs.transfer, L = settings.costs.loss;
-    RandomSequence& draws = *random;
+    const long long L = costs.loss;
     // Recipients are not kept: the back-track asks for those it follows.
     int recipient = -1;
-
+    int smallest = INFCOST;
     for (const int s : index.postorder) {
-        uint8_t list[13];
-        int count = 0;
-        Wide min = INFCOST;
-        auto offer = [&](Candidate c, Wide value) {
-            if (value < min) {
-                min = value;
-                count = 0;
-                list[count++] = c;
-            } else if (value == min || min == INFCOST) {
-                list[count++] = c;
-            }
-        };
         const int s1 = child0[s], s2 = child1[s];
-        if (s1 >= 0) {
-            offer(SpeciationS1S2, Wide(sub1[s1]) + sub2[s2]);
-            offer(SpeciationS2S1, Wide(sub1[s2]) + sub2[s1]);
-            offer(DuplicationLeftStaysRightS2, cost1[s] + L + sub2[s2] + D);
-            offer(DuplicationLeftStaysRightS1, cost1[s] + L + sub2[s1] + D);
-            offer(DuplicationRightStaysLeftS2, cost2[s] + L + sub1[s2] + D);
-            offer(DuplicationRightStaysLeftS1, cost2[s] + L + sub1[s1] + D);
+        auto outRight = [&] { return static_cast<long long>(right.bestOut(s, recipient)); };
+        auto outLeft = [&] { return static_cast<long long>(left.bestOut(s, recipient)); };
+        long long min = INFCOST;
+        if constexpr (KeepEvents) {
+            CandidateList list;
+            offerCandidates(s, s1, s2, rows1, rows2, costs, outRight, outLeft,
+                            [&](Candidate c, long long value) { list.offer(c, value); });
+            const int r = random->next();
+            min = list.min;
+            chosen[s] = list.list[r % list.count];
+        } else {
+            offerCandidates(s, s1, s2, rows1, rows2, costs, outRight, outLeft,
+                            [&](Candidate, long long value) { min = std::min(min, value); });
         }
-        offer(DuplicationBothStay, Wide(cost1[s]) + cost2[s] + D);
-        if (s1 >= 0) {
-            offer(DuplicationS1S2, 2 * L + sub1[s1] + sub2[s2] + D);
-            offer(DuplicationS2S1, 2 * L + sub1[s2] + sub2[s1] + D);
-            offer(DuplicationBothS1, 2 * L + sub1[s1] + sub2[s1] + D);
-            offer(DuplicationBothS2, 2 * L + sub1[s2] + sub2[s2] + D);
-        }
-        if (s != 0) {
-            offer(TransferRight, Wide(sub1[s]) + right.bestOut(s, recipient) + T);
-            offer(TransferLeft, Wide(sub2[s]) + left.bestOut(s, recipient) + T);
-        }
-
-        const int r = draws.next();
         if (min < -INFCOST) costsOutOfRange();
         cost[s] = static_cast<int>(min);
-        chosen[s] = list[r % count];
+        smallest = std::min(smallest, cost[s]);
 
-        Wide best = min;
+        long long best = min;
         if (s1 >= 0) best = std::min({best, L + sub[s1], L + sub[s2]});
         if (best < -INFCOST) costsOutOfRange();
         sub[s] = static_cast<int>(best);
     }
+    return smallest;
 }
 
 int Reconciler::rowMinimum(int g, int* best)
@@ -248,7 +267,7 @@ int Reconciler::rowMinimum(int g, int* best)
     return minimum;
 }
 
-void Reconciler::rootOnCheapestEdge(GeneTree& tree)
+void Reconciler::tourRootings(GeneTree& tree)
 {
     GeneNode* root = tree.root;
     GeneNode* cheapest = cheapestRootingEdge(
@@ -256,12 +275,59 @@ void Reconciler::rootOnCheapestEdge(GeneTree& tree)
         [&](GeneNode* w, GeneNode* a, GeneNode* b) { computeRow(w, a->idx, b->idx); },
         [&] { return rowMinimum(root->idx); }, &result.optimalRoots);
     tree.reroot(cheapest);
+    prepareGeneTree(tree);
+    computeSubtree(tree.root);
+}
+
+void Reconciler::searchRootings(GeneTree& tree)
+{
+    GeneNode* cheapest = cheapestEdge(tree.root);
+    if (cheapest == tree.root) return;
+    // Rerooting changes the children of the nodes above the new root's edge
+    // and nothing else: only their rows are computed again.
+    std::vector<char> changed(geneNodes.size(), 0);
+    for (GeneNode* node = cheapest->parent(); node; node = node->parent()) changed[node->idx] = 1;
+    tree.reroot(cheapest);
+    numberAndMap(tree);
+    forEachPostOrder(tree.root, [&](GeneNode* node) {
+        if (changed[node->idx]) computeRow(node, node->child(0)->idx, node->child(1)->idx);
+    });
+}
+
+Candidate Reconciler::chosenCandidate(GeneNode* g, int s)
+{
+    if (keepsEvents()) return static_cast<Candidate>(tables.event(rowOf[g->idx], s));
+    return drawnCandidate(g, s);
+}
+
+Candidate Reconciler::drawnCandidate(GeneNode* g, int s)
+{
+    const int g1 = g->child(0)->idx, g2 = g->child(1)->idx;
+    const CostRows rows1 = rowsOf(g1, 0), rows2 = rowsOf(g2, 1);
+    const long long cellCost = tables.costRow(rowOf[g->idx])[s];
+    int recipient = -1;
+    // A transfer whose lower bound already costs more than the cell is not
+    // among the cheapest, and its exact cost changes nothing.
+    auto out = [&](int child, CostRows rows, const int* stays) -> long long {
+        if (extrasBounded) {
+            const long long low = std::min<long long>(rowMin[child] + extraLow, INFCOST);
+            if (stays[s] + low + costs.transfer > cellCost) return low;
+        }
+        return recipients->answersFor(child, rows.cost).bestOut(s, recipient);
+    };
+    CandidateList list;
+    offerCandidates(
+        s, index.child0[s], index.child1[s], rows1, rows2, costs, [&] { return out(g2, rows2, rows1.sub); },
+        [&] { return out(g1, rows1, rows2.sub); }, [&](Candidate c, long long value) { list.offer(c, value); });
+    RandomSequence draw = treeStart;
+    draw.skip(rowDraw[g->idx] + static_cast<uint64_t>(speciesRank[s]));
+    return list.list[draw.next() % list.count];
 }
 
 Reconciler::Event Reconciler::eventOf(GeneNode* g, int s)
 {
-    const Candidate c = static_cast<Candidate>(tables.event(rowOf[g->idx], s));
-    if (c == NotComputed) return {-1, -1, -1, -1};
+    const Candidate c = chosenCandidate(g, s);
+    if (c == NotComputed) return {-1, -1, -1, c};
     const int g1 = g->child(0)->idx, g2 = g->child(1)->idx;
     const int s1 = index.child0[s], s2 = index.child1[s];
     int left = s, right = s, recipient = -1;
@@ -279,7 +345,7 @@ Reconciler::Event Reconciler::eventOf(GeneNode* g, int s)
     case TransferLeft: left = recipient = recipientOf(g1, s); right = lowestBelow(g2, s); break;
     case NotComputed: break;
     }
-    return {left, right, recipient, candidateEvent[c]};
+    return {left, right, recipient, c};
 }
 
 void Reconciler::backTrack(GeneTree& tree)
@@ -294,11 +360,12 @@ void Reconciler::backTrack(GeneTree& tree)
     // Each node's mapping follows from its parent's event on the way down;
     // the nodes are recorded on the way up, in post-order.
     mappedTo.resize(geneNodes.size());
+    events.resize(geneNodes.size());
     mappedTo[tree.root->idx] = rootSpecies;
     const std::vector<int>& depth = index.depth;
     auto enter = [&](GeneNode* gene) {
         if (gene->isLeaf()) return;
-        const Event e = eventOf(gene, mappedTo[gene->idx]);
+        const Event e = events[gene->idx] = eventOf(gene, mappedTo[gene->idx]);
         // Negative costs can pull a sum with an unreachable part below
         // INFCOST; the part has no mapping to follow.
         if (e.leftMapping < 0 || e.rightMapping < 0) noReconciliation();
@@ -311,17 +378,18 @@ void Reconciler::backTrack(GeneTree& tree)
             result.nodes.push_back({gene, at, LeafEvent, -1, -1, -1, -1, 0});
             return;
         }
-        const Event e = eventOf(gene, at);
+        const Event& e = events[gene->idx];
+        const int kind = candidateEvent[e.candidate];
         const int d = depth[at];
         const int left = depth[e.leftMapping] - d, right = depth[e.rightMapping] - d;
-        ReconciledNode node{gene, at, static_cast<EventKind>(e.kind), e.leftMapping, e.rightMapping, -1, -1, 0};
-        if (e.kind == SpeciationEvent) node.losses = left - 1 + right - 1;
-        if (e.kind == DuplicationEvent) {
+        ReconciledNode node{gene, at, static_cast<EventKind>(kind), e.leftMapping, e.rightMapping, -1, -1, 0};
+        if (kind == SpeciationEvent) node.losses = left - 1 + right - 1;
+        if (kind == DuplicationEvent) {
             node.losses = left + right;
             ++result.duplications;
         }
-        if (e.kind == TransferEvent) {
-            node.transferredChild = tables.event(rowOf[gene->idx], at) == TransferLeft ? 0 : 1;
+        if (kind == TransferEvent) {
+            node.transferredChild = e.candidate == TransferLeft ? 0 : 1;
             node.recipient = e.recipient;
             node.losses = node.transferredChild == 0 ? right : left;
             ++result.transfers;

@@ -89,14 +89,14 @@ TEST(MemoryLimit, TablesTooLargeForTheLimitAreAnError)
     {
         FILE* file = fopen(inputPath.c_str(), "w");
         ASSERT_NE(file, nullptr);
-        fputs(caterpillarInput(4000).c_str(), file);
+        fputs(caterpillarInput(4500).c_str(), file);
         fclose(file);
     }
-    // 3999 inner gene nodes x 7999 species nodes, 9 bytes a cell: 275 MiB,
+    // 4499 inner gene nodes x 8999 species nodes, 8 bytes a cell: 310 MiB,
     // beyond a limit of 256 MiB.
     const LimitedRun run = runUnderLimit(inputPath, rlim_t(256) << 20);
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("ERROR: gene tree 1 needs 275 MiB of memory for its cost "
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("ERROR: gene tree 1 needs 310 MiB of memory for its cost "
                                                      "tables, but only [0-9]+ MiB are available\n")))
         << run.err;
     unlink(inputPath.c_str());
@@ -128,7 +128,7 @@ TEST(MemoryLimit, ATreeThatFitsAloneWaitsUntilItFitsWhateverTheThreads)
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #endif
     const std::string dir = makeTempDir();
-    // 2999 inner gene nodes x 5999 species nodes, 9 bytes a cell: 155 MiB,
+    // 2999 inner gene nodes x 5999 species nodes, 8 bytes a cell: 138 MiB,
     // among 40 small trees.
     const std::string inputPath = writeInput(dir, manyTrees(40, 3000));
     const rlim_t limit = rlim_t(360) << 20;
