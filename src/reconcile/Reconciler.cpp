@@ -7,6 +7,7 @@
 #include "base/Failure.h"
 #include "base/traversal.h"
 #include "base/memory.h"
+#include "recipients/LeafRecipient.h"
 #include "recipients/RecipientScan.h"
 #include "reconcile/draw_count.h"
 #include "reconcile/rooting_tour.h"
@@ -28,6 +29,7 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
         extrasBounded = true;
         extraLow = plan->extraLow;
     }
+    leafSearches = extrasBounded && extraLow >= 0;
     speciesRank.resize(index.postorder.size());
     for (size_t k = 0; k < index.postorder.size(); ++k) speciesRank[index.postorder[k]] = static_cast<int>(k);
 }
@@ -152,11 +154,21 @@ void Reconciler::computeRow(GeneNode* g, int r1, int r2)
     }
 }
 
+template <class Use>
+int Reconciler::withSearch(int id, const int* costRow, Use&& use)
+{
+    if (leafSearches && id < static_cast<int>(geneNodes.size()) && rowOf[id] < 0)
+        return use(LeafRecipient(*species.recipientPlan(), geneNodes[id]->primaryMapping->idx));
+    return use(recipients->answersFor(id, costRow));
+}
+
 int Reconciler::combine(int id1, CostRows rows1, int id2, CostRows rows2, int* cost, int* sub)
 {
-    const RecipientAnswers& left = recipients->answersFor(id1, rows1.cost);
-    const RecipientAnswers& right = recipients->answersFor(id2, rows2.cost);
-    return fillRow<false>(left, right, rows1, rows2, cost, sub, nullptr);
+    return withSearch(id1, rows1.cost, [&](const auto& left) {
+        return withSearch(id2, rows2.cost, [&](const auto& right) {
+            return fillRow<false>(left, right, rows1, rows2, cost, sub, nullptr);
+        });
+    });
 }
 
 int Reconciler::recipientOf(int g, int s)
@@ -168,7 +180,7 @@ int Reconciler::recipientOf(int g, int s)
         scan.prepareRow(rows.cost);
         scan.bestOut(s, recipient);
     } else {
-        recipients->answersFor(g, rows.cost).bestOut(s, recipient);
+        withSearch(g, rows.cost, [&](const auto& search) { return search.bestOut(s, recipient); });
     }
     return recipient;
 }
@@ -215,9 +227,9 @@ void Reconciler::costsOutOfRange() const
 // Every cell of the row in species post-order. left answers the transfer
 // searches of rows1, right those of rows2. A cell only keeps a value of at
 // most INFCOST.
-template <bool KeepEvents, class Finder>
-int Reconciler::fillRow(const Finder& left, const Finder& right, CostRows rows1, CostRows rows2, int* cost, int* sub,
-                        uint8_t* chosen)
+template <bool KeepEvents, class LeftFinder, class RightFinder>
+int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2, int* cost,
+                        int* sub, uint8_t* chosen)
 {
     const int* child0 = index.child0.data();
     const int* child1 = index.child1.data();
@@ -313,7 +325,7 @@ Candidate Reconciler::drawnCandidate(GeneNode* g, int s)
             const long long low = std::min<long long>(rowMin[child] + extraLow, INFCOST);
             if (stays[s] + low + costs.transfer > cellCost) return low;
         }
-        return recipients->answersFor(child, rows.cost).bestOut(s, recipient);
+        return withSearch(child, rows.cost, [&](const auto& search) { return search.bestOut(s, recipient); });
     };
     CandidateList list;
     offerCandidates(

@@ -73,9 +73,13 @@ private:
     void computeRow(GeneNode* g, int r1, int r2);
     // Fills cost and sub (and, drawing for each cell, chosen) from the rows
     // of two children; returns the smallest cost.
-    template <bool KeepEvents, class Finder>
-    int fillRow(const Finder& left, const Finder& right, CostRows rows1, CostRows rows2, int* cost, int* sub,
+    template <bool KeepEvents, class LeftFinder, class RightFinder>
+    int fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2, int* cost, int* sub,
                 uint8_t* chosen);
+    // Calls use with the fast search of the row id, whose costs are costRow,
+    // and returns what it returns.
+    template <class Use>
+    int withSearch(int id, const int* costRow, Use&& use);
     // As fillRow with the fast search, for rows that may be scratch rows:
     // id1 and id2 name the rows for the search's cache.
     int combine(int id1, CostRows rows1, int id2, CostRows rows2, int* cost, int* sub);
@@ -115,6 +119,8 @@ private:
     // A lower bound of every extra transfer cost, when one is known.
     bool extrasBounded = false;
     long long extraLow = 0;
+    // Whether a leaf's transfer searches need not look at its row.
+    bool leafSearches = false;
     std::vector<int> speciesRank;  // position of each species node in the species post-order
     CostTables tables;
     std::unique_ptr<RecipientCache> recipients;  // none for the reference scan
