@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "cli/driver.h"
+#include "bench_io.h"
 #include "family_generator.h"
 
 namespace {
@@ -112,14 +113,6 @@ Measure measure(bool scan, const std::vector<std::string>& dtlrecArgs, int limit
     return m;
 }
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string timeText(const Measure& m, int limit)
 {
     if (!m.tried) return "-";
@@ -136,15 +129,6 @@ std::string memoryText(const Measure& m)
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MiB", m.peakKiB / 1024.0);
     return text;
-}
-
-std::vector<int> parseList(const std::string& text)
-{
-    std::vector<int> values;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) values.push_back(std::atoi(item.c_str()));
-    return values;
 }
 
 }  // namespace
