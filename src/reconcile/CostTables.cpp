@@ -12,12 +12,12 @@ constexpr size_t largeBytes = size_t(64) << 20;
 // run whose trees grow one after another would otherwise get (and have the
 // system clear) fresh memory for nearly every tree.
 template <class T>
-void fit(std::vector<T>& table, size_t cells)
+void fit(Table<T>& table, size_t cells)
 {
     if (table.capacity() < cells) {
         const size_t kept = largeBytes / (2 * sizeof(int));
         const size_t room = cells >= kept ? cells : std::min(std::max(cells, 2 * table.capacity()), kept);
-        std::vector<T> grown;
+        Table<T> grown;
         grown.reserve(room);
         table.swap(grown);
     }
@@ -35,7 +35,7 @@ void CostTables::reset(int innerRows, int speciesNodes, bool withEvents)
     fit(costTable, cells);
     fit(subtreeCostTable, cells);
     if (events) fit(eventTable, cells);
-    else std::vector<uint8_t>().swap(eventTable);
+    else Table<uint8_t>().swap(eventTable);
     for (LeafSlot& slot : slots) {
         slot.leaf = -1;
         slot.cost.resize(static_cast<size_t>(n));
@@ -74,9 +74,9 @@ void CostTables::releaseLarge()
 
 void CostTables::releaseAll()
 {
-    std::vector<int>().swap(costTable);
-    std::vector<int>().swap(subtreeCostTable);
-    std::vector<uint8_t>().swap(eventTable);
+    Table<int>().swap(costTable);
+    Table<int>().swap(subtreeCostTable);
+    Table<uint8_t>().swap(eventTable);
     for (LeafSlot& slot : slots) {
         slot.leaf = -1;
         std::vector<int>().swap(slot.cost);

@@ -6,9 +6,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "base/cost.h"
+
+// Cells of a table are written by the pass before anything reads them, so
+// growing a table leaves them uninitialised rather than clearing memory that
+// the system has just cleared.
+template <class T>
+struct UninitialisedCells : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedCells<U>;
+    };
+    template <class U>
+    void construct(U* cell) noexcept
+    {
+        ::new (static_cast<void*>(cell)) U;
+    }
+};
+template <class T>
+using Table = std::vector<T, UninitialisedCells<T>>;
 
 // The cost and subtree-cost rows of one gene node.
 struct CostRows {
@@ -50,12 +70,12 @@ struct CostTables {
     static constexpr int leafSlots = 2;
     int rows = 0, n = 0;
     // [g][s]: cheapest reconciliation of g's subtree with g mapped exactly to s.
-    std::vector<int> costTable;
+    Table<int> costTable;
     // [g][s]: cheapest over x in s's subtree of costTable[g][x] + LCOST * edges(s, x).
-    std::vector<int> subtreeCostTable;
+    Table<int> subtreeCostTable;
     // [g][s]: the candidate chosen for g mapped to s, when kept; its
     // mappings follow from the candidate and the children's rows.
-    std::vector<uint8_t> eventTable;
+    Table<uint8_t> eventTable;
     bool events = false;
 
 private:
