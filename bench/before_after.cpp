@@ -179,7 +179,7 @@ int main(int argc, char** argv)
         commands.push_back({binaries[b], {"-q", "--seed", "1", "-i", input, "-o", "/dev/null"}});
         commands.push_back({binaries[b], {"-q", "--seed", "1", "--threads", "1", "-i", input, "-o", "/dev/null"}});
     }
-    const std::vector<Figures> latency = alternate(commands, std::max(repeat, 15));
+    const std::vector<Figures> latency = alternate(commands, std::max(repeat, 41));
     std::printf("\none tree of %d x %d, median wall: all cores / --threads 1\n", small, small);
     for (int b = 0; b < 2; ++b)
         std::printf("%-7s %.4f s / %.4f s = %.2f\n", names[b].c_str(), latency[2 * b].wall(), latency[2 * b + 1].wall(),
