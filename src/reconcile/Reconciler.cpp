@@ -1,6 +1,7 @@
 #include "reconcile/Reconciler.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -146,10 +147,10 @@ void Reconciler::computeRow(GeneNode* g, int r1, int r2)
         RecipientScan right(index, settings.recipients, settings.transferCost);
         left.prepareRow(rows1.cost);
         right.prepareRow(rows2.cost);
-        rowMin[g->idx] = fillRow<true>(left, right, rows1, rows2, tables.costRow(row), tables.subRow(row),
+        rowMin[g->idx] = fillRow<true>(left, right, rows1, rows2, 0, 0, tables.costRow(row), tables.subRow(row),
                                        tables.eventRow(row));
     } else {
-        rowMin[g->idx] = combine(r1, rows1, r2, rows2, tables.costRow(row), tables.subRow(row));
+        rowMin[g->idx] = combine(r1, rows1, rowMin[r1], r2, rows2, rowMin[r2], tables.costRow(row), tables.subRow(row));
         recipients->rowChanged(g->idx);
     }
 }
@@ -162,13 +163,20 @@ int Reconciler::withSearch(int id, const int* costRow, Use&& use)
     return use(recipients->answersFor(id, costRow));
 }
 
-int Reconciler::combine(int id1, CostRows rows1, int id2, CostRows rows2, int* cost, int* sub)
+int Reconciler::combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub)
 {
     return withSearch(id1, rows1.cost, [&](const auto& left) {
         return withSearch(id2, rows2.cost, [&](const auto& right) {
-            return fillRow<false>(left, right, rows1, rows2, cost, sub, nullptr);
+            return fillRow<false>(left, right, rows1, rows2, searchLow(min1), searchLow(min2), cost, sub, nullptr);
         });
     });
+}
+
+long long Reconciler::searchLow(int rowMinimum) const
+{
+    // Nothing is known without a bound of the extra costs.
+    if (!extrasBounded) return std::numeric_limits<long long>::min() / 4;
+    return std::min<long long>(rowMinimum + extraLow, INFCOST);
 }
 
 int Reconciler::recipientOf(int g, int s)
@@ -228,20 +236,28 @@ void Reconciler::costsOutOfRange() const
 // searches of rows1, right those of rows2. A cell only keeps a value of at
 // most INFCOST.
 template <bool KeepEvents, class LeftFinder, class RightFinder>
-int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2, int* cost,
-                        int* sub, uint8_t* chosen)
+int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2,
+                        long long low1, long long low2, int* cost, int* sub, uint8_t* chosen)
 {
     const int* child0 = index.child0.data();
     const int* child1 = index.child1.data();
-    const long long L = costs.loss;
+    const long long L = costs.loss, T = costs.transfer;
     // Recipients are not kept: the back-track asks for those it follows.
     int recipient = -1;
     int smallest = INFCOST;
     for (const int s : index.postorder) {
         const int s1 = child0[s], s2 = child1[s];
-        auto outRight = [&] { return static_cast<long long>(right.bestOut(s, recipient)); };
-        auto outLeft = [&] { return static_cast<long long>(left.bestOut(s, recipient)); };
         long long min = INFCOST;
+        // Transfers come last: when only the cost counts, one whose lower
+        // bound cannot go below the cheapest so far needs no search.
+        auto outRight = [&] {
+            if (!KeepEvents && rows1.sub[s] + low2 + T >= min) return low2;
+            return static_cast<long long>(right.bestOut(s, recipient));
+        };
+        auto outLeft = [&] {
+            if (!KeepEvents && rows2.sub[s] + low1 + T >= min) return low1;
+            return static_cast<long long>(left.bestOut(s, recipient));
+        };
         if constexpr (KeepEvents) {
             CandidateList list;
             offerCandidates(s, s1, s2, rows1, rows2, costs, outRight, outLeft,
@@ -321,10 +337,8 @@ Candidate Reconciler::drawnCandidate(GeneNode* g, int s)
     // A transfer whose lower bound already costs more than the cell is not
     // among the cheapest, and its exact cost changes nothing.
     auto out = [&](int child, CostRows rows, const int* stays) -> long long {
-        if (extrasBounded) {
-            const long long low = std::min<long long>(rowMin[child] + extraLow, INFCOST);
-            if (stays[s] + low + costs.transfer > cellCost) return low;
-        }
+        const long long low = searchLow(rowMin[child]);
+        if (stays[s] + low + costs.transfer > cellCost) return low;
         return withSearch(child, rows.cost, [&](const auto& search) { return search.bestOut(s, recipient); });
     };
     CandidateList list;

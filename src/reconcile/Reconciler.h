@@ -73,16 +73,20 @@ private:
     void computeRow(GeneNode* g, int r1, int r2);
     // Fills cost and sub (and, drawing for each cell, chosen) from the rows
     // of two children; returns the smallest cost.
+    // low1 and low2 bound the transfer searches of rows1 and rows2 from below.
     template <bool KeepEvents, class LeftFinder, class RightFinder>
-    int fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2, int* cost, int* sub,
-                uint8_t* chosen);
+    int fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
+                long long low2, int* cost, int* sub, uint8_t* chosen);
     // Calls use with the fast search of the row id, whose costs are costRow,
     // and returns what it returns.
     template <class Use>
     int withSearch(int id, const int* costRow, Use&& use);
     // As fillRow with the fast search, for rows that may be scratch rows:
-    // id1 and id2 name the rows for the search's cache.
-    int combine(int id1, CostRows rows1, int id2, CostRows rows2, int* cost, int* sub);
+    // id1 and id2 name the rows for the search's cache, min1 and min2 are
+    // their cheapest cells.
+    int combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub);
+    // A lower bound of every transfer search of a row whose cheapest cell is rowMinimum.
+    long long searchLow(int rowMinimum) const;
     // The rows of gene node g; a leaf's are written in leaf slot `slot`.
     CostRows rowsOf(int g, int slot);
     // Smallest cost of the row of g; the first species node with it in best.

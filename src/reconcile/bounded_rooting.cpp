@@ -113,12 +113,12 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
             const int ci = c->idx, si = p->child(1 - i)->idx;
             if (beyond(above.min + rowMin[si] + low[ci])) continue;
             const int row = scratch.take();
-            const int viewMin =
-                combine(si, rowsOf(si, 0), idOf(above.row), rowsOfView(above.row), scratch.cost(row), scratch.sub(row));
+            const int viewMin = combine(si, rowsOf(si, 0), rowMin[si], idOf(above.row), rowsOfView(above.row),
+                                        static_cast<int>(above.min), scratch.cost(row), scratch.sub(row));
             recipients->rowChanged(m + row);
             if (!beyond(rowMin[ci] + viewMin)) {
-                consider(c, combine(ci, rowsOf(ci, 0), m + row, scratch.rows(row), scratch.cost(edgeRow),
-                                    scratch.sub(edgeRow)));
+                consider(c, combine(ci, rowsOf(ci, 0), rowMin[ci], m + row, scratch.rows(row), viewMin,
+                                    scratch.cost(edgeRow), scratch.sub(edgeRow)));
                 recipients->rowChanged(m + edgeRow);
             }
             if (!c->isLeaf()) {
