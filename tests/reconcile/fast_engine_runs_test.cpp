@@ -19,6 +19,7 @@ namespace {
 const ModelCosts kRunCosts[] = {
     {2, 3, 1, 0, 10, 1},  // the defaults
     {2, 1, 0, 0, 10, 1},  // cheap transfers, free losses
+    {0, 0, 0, 0, 10, 1},  // every rooting ties: no bound skips any
     {2, 3, 1, 1, 3, 1},   {2, 2, 1, 1, 4, -2}, {1, 2, 1, 1, 1, 2},
     {2, 2, 1, 2, 2, 3},   {2, 3, 1, 2, 1, -1},
 };
