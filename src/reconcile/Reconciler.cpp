@@ -353,7 +353,6 @@ Candidate Reconciler::drawnCandidate(GeneNode* g, int s)
 Reconciler::Event Reconciler::eventOf(GeneNode* g, int s)
 {
     const Candidate c = chosenCandidate(g, s);
-    if (c == NotComputed) return {-1, -1, -1, c};
     const int g1 = g->child(0)->idx, g2 = g->child(1)->idx;
     const int s1 = index.child0[s], s2 = index.child1[s];
     int left = s, right = s, recipient = -1;
