@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_io.h"
 #include "child_runs.h"
 #include "family_generator.h"
 
@@ -46,21 +47,6 @@ const Configuration configurations[] = {
     {"type 0, incomparable, unrooted", false, true, 0, "incomparable"},
 };
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<int> parseList(const std::string& text)
-{
-    std::vector<int> values;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) values.push_back(std::atoi(item.c_str()));
-    return values;
 }
 
 }  // namespace

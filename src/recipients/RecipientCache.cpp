@@ -5,16 +5,17 @@
 const RecipientAnswers& RecipientCache::answersFor(int r, const int* costRow)
 {
     ++clock;
+    const unsigned int current = versionOf(r);
     Slot* oldest = &slots[0];
     for (Slot& slot : slots) {
-        if (slot.row == r && slot.version == version[r]) {
+        if (slot.row == r && slot.version == current) {
             slot.lastUse = clock;
             return slot.answers;
         }
         if (slot.lastUse < oldest->lastUse) oldest = &slot;
     }
     oldest->row = r;
-    oldest->version = version[r];
+    oldest->version = current;
     oldest->lastUse = clock;
     search.answerRow(costRow, oldest->answers);
     return oldest->answers;

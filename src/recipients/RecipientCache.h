@@ -17,11 +17,18 @@ public:
     // until the next call; the answers of the call before stay valid too.
     const RecipientAnswers& answersFor(int r, const int* costRow);
     // Row r has been rewritten.
-    void rowChanged(int r) { ++version[r]; }
-    // All rows are new: the tables now hold rows 0 to rows - 1 of another tree.
+    void rowChanged(int r) { ++versionOf(r); }
+    // All rows are new: the tables now hold rows 0 to rows - 1 of another
+    // tree. Rows beyond them are scratch rows, numbered on.
     void forgetRows(int rows);
 
 private:
+    unsigned int& versionOf(int r)
+    {
+        if (static_cast<size_t>(r) >= version.size()) version.resize(static_cast<size_t>(r) + 1, 0);
+        return version[static_cast<size_t>(r)];
+    }
+
     struct Slot {
         int row = -1;
         unsigned int version = 0;

@@ -35,11 +35,6 @@ RecipientPlan::RecipientPlan(const SpeciesIndex& species, RecipientRule rule, co
     boundExtras();
 }
 
-bool RecipientPlan::timesMeet(int s, int x) const
-{
-    return transferTimesMeet(topRank[s], bottomRank[s], topRank[x], bottomRank[x]);
-}
-
 // Root distances are sums of finite lengths, so they are never NaN and sort
 // in a strict order; -0 and 0 compare equal and share a rank, as they do in
 // the time test.

@@ -62,7 +62,10 @@ public:
 
     // Whether x is s, a child of s or the parent of s.
     bool excluded(int s, int x) const { return x == s || species.parent[x] == s || x == species.parent[s]; }
-    bool timesMeet(int s, int x) const;
+    bool timesMeet(int s, int x) const
+    {
+        return transferTimesMeet(topRank[s], bottomRank[s], topRank[x], bottomRank[x]);
+    }
     // Whether x may receive a transfer out of the branch above s, by the rule.
     bool admits(int s, int x) const
     {

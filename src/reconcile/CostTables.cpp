@@ -12,12 +12,12 @@ constexpr size_t largeBytes = size_t(64) << 20;
 // run whose trees grow one after another would otherwise get (and have the
 // system clear) fresh memory for nearly every tree.
 template <class T>
-void fit(std::vector<T>& table, size_t cells)
+void fit(Table<T>& table, size_t cells)
 {
     if (table.capacity() < cells) {
-        const size_t kept = largeBytes / CostTables::bytesFor(1, 1);
+        const size_t kept = largeBytes / (2 * sizeof(int));
         const size_t room = cells >= kept ? cells : std::min(std::max(cells, 2 * table.capacity()), kept);
-        std::vector<T> grown;
+        Table<T> grown;
         grown.reserve(room);
         table.swap(grown);
     }
@@ -26,46 +26,60 @@ void fit(std::vector<T>& table, size_t cells)
 
 }  // namespace
 
-void CostTables::reset(int geneNodes, int speciesNodes)
+void CostTables::reset(int innerRows, int speciesNodes, bool withEvents)
 {
-    m = geneNodes;
+    rows = innerRows;
     n = speciesNodes;
-    const size_t cells = static_cast<size_t>(m) * static_cast<size_t>(n);
+    events = withEvents;
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(n);
     fit(costTable, cells);
     fit(subtreeCostTable, cells);
-    fit(subtreeNodeTable, cells);
-    fit(eventTable, cells);
-    fit(receiverTable, cells);
-    std::fill(receiverTable.begin(), receiverTable.end(), -1);
+    if (events) fit(eventTable, cells);
+    else Table<uint8_t>().swap(eventTable);
+    for (LeafSlot& slot : slots) {
+        slot.leaf = -1;
+        slot.cost.resize(static_cast<size_t>(n));
+        slot.sub.resize(static_cast<size_t>(n));
+    }
 }
 
-bool CostTables::seedLeaf(int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost)
+bool CostTables::leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost)
 {
-    std::fill_n(costTable.begin() + at(leaf, 0), n, INFCOST);
-    std::fill_n(subtreeCostTable.begin() + at(leaf, 0), n, INFCOST);
-    std::fill_n(subtreeNodeTable.begin() + at(leaf, 0), n, -1);
-    std::fill_n(eventTable.begin() + at(leaf, 0), n, NotComputed);
-    costTable[at(leaf, mapped)] = 0;
     long long losses = 0;
-    for (int x = mapped; x >= 0; x = speciesParent[x], losses += lossCost) {
+    for (int x = mapped; x >= 0; x = speciesParent[x], losses += lossCost)
         if (losses < -INFCOST) return false;
-        // Lost lineages that cost INFCOST or more make the mapping unreachable.
-        subtreeCostTable[at(leaf, x)] = static_cast<int>(std::min<long long>(losses, INFCOST));
-        subtreeNodeTable[at(leaf, x)] = mapped;
-    }
     return true;
+}
+
+CostRows CostTables::leafRows(int slotNo, int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost)
+{
+    LeafSlot& slot = slots[slotNo];
+    if (slot.leaf != leaf) {
+        slot.leaf = leaf;
+        std::fill(slot.cost.begin(), slot.cost.end(), INFCOST);
+        std::fill(slot.sub.begin(), slot.sub.end(), INFCOST);
+        slot.cost[static_cast<size_t>(mapped)] = 0;
+        long long losses = 0;
+        for (int x = mapped; x >= 0; x = speciesParent[x], losses += lossCost)
+            // Lost lineages that cost INFCOST or more make the mapping unreachable.
+            slot.sub[static_cast<size_t>(x)] = static_cast<int>(std::min<long long>(losses, INFCOST));
+    }
+    return {slot.cost.data(), slot.sub.data()};
 }
 
 void CostTables::releaseLarge()
 {
-    if (bytesFor(static_cast<size_t>(m), static_cast<size_t>(n)) >= largeBytes) releaseAll();
+    if (bytesFor(2 * static_cast<size_t>(rows) + 1, static_cast<size_t>(n), events) >= largeBytes) releaseAll();
 }
 
 void CostTables::releaseAll()
 {
-    std::vector<int>().swap(costTable);
-    std::vector<int>().swap(subtreeCostTable);
-    std::vector<int>().swap(subtreeNodeTable);
-    std::vector<int>().swap(receiverTable);
-    std::vector<uint8_t>().swap(eventTable);
+    Table<int>().swap(costTable);
+    Table<int>().swap(subtreeCostTable);
+    Table<uint8_t>().swap(eventTable);
+    for (LeafSlot& slot : slots) {
+        slot.leaf = -1;
+        std::vector<int>().swap(slot.cost);
+        std::vector<int>().swap(slot.sub);
+    }
 }

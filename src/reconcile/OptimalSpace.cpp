@@ -9,6 +9,7 @@
 
 #include "base/traversal.h"
 #include "recipients/RecipientScan.h"
+#include "reconcile/candidates.h"
 
 namespace {
 
@@ -58,10 +59,11 @@ int positionOf(const std::vector<int>& list, int s)
 
 class Explorer {
 public:
-    Explorer(const CostTables& tables, const SpeciesIndex& species, const RunSettings& settings, const GeneTree& tree)
+    Explorer(const FinishedCostRows& tables, const SpeciesIndex& species, const RunSettings& settings,
+             const GeneTree& tree)
         : tables(tables), species(species), settings(settings), scan(species, settings.recipients, settings.transferCost),
-          root(tree.root), rows(tables.m), cellMark(species.size(), 0), subMark(species.size(), 0),
-          sortedRows(tables.m), preorder(species.postorder.rbegin(), species.postorder.rend())
+          root(tree.root), rows(tables.geneNodes()), cellMark(species.size(), 0), subMark(species.size(), 0),
+          sortedRows(tables.geneNodes()), preorder(species.postorder.rbegin(), species.postorder.rend())
     {
         const TransferCostRule& rule = settings.transferCost;
         const int deepest = *std::max_element(species.depth.begin(), species.depth.end());
@@ -72,8 +74,8 @@ public:
     ReconciliationSpace explore(int number);
 
 private:
-    int cost(int g, int s) const { return tables.costTable[tables.at(g, s)]; }
-    int sub(int g, int s) const { return tables.subtreeCostTable[tables.at(g, s)]; }
+    int cost(int g, int s) const { return tables.cost(g, s); }
+    int sub(int g, int s) const { return tables.sub(g, s); }
     // Whether the subtree cell (g, s) reaches its value through child c of s.
     bool throughChild(int g, int s, int c) const
     {
@@ -105,7 +107,7 @@ private:
     std::vector<ReconciledNode> sample(gmp_randclass& random);
     int land(const Part& part, gmp_randclass& random);
 
-    const CostTables& tables;
+    const FinishedCostRows& tables;
     const SpeciesIndex& species;
     const RunSettings& settings;
     const RecipientScan scan;
@@ -496,7 +498,7 @@ ReconciliationSpace Explorer::explore(int number)
 
 }  // namespace
 
-ReconciliationSpace exploreOptimalSpace(const CostTables& tables, const SpeciesIndex& species,
+ReconciliationSpace exploreOptimalSpace(const FinishedCostRows& tables, const SpeciesIndex& species,
                                         const RunSettings& settings, const GeneTree& tree, int number)
 {
     return Explorer(tables, species, settings, tree).explore(number);

@@ -12,11 +12,11 @@
 
 #include "base/RunSettings.h"
 #include "recipients/SpeciesIndex.h"
-#include "reconcile/CostTables.h"
+#include "reconcile/FinishedCostRows.h"
 #include "reconcile/ReconciliationSpace.h"
 #include "tree/GeneTree.h"
 
-// The tables hold the final pass over tree, whose nodes' idx are their rows;
-// number is the tree's number from 1, which seeds its samples.
-ReconciliationSpace exploreOptimalSpace(const CostTables& tables, const SpeciesIndex& species,
+// The rows are those of the final pass over tree; number is the tree's
+// number from 1, which seeds its samples.
+ReconciliationSpace exploreOptimalSpace(const FinishedCostRows& tables, const SpeciesIndex& species,
                                         const RunSettings& settings, const GeneTree& tree, int number);

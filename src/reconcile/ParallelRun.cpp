@@ -55,7 +55,7 @@ void ParallelRun::add(size_t index, GeneTree& tree, RandomSequence sequenceStart
 {
     {
         std::lock_guard lock(mutex);
-        const size_t bytes = CostTables::bytesFor(tree.nodes.size(), speciesNodes);
+        const size_t bytes = Reconciler::tableBytes(settings, tree.nodes.size(), speciesNodes);
         tasks.push_back(Task{index, &tree, sequenceStart, firstDraw, bytes, false, false, TreeOutcome{}, GeneTreeLinks{}});
         if (taskOfTree.size() <= index) taskOfTree.resize(index + 1, nullptr);
         taskOfTree[index] = &tasks.back();

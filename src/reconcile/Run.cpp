@@ -5,6 +5,7 @@
 #include "base/Failure.h"
 #include "base/memory.h"
 #include "reconcile/draw_count.h"
+#include "reconcile/Reconciler.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void Run::geneTreeRead(TreeSet&, size_t index)
     drawsOfTree.push_back(reconciliationDraws(tree, speciesNodes));
     drawsWhileReading += drawsOfTree.back();
     // Larger tables are admitted by the memory available once all trees are in.
-    if (CostTables::bytesFor(tree.nodes.size(), static_cast<size_t>(speciesNodes)) >= smallTableBytes) return;
+    if (Reconciler::tableBytes(settings, tree.nodes.size(), static_cast<size_t>(speciesNodes)) >= smallTableBytes) return;
     // Results wait for the end of the reading: they may take part of the
     // memory, not all of it.
     if (parallel->heldBytes() > heldWhileReadingLimit) {

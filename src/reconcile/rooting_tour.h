@@ -1,6 +1,7 @@
-// The cheapest rooting of an unrooted gene tree: one tour evaluates every
-// edge as the root by recomputing two rows per edge from the rows of the
-// first pass, and leaves every row as it found it.
+// The cheapest rooting of an unrooted gene tree as the reference engine
+// finds it: one tour evaluates every edge as the root by recomputing two
+// rows per edge from the rows of the first pass, and leaves every row as it
+// found it. Its rows fix the number of draws of an unrooted tree.
 #pragma once
 
 #include "base/Failure.h"

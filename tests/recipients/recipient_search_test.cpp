@@ -2,8 +2,8 @@
 // trees with every kind of branch lengths and on random cost rows with ties,
 // negative costs and unreachable entries, under both recipient rules, every
 // query must give the scan's value and recipient, and leave the recipient
-// alone exactly when the scan does. The scan itself admits the recipients of
-// the direct model.
+// alone exactly when the scan does; so must the search of a gene leaf's row.
+// The scan itself admits the recipients of the direct model.
 #include <algorithm>
 #include <memory>
 #include <random>
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "recipients/LeafRecipient.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientScan.h"
 #include "recipients/RecipientSearch.h"
@@ -116,6 +117,21 @@ protected:
                     const int reference = scan.bestOut(s, scanRecipient);
                     ASSERT_EQ(fast, reference) << "s = " << s << ", row " << rowText(row);
                     ASSERT_EQ(fastRecipient, scanRecipient) << "s = " << s << ", row " << rowText(row);
+                }
+            }
+            // A gene leaf's row, searched without looking at it, where no
+            // extra cost is negative.
+            if (transferCost.varies() && !(plan.extrasBounded && plan.extraLow >= 0)) continue;
+            for (int leaf = 0; leaf < n; leaf += 1 + n / 40) {
+                std::vector<int> row(n, INFCOST);
+                row[leaf] = 0;
+                scan.prepareRow(row.data());
+                const LeafRecipient search(plan, leaf);
+                for (int s = 1; s < n; ++s) {
+                    int leafRecipient = -7, scanRecipient = -7;
+                    ASSERT_EQ(search.bestOut(s, leafRecipient), scan.bestOut(s, scanRecipient))
+                        << "s = " << s << ", leaf species " << leaf;
+                    ASSERT_EQ(leafRecipient, scanRecipient) << "s = " << s << ", leaf species " << leaf;
                 }
             }
         }

@@ -1,8 +1,10 @@
-// Whole runs with the fast recipient search against whole runs with the
-// reference scan: for both recipient rules, every transfer-cost type and
+// Whole runs of the fast engine against whole runs of the reference engine,
+// which finds recipients by the scan, keeps every cell's event and tours
+// every rooting: for both recipient rules, every transfer-cost type and
 // every kind of species branch lengths, rooted and unrooted gene trees, the
-// reports must be equal byte for byte, which also checks that both make the
-// same random draws.
+// reports and the family tables (with the number of cheapest rootings) must
+// be equal byte for byte, which also checks that both make the same random
+// draws.
 #include <random>
 #include <string>
 
@@ -17,6 +19,7 @@ namespace {
 const ModelCosts kRunCosts[] = {
     {2, 3, 1, 0, 10, 1},  // the defaults
     {2, 1, 0, 0, 10, 1},  // cheap transfers, free losses
+    {0, 0, 0, 0, 10, 1},  // every rooting ties: no bound skips any
     {2, 3, 1, 1, 3, 1},   {2, 2, 1, 1, 4, -2}, {1, 2, 1, 1, 1, 2},
     {2, 2, 1, 2, 2, 3},   {2, 3, 1, 2, 1, -1},
 };
@@ -48,9 +51,9 @@ protected:
                              << costs.duplication << ' ' << costs.transfer << ' ' << costs.loss);
                 for (bool summary : {false, true}) {
                     apply(costs, seed);
-                    const std::string fast = runEngine(input, summary, false);
+                    const std::string fast = runEngine(input, summary, false, !summary);
                     apply(costs, seed);
-                    const std::string scan = runEngine(input, summary, true);
+                    const std::string scan = runEngine(input, summary, true, !summary);
                     ASSERT_EQ(fast, scan) << (summary ? "summary" : "full report");
                 }
             }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "e2e/run_binary.h"
 #include "io/Input.h"
 #include "output/ReconciliationOutputs.h"
 #include "output/RunOutputs.h"
@@ -17,10 +18,11 @@ void readInto(TreeSet& trees, const std::string& input, RandomSequence& random)
     trees.readTrees(in, random, nullptr);
 }
 
-std::string reportOf(TreeSet& trees, const RunSettings& settings, RandomSequence& random)
+std::string reportOf(TreeSet& trees, const RunSettings& settings, RandomSequence& random,
+                     const OutputFileNames& names)
 {
     std::ostringstream out;
-    ReconciliationOutputs files{OutputFileNames{}};
+    ReconciliationOutputs files{names};
     RunOutputs outputs(settings, out, files);
     Run run(settings, trees, random, outputs, nullptr);
     run.reconcileAll();
@@ -34,14 +36,22 @@ void EngineTest::apply(const ModelCosts& costs, unsigned int seed)
     random.seed(seed);
 }
 
-std::string EngineTest::runEngine(const std::string& input, bool summary, bool scan)
+std::string EngineTest::runEngine(const std::string& input, bool summary, bool scan, bool familyTable)
 {
     RunSettings run = settings;
     run.summary = summary;
     if (scan) run.recipientSearch = RecipientSearchKind::ReferenceScan;
     TreeSet trees;
     readInto(trees, input, random);
-    return reportOf(trees, run, random);
+    if (!familyTable) return reportOf(trees, run, random);
+    const std::string dir = makeTempDir(), path = dir + "/families.tsv";
+    OutputFileNames names;
+    names.familyTable = path;
+    std::string text = reportOf(trees, run, random, names);
+    text += readFile(path);
+    std::remove(path.c_str());
+    std::remove(dir.c_str());
+    return text;
 }
 
 ModelTree modelOf(GeneTree& tree)

@@ -10,14 +10,17 @@
 
 #include "base/RunSettings.h"
 #include "base/RandomSequence.h"
+#include "output/OutputFileNames.h"
 #include "reconcile/dtl_model.h"
 #include "tree/TreeSet.h"
 
 // Reads the input into trees, drawing from random for multifurcations.
 void readInto(TreeSet& trees, const std::string& input, RandomSequence& random);
 
-// Reconciles every gene tree of trees; the report text.
-std::string reportOf(TreeSet& trees, const RunSettings& settings, RandomSequence& random);
+// Reconciles every gene tree of trees; the report text. The outputs named
+// in files are written too.
+std::string reportOf(TreeSet& trees, const RunSettings& settings, RandomSequence& random,
+                     const OutputFileNames& files = {});
 
 // A test that reconciles in the process: quiet settings with the default
 // costs, and the run's sequence.
@@ -27,7 +30,9 @@ protected:
     void apply(const ModelCosts& costs, unsigned int seed);
     // Reads the input into a fresh tree set and reconciles it; the report
     // text. With scan set, transfer recipients are found by the reference scan.
-    std::string runEngine(const std::string& input, bool summary = false, bool scan = false);
+    // With familyTable set, the report is followed by the family table.
+    std::string runEngine(const std::string& input, bool summary = false, bool scan = false,
+                          bool familyTable = false);
 
     RunSettings settings;
     RandomSequence random{1};

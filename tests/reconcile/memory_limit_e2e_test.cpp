@@ -89,13 +89,14 @@ TEST(MemoryLimit, TablesTooLargeForTheLimitAreAnError)
     {
         FILE* file = fopen(inputPath.c_str(), "w");
         ASSERT_NE(file, nullptr);
-        fputs(caterpillarInput(3000).c_str(), file);
+        fputs(caterpillarInput(4500).c_str(), file);
         fclose(file);
     }
-    // 5999 x 5999 cells of 17 bytes: 584 MiB, beyond a limit of 256 MiB.
+    // 4499 inner gene nodes x 8999 species nodes, 8 bytes a cell: 310 MiB,
+    // beyond a limit of 256 MiB.
     const LimitedRun run = runUnderLimit(inputPath, rlim_t(256) << 20);
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("ERROR: gene tree 1 needs 584 MiB of memory for its cost "
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("ERROR: gene tree 1 needs 310 MiB of memory for its cost "
                                                      "tables, but only [0-9]+ MiB are available\n")))
         << run.err;
     unlink(inputPath.c_str());
@@ -127,8 +128,9 @@ TEST(MemoryLimit, ATreeThatFitsAloneWaitsUntilItFitsWhateverTheThreads)
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #endif
     const std::string dir = makeTempDir();
-    // 2999 x 2999 cells of 17 bytes, 146 MiB, among 40 small trees.
-    const std::string inputPath = writeInput(dir, manyTrees(40, 1500));
+    // 2999 inner gene nodes x 5999 species nodes, 8 bytes a cell: 138 MiB,
+    // among 40 small trees.
+    const std::string inputPath = writeInput(dir, manyTrees(40, 3000));
     const rlim_t limit = rlim_t(360) << 20;
     const LimitedRun one = runUnderLimit(inputPath, limit, "1", {"-s"});
     ASSERT_EQ(one.status, 0) << one.err;

@@ -1,0 +1,140 @@
+// The cheapest rooting of an unrooted gene tree by a search with bounds.
+//
+// Below a node p other than the root, the view of the tree above a child c
+// (its sibling and the view above p, joined at p) is one row computed from
+// two. The rooting on c's edge joins c's own row with that view. Every
+// candidate of a cell is a sum of cells of the rows it joins and costs that
+// are not negative, so with such costs a joined row costs at least the sum
+// of the cheapest cells of its parts. That bounds each rooting, and each
+// subtree of rootings, before any row of it is computed: what cannot reach
+// the cheapest cost found so far is skipped. Costs of rootings are the same
+// whichever child of the joining node a row stands for, so the views need
+// not follow the tour's order of children.
+#include <algorithm>
+
+#include "base/traversal.h"
+#include "reconcile/Reconciler.h"
+
+namespace {
+
+// Rows of views, taken and given back as the search goes.
+class ScratchRows {
+public:
+    explicit ScratchRows(int n) : n(static_cast<size_t>(n)) {}
+
+    int take()
+    {
+        if (free.empty()) {
+            free.push_back(static_cast<int>(costs.size()));
+            costs.emplace_back(n);
+            subs.emplace_back(n);
+        }
+        const int id = free.back();
+        free.pop_back();
+        return id;
+    }
+    void give(int id) { free.push_back(id); }
+    int* cost(int id) { return costs[static_cast<size_t>(id)].data(); }
+    int* sub(int id) { return subs[static_cast<size_t>(id)].data(); }
+    CostRows rows(int id) { return {cost(id), sub(id)}; }
+
+private:
+    size_t n;
+    std::vector<std::vector<int>> costs, subs;
+    std::vector<int> free;
+};
+
+}  // namespace
+
+GeneNode* Reconciler::cheapestEdge(GeneNode* root)
+{
+    long long best = rowMin[root->idx];
+    GeneNode* bestNode = root;
+    result.optimalRoots = 1;
+    if (root->isLeaf()) return root;
+
+    const int m = static_cast<int>(geneNodes.size());
+    // Tour order of the edges, for ties; subtree sizes; and low[v], the least
+    // that the parts of v's subtree add to any rooting on an edge in it: the
+    // cheapest of v's row, or of a child's parts plus the other child's row.
+    std::vector<int> order(static_cast<size_t>(m)), size(static_cast<size_t>(m));
+    std::vector<long long> low(static_cast<size_t>(m));
+    int visited = 0;
+    forEachPreOrder(root, [&](GeneNode* v) { order[v->idx] = visited++; });
+    forEachPostOrder(root, [&](GeneNode* v) {
+        const int i = v->idx;
+        if (v->isLeaf()) {
+            size[i] = 1;
+            low[i] = 0;
+            return;
+        }
+        const int a = v->child(0)->idx, b = v->child(1)->idx;
+        size[i] = size[a] + size[b] + 1;
+        low[i] = std::min({static_cast<long long>(rowMin[i]), low[a] + rowMin[b], low[b] + rowMin[a]});
+    });
+
+    const bool bounded = costs.duplication >= 0 && costs.transfer >= 0 && costs.loss >= 0 && extrasBounded &&
+                         extraLow >= 0;
+    // Cells never exceed INFCOST, so neither does a bound.
+    auto beyond = [&](long long bound) { return bounded && std::min<long long>(bound, INFCOST) > best; };
+    auto consider = [&](GeneNode* v, long long cost) {
+        if (cost < best) {
+            best = cost;
+            bestNode = v;
+            result.optimalRoots = 1;
+        } else if (cost == best) {
+            ++result.optimalRoots;
+            if (order[v->idx] < order[bestNode->idx]) bestNode = v;
+        }
+    };
+
+    ScratchRows scratch(index.size());
+    const int edgeRow = scratch.take();  // the root on an edge; only its cheapest cell is read
+    // The view above node: a scratch row, or (-1 - idx) for a gene node's own row.
+    struct View {
+        GeneNode* node;
+        int row;
+        long long min;
+    };
+    auto idOf = [&](int row) { return row >= 0 ? m + row : -1 - row; };
+    auto rowsOfView = [&](int row) { return row >= 0 ? scratch.rows(row) : rowsOf(-1 - row, 1); };
+    std::vector<View> stack;
+    GeneNode* a = root->child(0);
+    GeneNode* b = root->child(1);
+    if (!b->isLeaf()) stack.push_back({b, -1 - a->idx, rowMin[a->idx]});
+    if (!a->isLeaf()) stack.push_back({a, -1 - b->idx, rowMin[b->idx]});
+    while (!stack.empty()) {
+        const View above = stack.back();
+        stack.pop_back();
+        GeneNode* p = above.node;
+        View next[2] = {{nullptr, 0, 0}, {nullptr, 0, 0}};
+        for (int i = 0; i < 2; ++i) {
+            GeneNode* c = p->child(i);
+            const int ci = c->idx, si = p->child(1 - i)->idx;
+            if (beyond(above.min + rowMin[si] + low[ci])) continue;
+            const int row = scratch.take();
+            const int viewMin = combine(si, rowsOf(si, 0), rowMin[si], idOf(above.row), rowsOfView(above.row),
+                                        static_cast<int>(above.min), scratch.cost(row), scratch.sub(row));
+            recipients->rowChanged(m + row);
+            if (!beyond(rowMin[ci] + viewMin)) {
+                consider(c, combine(ci, rowsOf(ci, 0), rowMin[ci], m + row, scratch.rows(row), viewMin,
+                                    scratch.cost(edgeRow), scratch.sub(edgeRow)));
+                recipients->rowChanged(m + edgeRow);
+            }
+            if (!c->isLeaf()) {
+                const int c0 = c->child(0)->idx, c1 = c->child(1)->idx;
+                if (!beyond(viewMin + std::min(low[c0] + rowMin[c1], low[c1] + rowMin[c0]))) {
+                    next[i] = {c, row, viewMin};
+                    continue;
+                }
+            }
+            scratch.give(row);
+        }
+        if (above.row >= 0) scratch.give(above.row);
+        // The smaller subtree is searched first, so that few views wait at once.
+        const int larger = next[0].node && next[1].node && size[next[1].node->idx] > size[next[0].node->idx] ? 1 : 0;
+        for (int i : {larger, 1 - larger})
+            if (next[i].node) stack.push_back(next[i]);
+    }
+    return bestNode;
+}
