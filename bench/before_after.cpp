@@ -39,25 +39,12 @@ struct Sample {
 Sample runOnce(const std::string& binary, std::vector<std::string> args)
 {
     args.insert(args.begin(), binary);
-    std::vector<char*> argv;
-    for (std::string& word : args) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execv(binary.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const ChildRun run = runChildProcess(binary, args);
+    if (!run.succeeded) {
         std::cerr << binary << " failed\n";
         std::exit(1);
     }
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return {wall, seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_maxrss};
+    return {run.wall, run.user, run.system, run.peakKiB};
 }
 
 double median(std::vector<double> values)

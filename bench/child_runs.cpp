@@ -1,5 +1,7 @@
 #include "child_runs.h"
 
+#include "bench_io.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,23 +22,10 @@ bool runOnce(bool scan, const std::vector<std::string>& dtlrecArgs, int limit, d
 {
     std::vector<std::string> words{"whole_runs", "--child", scan ? "scan" : "fast"};
     words.insert(words.end(), dtlrecArgs.begin(), dtlrecArgs.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        alarm(static_cast<unsigned int>(limit));
-        execv("/proc/self/exe", argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    peakKiB = usage.ru_maxrss;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const ChildRun run = runChildProcess("/proc/self/exe", words, static_cast<unsigned int>(limit));
+    seconds = run.wall;
+    peakKiB = run.peakKiB;
+    return run.succeeded;
 }
 
 }  // namespace

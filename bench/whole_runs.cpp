@@ -47,8 +47,6 @@ const Configuration configurations[] = {
     {"type 0, incomparable, unrooted", false, true, 0, "incomparable"},
 };
 
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
