@@ -38,6 +38,18 @@ std::vector<std::string> foldersOfFile(const std::string& name)
     return folders;
 }
 
+// The work of each gene tree as the shards are cut by it: the cells of its
+// cost tables, gene nodes times species nodes; none for a skipped tree. An
+// unrooted tree's search for its root costs about one more pass at most.
+std::vector<uint64_t> tableCells(const TreeSet& trees)
+{
+    const uint64_t speciesNodes = trees.speciesTree->nodes.size();
+    std::vector<uint64_t> cells;
+    cells.reserve(trees.geneTrees.size());
+    for (const auto& tree : trees.geneTrees) cells.push_back(tree->skipped() ? 0 : tree->nodes.size() * speciesNodes);
+    return cells;
+}
+
 }  // namespace
 
 ShardPlan readShardPlan(OptionTable& options, bool seedGiven)
@@ -70,7 +82,8 @@ size_t reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& set
     }
     run.prepareTrees();
     const std::string fingerprint = runFingerprint(trees, settings, seed);
-    const std::vector<uint64_t> work = run.drawsByTree();
+    const std::vector<uint64_t> draws = run.drawsByTree();
+    const std::vector<uint64_t> work = tableCells(trees);
     if (folders) {
         folders->useSpecies(*trees.speciesTree);
         folders->check(fingerprint, work);
@@ -80,7 +93,7 @@ size_t reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& set
     const TreeRange range = shardTrees(work, *plan.shard);
     if (writer) {
         uint64_t firstDraw = 0;
-        for (size_t i = 0; i < range.first; ++i) firstDraw += work[i];
+        for (size_t i = 0; i < range.first; ++i) firstDraw += draws[i];
         writer->describe(fingerprint, *plan.shard, range, firstDraw);
     }
     run.reconcileTrees(range.first, range.last);

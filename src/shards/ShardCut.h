@@ -18,8 +18,8 @@ struct TreeRange {
     size_t last = 0;
 };
 
-// The trees of the shard, by the work of every tree (the table cells its
-// reconciliation computes; 0 for a tree that is skipped). A tree belongs to
-// the shard in which the middle of its work falls, so every shard gets about
-// a count-th of the work and may get no tree at all.
+// The trees of the shard, by the work of every tree (the cells of its cost
+// tables; 0 for a tree that is skipped). A tree belongs to the shard in
+// which the middle of its work falls, so every shard gets about a count-th
+// of the work and may get no tree at all.
 TreeRange shardTrees(const std::vector<uint64_t>& work, ShardChoice shard);
