@@ -10,6 +10,7 @@
 #include "base/traversal.h"
 #include "recipients/RecipientScan.h"
 #include "reconcile/candidates.h"
+#include "reconcile/event_node.h"
 
 namespace {
 
@@ -283,22 +284,9 @@ void Explorer::handDown(GeneNode* node)
 ReconciledNode Explorer::nodeOf(GeneNode* g, const std::vector<Choice>& choices) const
 {
     const Choice& at = choices[g->idx];
-    ReconciledNode node{g, at.species, LeafEvent, -1, -1, -1, -1, 0};
-    if (g->isLeaf()) return node;
+    if (g->isLeaf()) return {g, at.species, LeafEvent, -1, -1, -1, -1, 0};
     const Option& option = *at.option;
-    const int d = species.depth[at.species];
-    const int left = species.depth[at.left] - d, right = species.depth[at.right] - d;
-    node.event = static_cast<EventKind>(candidateEvent[option.candidate]);
-    node.leftSpecies = at.left;
-    node.rightSpecies = at.right;
-    if (node.event == SpeciationEvent) node.losses = left - 1 + right - 1;
-    if (node.event == DuplicationEvent) node.losses = left + right;
-    if (node.event == TransferEvent) {
-        node.recipient = option.recipient;
-        node.transferredChild = option.candidate == TransferLeft ? 0 : 1;
-        node.losses = node.transferredChild == 0 ? right : left;
-    }
-    return node;
+    return eventNode(g, at.species, option.candidate, at.left, at.right, option.recipient, species.depth);
 }
 
 std::vector<ReconciledNode> Explorer::nodesOf(const std::vector<Choice>& choices) const

@@ -12,6 +12,7 @@
 #include "recipients/RecipientScan.h"
 #include "reconcile/OptimalSpace.h"
 #include "reconcile/draw_count.h"
+#include "reconcile/event_node.h"
 #include "reconcile/rooting_tour.h"
 #include "reconcile/TablesDoNotFit.h"
 #include "tree/lca_mapping.h"
@@ -406,21 +407,9 @@ void Reconciler::backTrack(GeneTree& tree)
             return;
         }
         const Event& e = events[gene->idx];
-        const int kind = candidateEvent[e.candidate];
-        const int d = depth[at];
-        const int left = depth[e.leftMapping] - d, right = depth[e.rightMapping] - d;
-        ReconciledNode node{gene, at, static_cast<EventKind>(kind), e.leftMapping, e.rightMapping, -1, -1, 0};
-        if (kind == SpeciationEvent) node.losses = left - 1 + right - 1;
-        if (kind == DuplicationEvent) {
-            node.losses = left + right;
-            ++result.duplications;
-        }
-        if (kind == TransferEvent) {
-            node.transferredChild = e.candidate == TransferLeft ? 0 : 1;
-            node.recipient = e.recipient;
-            node.losses = node.transferredChild == 0 ? right : left;
-            ++result.transfers;
-        }
+        const ReconciledNode node = eventNode(gene, at, e.candidate, e.leftMapping, e.rightMapping, e.recipient, depth);
+        if (node.event == DuplicationEvent) ++result.duplications;
+        if (node.event == TransferEvent) ++result.transfers;
         result.losses += node.losses;
         result.nodes.push_back(node);
     };

@@ -166,8 +166,7 @@ void Run::reconcileTrees(size_t first, size_t last)
                 continue;
             }
             if (std::optional<TreeResult> result = reconcileHere(i)) {
-                consumer.prepare(*result);
-                consumer.consume(*result);
+                handOver(*result);
             }
         }
     }
@@ -203,8 +202,7 @@ void Run::reconcileWithStoredResults(StoredResults& stored)
         if (!outcome) {
             if (std::optional<TreeResult> result = reconcileHere(i)) {
                 position += draws[i];
-                consumer.prepare(*result);
-                consumer.consume(*result);
+                handOver(*result);
             }
             continue;
         }
@@ -215,10 +213,15 @@ void Run::reconcileWithStoredResults(StoredResults& stored)
         }
         random.skip(draws[i]);
         position += draws[i];
-        consumer.prepare(outcome->result);
-        consumer.consume(outcome->result);
+        handOver(outcome->result);
     }
     consumer.finish();
+}
+
+void Run::handOver(TreeResult& result)
+{
+    consumer.prepare(result);
+    consumer.consume(result);
 }
 
 void Run::reportSkipped(size_t i)

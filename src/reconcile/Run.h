@@ -78,6 +78,8 @@ private:
     void treeFailed(size_t i, const Failure& failure);
     // Maps the next gene tree; false when it is skipped.
     bool mapNextTree();
+    // A result reconciled on the calling thread, to the consumer in its turn.
+    void handOver(TreeResult& result);
     // Hands the skipped tree i to the consumer, in its turn.
     void reportSkipped(size_t i);
 
