@@ -1,9 +1,8 @@
 #include "cli/options.h"
 
-#include <algorithm>
-#include <thread>
 
 #include "base/Failure.h"
+#include "base/processors.h"
 
 namespace {
 
@@ -12,10 +11,10 @@ void convertIfPresent(OptionTable& options, const char* word, int& target)
     if (Argument* argument = options.lookup(word)) argument->convert(target);
 }
 
-// Gene trees reconciled at once: all hardware threads unless given.
+// Gene trees reconciled at once: the processors the process may run on unless given.
 int readThreads(OptionTable& options)
 {
-    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int threads = static_cast<int>(availableProcessors());
     Argument* argument = options.lookup("--threads");
     if (!argument) return threads;
     argument->convert(threads);
@@ -37,7 +36,7 @@ RecipientRule readRecipientRule(OptionTable& options)
 LeafMappingRule readLeafMapping(OptionTable& options)
 {
     LeafMappingRule rule;
-    if (Argument* argument = options.lookup("--map")) argument->convert(rule.mapFile.emplace());
+    if (std::string map; namedFile(options, "--map", map)) rule.mapFile = map;
     if (Argument* argument = options.lookup("--sep")) {
         if (argument->value.size() != 1) invalidValue(*argument);
         rule.prefixSeparator = argument->value[0];
@@ -88,6 +87,15 @@ bool fileName(OptionTable& options, const char* shortForm, const char* longForm,
     return chosen != nullptr;
 }
 
+bool namedFile(OptionTable& options, const char* word, std::string& name)
+{
+    Argument* argument = options.lookup(word);
+    if (!argument) return false;
+    if (argument->value.empty()) fail("option " + argument->name + " needs a file name");
+    name = argument->value;
+    return true;
+}
+
 RunSettings readRunSettings(OptionTable& options)
 {
     RunSettings settings;
@@ -120,7 +128,8 @@ OutputFileNames readOutputFileNames(OptionTable& options)
 {
     OutputFileNames names;
     auto read = [&](const char* word, std::optional<std::string>& name) {
-        if (Argument* argument = options.lookup(word)) argument->convert(name.emplace());
+        std::string named;
+        if (namedFile(options, word, named)) name = named;
     };
     read("--recphyloxml", names.recPhyloXml);
     read("--events", names.events);

@@ -28,3 +28,6 @@ bool flag(OptionTable& options, const char* shortForm, const char* longForm);
 // The value of the short form when present, else of the long form; both are
 // looked up.
 bool fileName(OptionTable& options, const char* shortForm, const char* longForm, std::string& name);
+// Whether the option word is given, with its file name in name; fails when
+// the word has no value (it ends the command line or another option follows).
+bool namedFile(OptionTable& options, const char* word, std::string& name);

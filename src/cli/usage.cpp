@@ -1,10 +1,11 @@
 #include "cli/usage.h"
 
 #include <iostream>
+#include <sstream>
 
-void printUsage(const std::string& program)
+void writeUsage(std::ostream& out, const std::string& program)
 {
-    std::cout << "Usage: " << program << " [ARGUMENT]\n"
+    out << "Usage: " << program << " [ARGUMENT]\n"
               << "\n"
               << "  -i, --input                 input file\n"
               << "  -o, --output                output file\n"
@@ -49,5 +50,26 @@ void printUsage(const std::string& program)
               << "      --shard-dir <folder>    with --shard: leave the shard's results in this folder, for --merge\n"
               << "      --merge <folders>       write the outputs of the whole run from the folders of all its shards, separated by commas\n"
               << "      --merge-list <file>     as --merge, with the folders one per line of a file\n";
+}
+
+void printUsage(const std::string& program)
+{
+    writeUsage(std::cout, program);
     std::cout.flush();
+}
+
+bool isListedOption(const std::string& word)
+{
+    std::ostringstream text;
+    writeUsage(text, "");
+    std::istringstream lines(text.str());
+    // The words that begin a line of the list, such as "-i," and "--input".
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        for (std::string listed; words >> listed && listed[0] == '-';) {
+            if (listed.back() == ',') listed.pop_back();
+            if (listed == word) return true;
+        }
+    }
+    return false;
 }
