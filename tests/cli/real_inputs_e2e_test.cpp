@@ -2,9 +2,7 @@
 // examples ship them (paths from the working folder), families of one gene,
 // species trees written unrooted or in substitution units, and the messages
 // for the mistakes a new user makes on the command line and in the files.
-#include <fcntl.h>
 #include <sched.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -150,16 +148,7 @@ public:
         ProcessSetup setup;
         setup.args = args;
         setup.folder = path;
-        const std::string out = path + "/.out", err = path + "/.err";
-        setup.stdoutFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        setup.stderrFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        RunResult result;
-        result.status = runDtlrecWith(setup);
-        close(setup.stdoutFd);
-        close(setup.stderrFd);
-        result.out = readFile(out);
-        result.err = readFile(err);
-        return result;
+        return runDtlrecCapturing(setup);
     }
 
     const std::string path;

@@ -59,22 +59,12 @@ std::string writeInput(const std::string& dir, const std::string& text)
 LimitedRun runUnderLimit(const std::string& inputPath, rlim_t bytes, const std::string& threads = "1",
                          const std::vector<std::string>& extra = {})
 {
-    const std::string errPath = inputPath + ".err", outPath = inputPath + ".out";
     ProcessSetup setup;
     setup.args = {"-q", "--seed", "1", "--threads", threads, "-i", inputPath};
     setup.args.insert(setup.args.end(), extra.begin(), extra.end());
-    setup.stderrFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    setup.stdoutFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     setup.addressSpaceBytes = bytes;
-    LimitedRun run;
-    run.status = runDtlrecWith(setup);
-    close(setup.stderrFd);
-    close(setup.stdoutFd);
-    run.err = readFile(errPath);
-    run.out = readFile(outPath);
-    unlink(errPath.c_str());
-    unlink(outPath.c_str());
-    return run;
+    const RunResult result = runDtlrecCapturing(setup);
+    return LimitedRun{result.status, result.out, result.err};
 }
 
 }  // namespace
@@ -180,19 +170,16 @@ TEST(MemoryLimit, TheOptimalReconciliationsCountInTheMemory)
     keepGoing.push_back("--keep-going");
     const LimitedRun skipped = runUnderLimit(inputPath, rlim_t(250) << 20, "1", keepGoing);
     EXPECT_EQ(skipped.status, 3);
-    EXPECT_TRUE(std::regex_match(skipped.err, std::regex("WARNING: gene tree 1 skipped: gene tree 1 needs more than "
-                                                         "[0-9]+ MiB of memory to explore its optimal "
-                                                         "reconciliations, but only [0-9]+ MiB were available\n")))
-        << skipped.err;
+    const std::string tooLarge =
+        "gene tree 1 needs more than [0-9]+ MiB of memory to explore its optimal reconciliations, but only [0-9]+ "
+        "MiB were available\n";
+    EXPECT_TRUE(std::regex_match(skipped.err, std::regex("WARNING: gene tree 1 skipped: " + tooLarge))) << skipped.err;
     EXPECT_EQ(skipped.out, "\n\nTotal reconciliation cost: 0 (Duplications: 0, Transfers: 2, Losses: 20)\n");
     // The support table holds the other tree.
     EXPECT_EQ(readFile(dir + "/support.tsv").rfind("tree\tfamily\t", 0), 0u);
     EXPECT_NE(readFile(dir + "/support.tsv").find("\n2\t2\t"), std::string::npos);
     const LimitedRun failed = runUnderLimit(inputPath, rlim_t(250) << 20, "1", space);
     EXPECT_EQ(failed.status, 1);
-    EXPECT_TRUE(std::regex_match(failed.err, std::regex("ERROR: gene tree 1 needs more than [0-9]+ MiB of memory to "
-                                                        "explore its optimal reconciliations, but only [0-9]+ MiB "
-                                                        "were available\n")))
-        << failed.err;
+    EXPECT_TRUE(std::regex_match(failed.err, std::regex("ERROR: " + tooLarge))) << failed.err;
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
