@@ -64,6 +64,15 @@ void refuseUnknownArguments(const std::vector<Argument*>& unknown, int argc, cha
         fail("Unknown argument " + unknown.front()->name + "\nTry " + program + " --help for a list of arguments");
 }
 
+// The option words of the command line that the usage text does not list.
+std::vector<Argument*> unlistedOptions(OptionTable& options)
+{
+    std::vector<Argument*> unlisted;
+    for (auto& [word, argument] : options.args)
+        if (!isListedOption(word)) unlisted.push_back(&argument);
+    return unlisted;
+}
+
 int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
 {
     const auto startedAt = std::chrono::steady_clock::now();
@@ -91,10 +100,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     const bool familiesNamed = namedFile(options, "--families", familiesName);
     if (speciesNamed != familiesNamed) {
         // A mistyped option word is the likelier fault to report first.
-        std::vector<Argument*> unlisted;
-        for (auto& [word, argument] : options.args)
-            if (!isListedOption(word)) unlisted.push_back(&argument);
-        refuseUnknownArguments(unlisted, argc, argv);
+        refuseUnknownArguments(unlistedOptions(options), argc, argv);
         fail("options --species and --families must be given together");
     }
     std::string inputName;

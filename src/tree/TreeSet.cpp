@@ -132,7 +132,7 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
         });
         speciesTree = std::make_unique<SpeciesTree>(std::move(species));
     }
-    // Species trees of families sets often carry substitution units, which would restrict transfers at random.
+    // Species trees of families sets often carry substitution units, read here as if they were dates.
     if (lengthsAreTimes && !speciesTree->leavesAtOneDistance())
         warn("the leaves of the species tree are not all at one distance from its root, yet its branch lengths are "
              "read as times that decide which species may receive a transfer; --recipients incomparable ignores "
