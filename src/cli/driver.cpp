@@ -108,6 +108,8 @@ int runCommandLine(int argc, char** argv, const TreeEngineKind& engines)
     const bool outputNamed = fileName(options, "-o", "--output", outputName);
     const OutputFileNames fileNames = readOutputFileNames(options);
     settings.space = readSpaceRequest(options, fileNames, seed);
+    settings.polytomies =
+        readPolytomyRule(options, familiesNamed || settings.newick == NewickGrammar::Standard, settings.space.any());
     std::vector<NamedFile> written = writtenFiles(outputNamed, outputName, fileNames);
     std::optional<std::string> runInfoName;
     if (Argument* argument = options.lookup("--run-info")) argument->convert(runInfoName.emplace());
@@ -169,6 +171,7 @@ int runCommandLine(int argc, char** argv, const TreeEngineKind& engines)
         TreeSet trees;
         trees.grammar = settings.newick;
         trees.keepGoing = settings.keepGoing;
+        trees.polytomies = settings.polytomies;
         Run run(settings, trees, random, outputsAndShard ? static_cast<ReconciliationConsumer&>(*outputsAndShard) : outputs,
                 progress, engines);
         if (!shardPlan.reconcilesAll()) run.reconcileOnlyAfterReading();

@@ -9,6 +9,7 @@
 
 #include "base/LeafMappingRule.h"
 #include "base/NewickGrammar.h"
+#include "base/PolytomyRule.h"
 #include "base/RandomSequence.h"
 #include "io/Input.h"
 #include "io/families_file.h"
@@ -44,6 +45,9 @@ public:
     // A family whose file cannot be read is kept as an empty gene tree with
     // its skip reason instead of ending the reading.
     bool keepGoing = false;
+    // With the optimal rule, a polytomy of more children than its limit
+    // keeps the random resolution it was read with.
+    PolytomyRule polytomies;
 
     // Maps every gene leaf to its species leaf by the rule. Trees mapped
     // already by mapNextTree keep their mapping.
@@ -65,6 +69,9 @@ public:
     std::vector<std::optional<std::string>> familyMapFiles;
 
 private:
+    // Applies the limit of the polytomies to gene tree i, just read.
+    void limitPolytomies(size_t i);
+
     // Set by prepareLeafMapping.
     LeafMappingRule mapping;
     std::optional<SpeciesLeafIndex> speciesLeaves;
