@@ -156,3 +156,27 @@ INSTANTIATE_TEST_SUITE_P(Costs, PolytomyResolution, testing::ValuesIn(kCostCases
                          [](const testing::TestParamInfo<CostCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A polytomy of more children than the limit keeps the resolution it was
+// read with, with a warning that names it; one within the limit stays open.
+TEST(PolytomyLimit, ALargerPolytomyKeepsItsRandomResolution)
+{
+    TreeSet trees;
+    trees.polytomies = {true, 3};
+    RandomSequence random(1);
+    testing::internal::CaptureStderr();
+    readInto(trees, "((A,B),C);\n((A,B,C,A),(B,C,A));\n", random);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warnings.find("WARNING: gene tree 1: node of 4 children from leaf A to leaf A is resolved at random: "
+                            "more than the polytomy limit of 3\n"),
+              std::string::npos)
+        << warnings;
+    GeneTree& tree = *trees.geneTrees[0];
+    const int made = static_cast<int>(std::count_if(tree.nodes.begin(), tree.nodes.end(),
+                                                    [](const GeneNode* node) { return node->resolving; }));
+    EXPECT_EQ(made, 1);  // the node made for the polytomy of three
+}
+
+}  // namespace
