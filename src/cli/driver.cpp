@@ -129,6 +129,8 @@ int runCommandLine(int argc, char** argv, const TreeEngineKind& engines)
     const OutputFileNames fileNames = readOutputFileNames(options);
     if (!settings.svgFamily.empty() && !fileNames.svg) fail("option --svg-family requires --svg");
     settings.space = readSpaceRequest(options, fileNames, seed);
+    settings.polytomies =
+        readPolytomyRule(options, familiesNamed || settings.newick == NewickGrammar::Standard, settings.space.any());
     std::vector<NamedFile> written = writtenFiles(outputNamed, outputName, fileNames);
     std::optional<std::string> runInfoName;
     if (std::string name; namedFile(options, "--run-info", name)) runInfoName = name;
@@ -189,6 +191,7 @@ int runCommandLine(int argc, char** argv, const TreeEngineKind& engines)
         trees.grammar = settings.newick;
         trees.keepGoing = settings.keepGoing;
         trees.lengthsAreTimes = settings.recipients == RecipientRule::Time;
+        trees.polytomies = settings.polytomies;
         Run run(settings, trees, random, outputsAndShard ? static_cast<ReconciliationConsumer&>(*outputsAndShard) : outputs,
                 progress, engines);
         if (!shardPlan.reconcilesAll()) run.reconcileOnlyAfterReading();

@@ -143,6 +143,27 @@ OutputFileNames readOutputFileNames(OptionTable& options)
     return names;
 }
 
+PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault, bool spaceExplored)
+{
+    PolytomyRule rule;
+    // The optimal reconciliations are counted over one binary tree: where
+    // they are explored, a resolution is drawn unless the optimal one is asked.
+    rule.optimal = optimalByDefault && !spaceExplored;
+    if (Argument* argument = options.lookup("--polytomies")) {
+        if (argument->value == "optimal") rule.optimal = true;
+        else if (argument->value == "random") rule.optimal = false;
+        else invalidValue(*argument);
+        if (rule.optimal && spaceExplored)
+            fail("option --polytomies optimal cannot be used with --support, --sample or --median");
+    }
+    if (Argument* argument = options.lookup("--polytomy-limit")) {
+        argument->convert(rule.limit);
+        // Beyond this the unions of a polytomy's children do not fit in memory.
+        if (rule.limit < 2 || rule.limit > 24) invalidValue(*argument);
+    }
+    return rule;
+}
+
 SpaceRequest readSpaceRequest(OptionTable& options, const OutputFileNames& names, uint32_t seed)
 {
     SpaceRequest request;

@@ -8,6 +8,7 @@
 #include "base/escaped_text.h"
 #include "io/NewickReader.h"
 #include "io/StandardNewickReader.h"
+#include "tree/polytomies.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progres
         if (progress)
             *progress << (rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
                       << " taxa\n";
+        limitPolytomies(geneTrees.size() - 1);
         if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
 
@@ -177,6 +179,7 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
         if (progress)
             *progress << (tree.rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
                       << " taxa\n";
+        limitPolytomies(geneTrees.size() - 1);
         if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
     if (progress) *progress << geneTrees.size() << " input gene trees total\n";
@@ -202,6 +205,13 @@ std::string TreeSet::familyPrefix(size_t i) const
 {
     const std::string& family = geneTrees[i]->family;
     return family.empty() ? std::string() : "family " + family + ": ";
+}
+
+void TreeSet::limitPolytomies(size_t i)
+{
+    if (!polytomies.optimal) return;
+    const std::string prefix = familyPrefix(i);
+    keepRandomAbove(*geneTrees[i], polytomies.limit, prefix.empty() ? "gene tree " + std::to_string(i + 1) + ": " : prefix);
 }
 
 void TreeSet::createLeafMapping(const LeafMappingRule& rule)

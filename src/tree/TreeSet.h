@@ -9,6 +9,7 @@
 
 #include "base/LeafMappingRule.h"
 #include "base/NewickGrammar.h"
+#include "base/PolytomyRule.h"
 #include "base/RandomSequence.h"
 #include "io/Input.h"
 #include "io/families_file.h"
@@ -47,6 +48,9 @@ public:
     // A families run that reads the species tree's branch lengths as times
     // warns when its leaves are not at one distance from its root.
     bool lengthsAreTimes = false;
+    // With the optimal rule, a polytomy of more children than its limit
+    // keeps the random resolution it was read with.
+    PolytomyRule polytomies;
 
     // Maps every gene leaf to its species leaf by the rule. Trees mapped
     // already by mapNextTree keep their mapping.
@@ -70,6 +74,8 @@ public:
 private:
     // Why leaf of tree has no species leaf: ownMap is the family's map file, if any.
     std::string unmappedLeafText(const GeneTree& tree, const std::string& leaf, const std::string* ownMap) const;
+    // Applies the limit of the polytomies to gene tree i, just read.
+    void limitPolytomies(size_t i);
 
     // Set by prepareLeafMapping.
     LeafMappingRule mapping;
