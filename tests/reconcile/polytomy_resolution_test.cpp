@@ -107,18 +107,29 @@ std::set<std::string> rootingsOf(const Shape& binary)
     return rootings;
 }
 
+// Gene leaves named after species leaves drawn at random, numbered so that
+// names are unique.
+struct GeneLeaves {
+    explicit GeneLeaves(const ModelTree& species)
+    {
+        for (int v = 0; v < species.size(); ++v)
+            if (species.isLeaf(v)) speciesLeaves.push_back(species.names[v]);
+    }
+    Shape next(std::mt19937& rng)
+    {
+        return Shape{speciesLeaves[rng() % speciesLeaves.size()] + "_" + std::to_string(++number), {}};
+    }
+    std::vector<std::string> speciesLeaves;
+    int number = 0;
+};
+
 // A tree of `children` subtrees at the root, each a leaf, a pair or, once,
 // a polytomy of three; leaves name species of species at random, numbered
 // so that names are unique.
 Shape randomPolytomies(std::mt19937& rng, int children, const ModelTree& species)
 {
-    std::vector<std::string> speciesLeaves;
-    for (int v = 0; v < species.size(); ++v)
-        if (species.isLeaf(v)) speciesLeaves.push_back(species.names[v]);
-    int number = 0;
-    auto leaf = [&] {
-        return Shape{speciesLeaves[rng() % speciesLeaves.size()] + "_" + std::to_string(++number), {}};
-    };
+    GeneLeaves names(species);
+    auto leaf = [&] { return names.next(rng); };
     Shape root;
     bool nested = children > 4;
     for (int i = 0; i < children; ++i) {
@@ -140,6 +151,33 @@ protected:
         apply(GetParam().costs, 7);
         settings.leafMapping.prefixSeparator = '_';
     }
+
+    // The least cost of the trees of input, each reconciled alone.
+    int cheapestAlone(const std::string& input)
+    {
+        settings.polytomies.optimal = false;
+        int cheapest = INT32_MAX;
+        for (const ReportedTree& tree : parseReport(runEngine(input))) cheapest = std::min(cheapest, tree.cost);
+        return cheapest;
+    }
+
+    // The one tree of input under the optimal rule, which costs cheapest,
+    // into tree; resolved at random under four seeds, it never costs less.
+    void checkOptimal(const std::string& input, int cheapest, ReportedTree& tree)
+    {
+        settings.polytomies.optimal = true;
+        const std::vector<ReportedTree> optimal = parseReport(runEngine(input));
+        ASSERT_EQ(optimal.size(), 1u);
+        EXPECT_EQ(optimal[0].cost, cheapest);
+        tree = optimal[0];
+        settings.polytomies.optimal = false;
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            random.seed(seed);
+            const std::vector<ReportedTree> drawn = parseReport(runEngine(input));
+            ASSERT_EQ(drawn.size(), 1u) << "seed " << seed;
+            EXPECT_GE(drawn[0].cost, optimal[0].cost) << "seed " << seed;
+        }
+    }
 };
 
 TEST_P(PolytomyResolution, OptimalCostIsTheCheapestResolution)
@@ -153,26 +191,12 @@ TEST_P(PolytomyResolution, OptimalCostIsTheCheapestResolution)
 
         std::string every = speciesText;
         for (const Shape& tree : resolutionsOf(gene)) every += textOf(tree) + ";\n";
-        settings.polytomies.optimal = false;
-        int cheapest = INT32_MAX;
-        for (const ReportedTree& tree : parseReport(runEngine(every))) cheapest = std::min(cheapest, tree.cost);
-
-        settings.polytomies.optimal = true;
-        const std::vector<ReportedTree> optimal = parseReport(runEngine(speciesText + textOf(gene) + ";\n"));
-        ASSERT_EQ(optimal.size(), 1u);
-        EXPECT_EQ(optimal[0].cost, cheapest);
+        ReportedTree optimal;
+        checkOptimal(speciesText + textOf(gene) + ";\n", cheapestAlone(every), optimal);
         // The tree reported is binary: an inner node fewer than its leaves.
         const std::string text = textOf(gene);
-        EXPECT_EQ(std::count(optimal[0].geneNewick.begin(), optimal[0].geneNewick.end(), '('),
+        EXPECT_EQ(std::count(optimal.geneNewick.begin(), optimal.geneNewick.end(), '('),
                   std::count(text.begin(), text.end(), '_') - 1);
-
-        settings.polytomies.optimal = false;
-        for (unsigned seed = 1; seed <= 4; ++seed) {
-            random.seed(seed);
-            const std::vector<ReportedTree> drawn = parseReport(runEngine(speciesText + textOf(gene) + ";\n"));
-            ASSERT_EQ(drawn.size(), 1u);
-            EXPECT_GE(drawn[0].cost, optimal[0].cost);
-        }
     }
 }
 
@@ -197,14 +221,10 @@ std::vector<std::string> leafNames(const std::string& text)
 // a polytomy of three or four leaves; a root of two has one such polytomy.
 Shape randomUnrootedPolytomies(std::mt19937& rng, int children, const ModelTree& species)
 {
-    std::vector<std::string> speciesLeaves;
-    for (int v = 0; v < species.size(); ++v)
-        if (species.isLeaf(v)) speciesLeaves.push_back(species.names[v]);
-    int number = 0;
+    GeneLeaves names(species);
     auto leaves = [&](int count) {
         Shape shape;
-        for (int i = 0; i < count; ++i)
-            shape.children.push_back(Shape{speciesLeaves[rng() % speciesLeaves.size()] + "_" + std::to_string(++number), {}});
+        for (int i = 0; i < count; ++i) shape.children.push_back(names.next(rng));
         return count == 1 ? shape.children[0] : shape;
     };
     Shape root;
@@ -234,26 +254,12 @@ TEST_P(PolytomyResolution, UnrootedOptimumIsTheCheapestRootedResolution)
         for (const Shape& tree : resolutionsOf(gene)) rooted.merge(rootingsOf(tree));
         std::string every = speciesText;
         for (const std::string& tree : rooted) every += tree + ";\n";
-        settings.polytomies.optimal = false;
-        int cheapest = INT32_MAX;
-        for (const ReportedTree& tree : parseReport(runEngine(every))) cheapest = std::min(cheapest, tree.cost);
-
-        settings.polytomies.optimal = true;
-        const std::vector<ReportedTree> optimal = parseReport(runEngine(speciesText + unrooted));
-        ASSERT_EQ(optimal.size(), 1u);
-        EXPECT_EQ(optimal[0].cost, cheapest);
+        ReportedTree optimal;
+        checkOptimal(speciesText + unrooted, cheapestAlone(every), optimal);
         // The tree reported is binary, with every leaf once.
-        EXPECT_EQ(std::count(optimal[0].geneNewick.begin(), optimal[0].geneNewick.end(), '('),
+        EXPECT_EQ(std::count(optimal.geneNewick.begin(), optimal.geneNewick.end(), '('),
                   std::count(unrooted.begin(), unrooted.end(), '_') - 1);
-        EXPECT_EQ(leafNames(optimal[0].geneNewick), leafNames(unrooted));
-
-        settings.polytomies.optimal = false;
-        for (unsigned seed = 1; seed <= 4; ++seed) {
-            random.seed(seed);
-            const std::vector<ReportedTree> drawn = parseReport(runEngine(speciesText + unrooted));
-            ASSERT_EQ(drawn.size(), 1u);
-            EXPECT_GE(drawn[0].cost, optimal[0].cost);
-        }
+        EXPECT_EQ(leafNames(optimal.geneNewick), leafNames(unrooted));
     }
 }
 
