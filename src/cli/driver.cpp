@@ -37,9 +37,7 @@ std::vector<NamedFile> writtenFiles(bool outputNamed, const std::string& outputN
 {
     std::vector<NamedFile> files{NamedFile{"", STDOUT_FILENO}};
     if (outputNamed) files.push_back({outputName});
-    for (const std::optional<std::string>& name :
-         {names.recPhyloXml, names.events, names.transfers, names.speciesCounts, names.svg, names.familyTable,
-          names.support, names.samples, names.median})
+    for (const std::optional<std::string>& name : names.files)
         if (name) files.push_back({*name});
     return files;
 }

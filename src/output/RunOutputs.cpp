@@ -1,7 +1,6 @@
 #include "output/RunOutputs.h"
 
 #include "base/Failure.h"
-#include "output/svg/picture_family.h"
 
 RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files)
     : settings(settings), reportStream(report), files(files)
@@ -16,10 +15,8 @@ void RunOutputs::speciesPrepared(const SpeciesTree& speciesTree)
 
 void RunOutputs::start(const TreeSet& trees, size_t count)
 {
-    if (files.drawsPicture()) {
-        const std::string missing = missingFamily(settings.svgFamily, trees);
-        if (!missing.empty()) fail(missing);
-    }
+    const std::string missing = files.checkTrees(settings, trees);
+    if (!missing.empty()) fail(missing);
     if (files.any()) files.start(*species, settings);
     progress.emplace(count, settings.quiet);
 }
