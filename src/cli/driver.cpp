@@ -13,6 +13,7 @@
 #include "cli/OptionTable.h"
 #include "cli/distinct_files.h"
 #include "cli/options.h"
+#include "cli/output_folder.h"
 #include "cli/run_info.h"
 #include "cli/sharded_run.h"
 #include "cli/usage.h"
@@ -104,16 +105,24 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     Input input(inputFile.is_open() ? static_cast<std::istream&>(inputFile) : std::cin);
 
     std::string outputName;
-    const bool outputNamed = fileName(options, "-o", "--output", outputName);
-    const OutputFileNames fileNames = readOutputFileNames(options);
+    bool outputNamed = fileName(options, "-o", "--output", outputName);
+    OutputFileNames fileNames = readOutputFileNames(options);
+    std::string runInfoName;
+    bool runInfoNamed = fileName(options, "--run-info", "--run-info", runInfoName);
+    const std::optional<OutputFolder> folder = readOutputFolder(options);
+    if (folder) {
+        folder->place(options, fileNames);
+        folder->place(outputNamed, outputName, OutputFolder::reportName);
+        folder->place(runInfoNamed, runInfoName, OutputFolder::runRecordName);
+    }
     settings.space = readSpaceRequest(options, fileNames, seed);
     std::vector<NamedFile> written = writtenFiles(outputNamed, outputName, fileNames);
-    std::optional<std::string> runInfoName;
-    if (Argument* argument = options.lookup("--run-info")) argument->convert(runInfoName.emplace());
-    if (runInfoName) written.push_back({*runInfoName});
+    if (runInfoNamed) written.push_back({runInfoName});
     if (inputs.empty()) inputs.push_back(NamedFile{inputName, STDIN_FILENO});
     // The map file is read only after the outputs are opened.
     if (settings.leafMapping.mapFile) inputs.push_back(NamedFile{*settings.leafMapping.mapFile});
+    // Created first, so that the check compares the files in it.
+    if (folder) folder->create();
     for (const NamedFile& read : inputs) checkDistinctFiles(read, written);
     std::optional<ShardFolders> shardFolders;
     if (shardPlan.merging) shardFolders.emplace(shardPlan.mergeFolders, settings.space.any());
@@ -125,9 +134,9 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     }
     ReconciliationOutputs files(fileNames, familiesNamed);
     std::ofstream runInfoFile;
-    if (runInfoName) {
-        runInfoFile.open(*runInfoName, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!runInfoFile) fail("Output file " + *runInfoName + " not created");
+    if (runInfoNamed) {
+        runInfoFile.open(runInfoName, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!runInfoFile) fail("Output file " + runInfoName + " not created");
     }
     std::optional<ShardWriter> shardWriter;
     if (shardPlan.shardFolder) shardWriter.emplace(*shardPlan.shardFolder);
@@ -199,7 +208,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     finishOutput(outputFile, outputName, files);
     // A run that kept going past a failed gene tree says so by its status.
     const int status = skippedTrees > 0 ? 3 : 0;
-    if (runInfoName) {
+    if (runInfoNamed) {
         RunInfo info;
         info.version = programVersion;
         info.commandLine.assign(argv, argv + argc);
@@ -224,7 +233,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         info.exitStatus = status;
         runInfoFile << runInfoJson(info);
         runInfoFile.close();
-        if (runInfoFile.fail()) fail("cannot write the run record to " + *runInfoName);
+        if (runInfoFile.fail()) fail("cannot write the run record to " + runInfoName);
     }
     return status;
 }

@@ -61,6 +61,8 @@ const UsageLine optionLines[] = {
     {"--merge", "      --merge <folders>       write the outputs of the whole run from the folders of all its "
                 "shards, separated by commas"},
     {"--merge-list", "      --merge-list <file>     as --merge, with the folders one per line of a file"},
+    {"--outdir", "      --outdir <folder>       write the report, the record of the run and every output that costs "
+                 "no extra work into this folder"},
 };
 
 // The lines of the outputs that follow the line of option, each followed by its own.

@@ -107,7 +107,9 @@ std::string usage(const std::string& program)
            "      --shard K/N             reconcile only the K-th of N shards of the gene trees (needs --seed)\n"
            "      --shard-dir <folder>    with --shard: leave the shard's results in this folder, for --merge\n"
            "      --merge <folders>       write the outputs of the whole run from the folders of all its shards, separated by commas\n"
-           "      --merge-list <file>     as --merge, with the folders one per line of a file\n";
+           "      --merge-list <file>     as --merge, with the folders one per line of a file\n"
+           "      --outdir <folder>       write the report, the record of the run and every output that costs no "
+           "extra work into this folder\n";
 }
 
 std::string unknown(const std::string& word, const std::string& program = "dtlrec")
