@@ -29,7 +29,7 @@ public:
     // as anything but a folder, or cannot be made, ends the run.
     void create() const;
 
-    const std::string path;
+    std::string path;
 };
 
 // The folder of --outdir, when given.

@@ -1,6 +1,6 @@
 #include "cli/usage.h"
 
-#include <iostream>
+#include <ostream>
 #include <string_view>
 
 #include "output/output_kinds.h"
@@ -66,24 +66,24 @@ const UsageLine optionLines[] = {
 };
 
 // The lines of the outputs that follow the line of option, each followed by its own.
-void printOutputsAfter(std::string_view option)
+void printOutputsAfter(std::string_view option, std::ostream& out)
 {
     if (option.empty()) return;
     for (const OutputKind& kind : outputKinds()) {
         if (option != kind.usageAfter) continue;
-        std::cout << kind.usageLine << '\n';
-        printOutputsAfter(kind.option);
+        out << kind.usageLine << '\n';
+        printOutputsAfter(kind.option, out);
     }
 }
 
 }  // namespace
 
-void printUsage(const std::string& program)
+void printUsage(const std::string& program, std::ostream& out)
 {
-    std::cout << "Usage: " << program << " [ARGUMENT]\n\n";
+    out << "Usage: " << program << " [ARGUMENT]\n\n";
     for (const UsageLine& line : optionLines) {
-        std::cout << line.text << '\n';
-        printOutputsAfter(line.option);
+        out << line.text << '\n';
+        printOutputsAfter(line.option, out);
     }
-    std::cout.flush();
+    out.flush();
 }

@@ -216,6 +216,8 @@ TreeOutcome ParallelRun::reconcileTask(Task& task, std::optional<Reconciler>& re
         outcome.error = failure;
     } catch (const std::bad_alloc&) {
         outcome.outOfMemory = true;
+    } catch (const std::exception&) {
+        outcome.unexpected = std::current_exception();
     }
     return outcome;
 }
