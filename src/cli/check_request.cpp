@@ -41,11 +41,14 @@ std::vector<NamedFile> readFiles(const RunRequest& request, const RunInputs& inp
     return files;
 }
 
-// Every file the run writes, in the order they are opened: standard output,
-// the report's file, the machine-readable outputs and the run record.
+// Every file the run writes, in the order they are opened: standard output
+// when the process lines or the report go there, the report's file, the
+// machine-readable outputs and the run record.
 std::vector<NamedFile> writtenFiles(const RunRequest& request)
 {
-    std::vector<NamedFile> files{NamedFile{"", STDOUT_FILENO}};
+    std::vector<NamedFile> files;
+    const bool reportOnStandardOutput = !request.reportNamed && !request.shardPlan.shardFolder;
+    if (!request.settings.quiet || reportOnStandardOutput) files.push_back(NamedFile{"", STDOUT_FILENO});
     if (request.reportNamed) files.push_back({request.reportName});
     for (const std::optional<std::string>& name : request.outputs.files)
         if (name) files.push_back({*name});
