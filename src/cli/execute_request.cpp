@@ -103,8 +103,9 @@ void readTrees(const RunRequest& request, RunInputs& inputs, TreeSet& trees, Run
     }
 }
 
-TreeCounts reconcileTrees(const RunRequest& request, RunInputs& inputs, RunFiles& files, RunStreams& streams,
-                          std::ostream* progress)
+// Fills counts, also when a failure ends the run.
+void reconcileTrees(const RunRequest& request, RunInputs& inputs, RunFiles& files, RunStreams& streams,
+                    std::ostream* progress, TreeCounts& counts)
 {
     const RunSettings& settings = request.settings;
     // A shard that leaves its results in a folder prints its report only into a file named for it.
@@ -123,7 +124,6 @@ TreeCounts reconcileTrees(const RunRequest& request, RunInputs& inputs, RunFiles
             progress);
     if (!request.shardPlan.reconcilesAll()) run.reconcileOnlyAfterReading();
     readTrees(request, inputs, trees, run, streams, random, progress);
-    TreeCounts counts;
     counts.start = std::time(nullptr);
     try {
         counts.handled = reconcileAsPlanned(run, trees, settings, request.seed, request.shardPlan,
@@ -132,20 +132,24 @@ TreeCounts reconcileTrees(const RunRequest& request, RunInputs& inputs, RunFiles
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception&) {
-        // The files keep the trees the report holds.
+        // The files keep the trees the report holds, and the record tells of them.
         outputs.finishEarly();
         if (files.shardWriter) files.shardWriter->finishAfterFailure();
+        counts.read = trees.geneTrees.size();
+        counts.handled = outputs.treesHandled();
+        counts.skipped = outputs.treesSkipped();
+        counts.totals = outputs.totals();
         throw;
     }
     counts.end = std::time(nullptr);
     counts.skipped = run.skipped();
     counts.read = trees.geneTrees.size();
     counts.totals = outputs.totals();
-    return counts;
 }
 
+// error is the message of the failure that ended the run, if one did.
 void writeRunRecord(const RunRequest& request, const RunInputs& inputs, const TreeCounts& counts, int status,
-                    std::ofstream& file)
+                    std::ofstream& file, const std::optional<std::string>& error = std::nullopt)
 {
     RunInfo info;
     info.version = programVersion;
@@ -169,19 +173,16 @@ void writeRunRecord(const RunRequest& request, const RunInputs& inputs, const Tr
     info.totals = counts.totals;
     info.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - request.startedAt).count();
     info.exitStatus = status;
+    info.error = error;
     file << runInfoJson(info);
     file.close();
     if (file.fail()) fail("cannot write the run record to " + request.runRecordName);
 }
 
-}  // namespace
-
-int executeRequest(const RunRequest& request, RunStreams& streams)
+// The run once its files are open.
+int runWithFiles(const RunRequest& request, RunInputs& inputs, RunFiles& files, RunStreams& streams,
+                 std::ostream* progress, TreeCounts& counts)
 {
-    std::ostream* progress = request.settings.quiet ? nullptr : &streams.out;
-    RunInputs inputs;
-    checkRequest(request, progress, inputs);
-    RunFiles files(request, progress);
     printSettings(request.settings, progress);
     if (request.showVersion) {
         streams.out << programVersion << std::endl;
@@ -195,13 +196,37 @@ int executeRequest(const RunRequest& request, RunStreams& streams)
         printUsage(request.program, streams.out);
         return files.close(streams.out);
     }
-    const TreeCounts counts = reconcileTrees(request, inputs, files, streams, progress);
+    reconcileTrees(request, inputs, files, streams, progress, counts);
     if (progress) *progress << "\ntime: " << elapsedText(static_cast<unsigned long>(counts.end - counts.start)) << std::endl;
     files.close(streams.out);
     // A run that kept going past a failed gene tree says so by its status.
     const int status = counts.skipped > 0 ? 3 : 0;
     if (request.runRecordNamed) writeRunRecord(request, inputs, counts, status, files.runRecord);
     return status;
+}
+
+}  // namespace
+
+int executeRequest(const RunRequest& request, RunStreams& streams)
+{
+    std::ostream* progress = request.settings.quiet ? nullptr : &streams.out;
+    RunInputs inputs;
+    checkRequest(request, progress, inputs);
+    RunFiles files(request, progress);
+    TreeCounts counts;
+    try {
+        return runWithFiles(request, inputs, files, streams, progress, counts);
+    } catch (const Failure& failure) {
+        // A pipeline reads why the run failed from its record. The record's
+        // own write failing leaves the failure that came first to report.
+        if (files.runRecord.is_open()) {
+            try {
+                writeRunRecord(request, inputs, counts, 1, files.runRecord, failure.message);
+            } catch (const Failure&) {
+            }
+        }
+        throw;
+    }
 }
 
 int runReportingFailures(RunStreams& streams, const std::function<int()>& body)

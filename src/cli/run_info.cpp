@@ -155,6 +155,11 @@ std::string runInfoJson(const RunInfo& info)
     std::snprintf(seconds, sizeof seconds, "%.3f", info.elapsedSeconds);
     out += ",\n  \"elapsed_seconds\": ";
     out += seconds;
-    out += ",\n  \"exit_status\": " + std::to_string(info.exitStatus) + "\n}\n";
+    out += ",\n  \"exit_status\": " + std::to_string(info.exitStatus);
+    if (info.error) {
+        out += ",\n  \"error\": ";
+        appendString(out, *info.error);
+    }
+    out += "\n}\n";
     return out;
 }

@@ -27,6 +27,7 @@ void RunOutputs::consume(TreeResult& result)
 {
     if (!settings.summary) progress->erase();
     report->write(result);
+    ++reconciledTrees;
     if (files.any()) files.add(result.reconciliation);
     progress->treeDone();
 }
@@ -37,6 +38,7 @@ void RunOutputs::skipped(const GeneTree& tree, int number, const std::string& re
     warn((tree.family.empty() ? "gene tree " + std::to_string(number) : "family " + tree.family) +
          " skipped: " + reason);
     if (files.any()) files.addSkipped(tree, number, reason);
+    ++skippedTrees;
     progress->treeDone();
 }
 

@@ -29,6 +29,9 @@ public:
     void finishEarly();
     // The totals of the trees so far (see ReportWriter::totals).
     std::array<long long, 4> totals() const { return report ? report->totals() : std::array<long long, 4>{}; }
+    // The trees handed in so far, and those of them that were skipped.
+    size_t treesHandled() const { return reconciledTrees + skippedTrees; }
+    size_t treesSkipped() const { return skippedTrees; }
 
 private:
     const RunSettings& settings;
@@ -37,4 +40,5 @@ private:
     const SpeciesTree* species = nullptr;
     std::optional<ReportWriter> report;
     std::optional<ProgressLine> progress;
+    size_t reconciledTrees = 0, skippedTrees = 0;
 };
