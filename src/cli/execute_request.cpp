@@ -10,6 +10,7 @@
 #include "cli/usage.h"
 #include "io/Input.h"
 #include "output/ReconciliationOutputs.h"
+#include "output/empty_file.h"
 #include "output/RunOutputs.h"
 #include "reconcile/Run.h"
 #include "shards/BothConsumers.h"
@@ -24,7 +25,7 @@ std::ofstream openReport(const RunRequest& request, std::ostream* progress)
     std::ofstream file;
     if (!request.reportNamed) return file;
     if (progress) *progress << "Output file: " << request.reportName << std::endl;
-    file.open(request.reportName, std::ios::out | std::ios::trunc);
+    file.open(request.reportName, keepingOutputMode);
     if (!file) fail("Output file " + request.reportName + " not created");
     return file;
 }
@@ -33,7 +34,7 @@ std::ofstream openRunRecord(const RunRequest& request)
 {
     std::ofstream file;
     if (!request.runRecordNamed) return file;
-    file.open(request.runRecordName, std::ios::out | std::ios::trunc | std::ios::binary);
+    file.open(request.runRecordName, keepingOutputMode);
     if (!file) fail("Output file " + request.runRecordName + " not created");
     return file;
 }
@@ -113,7 +114,9 @@ void reconcileTrees(const RunRequest& request, RunInputs& inputs, RunFiles& file
     std::ostream& out = files.report.is_open() ? static_cast<std::ostream&>(files.report)
                         : files.shardWriter    ? nowhere
                                                : streams.out;
-    RunOutputs outputs(settings, out, files.outputs);
+    RunOutputs outputs(settings, out, files.outputs, [&] {
+        if (files.report.is_open()) emptyRegularFile(request.reportName);
+    });
     std::optional<BothConsumers> outputsAndShard;
     if (files.shardWriter) outputsAndShard.emplace(outputs, *files.shardWriter);
     RandomSequence random(request.seed);
@@ -174,6 +177,7 @@ void writeRunRecord(const RunRequest& request, const RunInputs& inputs, const Tr
     info.elapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - request.startedAt).count();
     info.exitStatus = status;
     info.error = error;
+    emptyRegularFile(request.runRecordName);
     file << runInfoJson(info);
     file.close();
     if (file.fail()) fail("cannot write the run record to " + request.runRecordName);

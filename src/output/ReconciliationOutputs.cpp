@@ -1,11 +1,12 @@
 #include "output/ReconciliationOutputs.h"
 
 #include "base/Failure.h"
+#include "output/empty_file.h"
 #include "output/output_kinds.h"
 
 ReconciliationOutputs::File::File(const OutputKind& kind, const std::string& name) : kind(kind), name(name)
 {
-    stream.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
+    stream.open(name, keepingOutputMode);
     if (!stream) fail("Output file " + name + " not created");
 }
 
@@ -24,6 +25,11 @@ std::string ReconciliationOutputs::checkTrees(const RunSettings& settings, const
         if (!why.empty()) return why;
     }
     return "";
+}
+
+void ReconciliationOutputs::emptyFiles()
+{
+    for (const auto& file : files) emptyRegularFile(file->name);
 }
 
 void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& settings)

@@ -20,13 +20,16 @@
 
 class ReconciliationOutputs {
 public:
-    // Creates or empties the named files in the order of the list; one that
-    // cannot be created ends the run with the output-file error. In a
+    // Creates the named files that are missing, in the order of the list,
+    // and keeps the others as they are until emptyFiles; one that cannot be
+    // created ends the run with the output-file error. In a
     // families run the tables have a family column and the document names
     // the families (see RecPhyloXmlWriter).
     explicit ReconciliationOutputs(const OutputFileNames& names, bool familiesRun = false);
 
     bool any() const { return !files.empty(); }
+    // When the run starts writing: every existing file emptied.
+    void emptyFiles();
     // "" when the trees read can give every output named, else why not.
     std::string checkTrees(const RunSettings& settings, const TreeSet& trees) const;
     // Once the trees are read: the start of every file that has one.

@@ -2,8 +2,9 @@
 
 #include "base/Failure.h"
 
-RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files)
-    : settings(settings), reportStream(report), files(files)
+RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files,
+                       std::function<void()> emptyFiles)
+    : settings(settings), reportStream(report), files(files), emptyFiles(std::move(emptyFiles))
 {
 }
 
@@ -17,6 +18,9 @@ void RunOutputs::start(const TreeSet& trees, size_t count)
 {
     const std::string missing = files.checkTrees(settings, trees);
     if (!missing.empty()) fail(missing);
+    // Every option is checked and every tree read and mapped: the run starts.
+    if (emptyFiles) emptyFiles();
+    files.emptyFiles();
     if (files.any()) files.start(*species, settings);
     progress.emplace(count, settings.quiet);
 }

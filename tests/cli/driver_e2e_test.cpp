@@ -324,9 +324,9 @@ std::vector<EndToEndCase> parsingCases()
         // Unknown words are reported after the settings lines, before the seed line.
         {.name = "UnknownAfterTypeLine", .args = {"--type", "1", "-y"}, .out = kDefaultCosts + typeLine(1, "10", "1"),
          .err = unknown("-y"), .status = 1},
-        {.name = "UnknownLeavesAnEmptyOutputFile", .args = {"-o", "@DIR@/out.txt", "--bogus"},
+        {.name = "UnknownLeavesTheOutputFileAsItWas", .args = {"-o", "@DIR@/out.txt", "--bogus"},
          .out = "Output file: @DIR@/out.txt\n" + kDefaultCosts, .err = unknown("--bogus"), .status = 1,
-         .outputFile = "", .outputBefore = "old"},
+         .outputFile = "old", .outputBefore = "old"},
     };
 }
 
@@ -341,8 +341,8 @@ std::vector<EndToEndCase> earlyExitCases()
         // The version check comes before the unknown-argument check.
         {.name = "VersionBeforeUnknown", .args = {"-v", "--bogus"}, .out = kDefaultCosts + kVersion},
         {.name = "VersionInBothForms", .args = {"-v", "--version"}, .out = kDefaultCosts + kVersion},
-        {.name = "VersionEmptiesOutputFile", .args = {"-v", "-o", "@DIR@/out.txt"},
-         .out = "Output file: @DIR@/out.txt\n" + kDefaultCosts + kVersion, .outputFile = "",
+        {.name = "VersionLeavesTheOutputFileAsItWas", .args = {"-v", "-o", "@DIR@/out.txt"},
+         .out = "Output file: @DIR@/out.txt\n" + kDefaultCosts + kVersion, .outputFile = "old report\n",
          .outputBefore = "old report\n"},
         {.name = "VersionCreatesOutputFile", .args = {"-q", "-v", "-o", "@DIR@/out.txt"}, .out = kVersion,
          .outputFile = ""},
