@@ -1,6 +1,8 @@
 // The machine-readable outputs, in the order their files are created, closed
 // and checked against the inputs. The options, the usage text, the output
-// folder, the run record and the writers all read this list.
+// folder, the run record and the writers all read this list. A new output is
+// its writer in a file of its own, its maker in output_writers.h and one
+// entry in output_kinds.cpp.
 #pragma once
 
 #include <cstddef>
