@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "shards/run_fingerprint.h"
 #include "shards/shard_file.h"
+#include "shards/shard_work.h"
 
 namespace {
 
@@ -36,18 +37,6 @@ std::vector<std::string> foldersOfFile(const std::string& name)
         if (!line.empty()) folders.push_back(line);
     }
     return folders;
-}
-
-// The work of each gene tree as the shards are cut by it: the cells of its
-// cost tables, gene nodes times species nodes; none for a skipped tree. An
-// unrooted tree's search for its root costs about one more pass at most.
-std::vector<uint64_t> tableCells(const TreeSet& trees)
-{
-    const uint64_t speciesNodes = trees.speciesTree->nodes.size();
-    std::vector<uint64_t> cells;
-    cells.reserve(trees.geneTrees.size());
-    for (const auto& tree : trees.geneTrees) cells.push_back(tree->skipped() ? 0 : tree->nodes.size() * speciesNodes);
-    return cells;
 }
 
 }  // namespace
@@ -85,17 +74,13 @@ size_t reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& set
     const std::vector<uint64_t> draws = run.drawsByTree();
     const std::vector<uint64_t> work = tableCells(trees);
     if (folders) {
-        folders->useSpecies(*trees.speciesTree);
+        folders->use(run.preparedSpecies(), settings);
         folders->check(fingerprint, work);
         run.reconcileWithStoredResults(*folders);
         return trees.geneTrees.size();
     }
     const TreeRange range = shardTrees(work, *plan.shard);
-    if (writer) {
-        uint64_t firstDraw = 0;
-        for (size_t i = 0; i < range.first; ++i) firstDraw += draws[i];
-        writer->describe(fingerprint, *plan.shard, range, firstDraw);
-    }
+    if (writer) writer->describe(fingerprint, *plan.shard, range, drawsBefore(draws, range.first));
     run.reconcileTrees(range.first, range.last);
     return range.last - range.first;
 }

@@ -59,6 +59,9 @@ public:
     // reconciled here where not.
     void reconcileWithStoredResults(StoredResults& stored);
 
+    // After prepareTrees: the species tree as the run prepared it.
+    const PreparedSpecies& preparedSpecies() const { return *species; }
+
     // Gene trees skipped so far by a run that keeps going.
     size_t skipped() const { return skippedTrees; }
 

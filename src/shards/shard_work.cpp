@@ -1,0 +1,17 @@
+#include "shards/shard_work.h"
+
+std::vector<uint64_t> tableCells(const TreeSet& trees)
+{
+    const uint64_t speciesNodes = trees.speciesTree->nodes.size();
+    std::vector<uint64_t> cells;
+    cells.reserve(trees.geneTrees.size());
+    for (const auto& tree : trees.geneTrees) cells.push_back(tree->skipped() ? 0 : tree->nodes.size() * speciesNodes);
+    return cells;
+}
+
+uint64_t drawsBefore(const std::vector<uint64_t>& draws, size_t first)
+{
+    uint64_t sum = 0;
+    for (size_t i = 0; i < first; ++i) sum += draws[i];
+    return sum;
+}
