@@ -116,6 +116,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     if (inputs.empty()) inputs.push_back(NamedFile{inputName, STDIN_FILENO});
     // The map file is read only after the outputs are opened.
     if (settings.leafMapping.mapFile) inputs.push_back(NamedFile{*settings.leafMapping.mapFile});
+    for (const NamedFile& shardFile : shardFilesKeptFromOutputs(shardPlan)) inputs.push_back(shardFile);
     for (const NamedFile& read : inputs) checkDistinctFiles(read, written);
     std::optional<ShardFolders> shardFolders;
     if (shardPlan.merging) shardFolders.emplace(shardPlan.mergeFolders, settings.space.any());

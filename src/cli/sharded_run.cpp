@@ -50,7 +50,10 @@ ShardPlan readShardPlan(OptionTable& options, bool seedGiven)
     Argument* listFile = options.lookup("--merge-list");
     if (list && listFile) fail("options --merge and --merge-list cannot be used together");
     if (list) plan.mergeFolders = splitAt(list->value, ',');
-    if (listFile) plan.mergeFolders = foldersOfFile(listFile->value);
+    if (listFile) {
+        plan.mergeList = listFile->value;
+        plan.mergeFolders = foldersOfFile(listFile->value);
+    }
     plan.merging = list || listFile;
     for (const std::string& folder : plan.mergeFolders)
         if (folder.empty()) fail("option " + std::string(list ? "--merge" : "--merge-list") + " names an empty folder");
@@ -60,6 +63,17 @@ ShardPlan readShardPlan(OptionTable& options, bool seedGiven)
     if ((plan.shard || plan.merging) && !seedGiven)
         fail(std::string("option ") + (plan.shard ? "--shard" : "--merge") + " requires --seed");
     return plan;
+}
+
+std::vector<NamedFile> shardFilesKeptFromOutputs(const ShardPlan& plan)
+{
+    std::vector<NamedFile> files;
+    if (plan.mergeList) files.push_back({*plan.mergeList});
+    for (const std::string& folder : plan.mergeFolders) files.push_back({shardFileName(folder)});
+    if (plan.shardFolder)
+        for (const std::string& name : {shardFileName(*plan.shardFolder), partialShardFileName(*plan.shardFolder)})
+            files.push_back({name});
+    return files;
 }
 
 size_t reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& settings, unsigned int seed,
