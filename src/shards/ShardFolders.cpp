@@ -236,7 +236,7 @@ TreeOutcome ShardFolders::readTree(Shard& shard, GeneTree& tree) const
     result.transfers = static_cast<int>(totals.transfers);
     result.losses = static_cast<int>(totals.losses);
     result.reportedLosses = head.reportedLosses;
-    if (exploresSpace) result.space = readSpace(shard, tree, postOrder, head.cost);
+    if (exploresSpace) result.space = readSpace(shard, tree, postOrder, result.nodes, head.cost);
     return outcome;
 }
 
@@ -270,7 +270,8 @@ std::vector<ReconciledNode> ShardFolders::readNodeRows(Shard& shard, const GeneT
 }
 
 ReconciliationSpace ShardFolders::readSpace(Shard& shard, const GeneTree& tree,
-                                            const std::vector<GeneNode*>& postOrder, long long cost) const
+                                            const std::vector<GeneNode*>& postOrder,
+                                            const std::vector<ReconciledNode>& reported, long long cost) const
 {
     const SpaceRecord head = nextRecord<SpaceRecord>(shard);
     mpz_class total;
@@ -280,6 +281,8 @@ ReconciliationSpace ShardFolders::readSpace(Shard& shard, const GeneTree& tree,
         unreadable(shard);
     ReconciliationSpace space;
     space.count = head.count;
+    std::vector<std::string> counts;
+    const size_t supportsLine = shard.line + 1;
     const int geneNodes = static_cast<int>(tree.nodes.size()), speciesNodes = species->index().size();
     for (size_t k = 0; k < head.supports; ++k) {
         SupportRow row = nextRecord<SupportRow>(shard);
@@ -292,6 +295,7 @@ ReconciliationSpace ShardFolders::readSpace(Shard& shard, const GeneTree& tree,
         mpq_class share(count, total);
         share.canonicalize();
         if (share.get_d() != row.support) unreadable(shard, "a support is not its count over the total");
+        counts.push_back(row.count);
         space.supports.push_back({tree.nodes[static_cast<size_t>(row.gene)], static_cast<EventKind>(row.kind),
                                   row.species, row.recipient, std::move(row.count), row.support});
     }
@@ -305,5 +309,13 @@ ReconciliationSpace ShardFolders::readSpace(Shard& shard, const GeneTree& tree,
     };
     for (size_t k = 0; k < head.samples; ++k) space.samples.push_back(optimal());
     if (head.median) space.median = optimal();
+    if (head.supports) {
+        std::vector<const std::vector<ReconciledNode>*> optimalOnes{&reported};
+        for (const std::vector<ReconciledNode>& sample : space.samples) optimalOnes.push_back(&sample);
+        if (head.median) optimalOnes.push_back(&space.median);
+        const std::string wrong = checkSupports(space.supports, counts, space.count, postOrder, species->index(),
+                                                settings->recipients, optimalOnes);
+        if (!wrong.empty()) unreadable(shard, wrong, supportsLine);
+    }
     return space;
 }

@@ -69,9 +69,10 @@ private:
     // them, checked to be a reconciliation of the tree; totals are its sums.
     std::vector<ReconciledNode> readNodeRows(Shard& shard, const GeneTree& tree,
                                              const std::vector<GeneNode*>& postOrder, EventTotals& totals) const;
-    // The optimal reconciliations of a tree whose reconciliations cost cost.
+    // The optimal reconciliations of a tree whose reconciliations cost cost,
+    // reported among them.
     ReconciliationSpace readSpace(Shard& shard, const GeneTree& tree, const std::vector<GeneNode*>& postOrder,
-                                  long long cost) const;
+                                  const std::vector<ReconciledNode>& reported, long long cost) const;
 
     std::vector<Shard> shards;  // by shard index
     size_t current = 0;         // the shard whose trees are being taken

@@ -8,6 +8,7 @@
 
 #include "base/RunSettings.h"
 #include "reconcile/ReconciledNode.h"
+#include "reconcile/ReconciliationSpace.h"
 #include "recipients/SpeciesIndex.h"
 
 struct EventTotals {
@@ -22,3 +23,16 @@ struct EventTotals {
 // the losses its placements imply), with totals set; else why not.
 std::string checkReconciliation(const std::vector<ReconciledNode>& nodes, const SpeciesIndex& species,
                                 const RunSettings& settings, EventTotals& totals);
+
+// Whether x may receive a transfer out of the branch above s, by the rule.
+bool admitsTransfer(const SpeciesIndex& species, RecipientRule rule, int s, int x);
+
+// The events' supports of a tree's optimal reconciliations, their counts
+// parsed: every inner gene node's events in post-order, each once and in
+// order, each an event the species tree allows, their counts adding up to
+// the total; every event of the optimal reconciliations given among them.
+// Empty when so, else why not.
+std::string checkSupports(const std::vector<EventSupport>& supports, const std::vector<std::string>& counts,
+                          const std::string& total, const std::vector<GeneNode*>& postOrder,
+                          const SpeciesIndex& species, RecipientRule rule,
+                          const std::vector<const std::vector<ReconciledNode>*>& optimal);
