@@ -85,7 +85,6 @@ size_t reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& set
     }
     run.prepareTrees();
     const std::string fingerprint = runFingerprint(trees, settings, seed);
-    const std::vector<uint64_t> draws = run.drawsByTree();
     const std::vector<uint64_t> work = tableCells(trees);
     if (folders) {
         folders->use(run.preparedSpecies(), settings);
@@ -94,7 +93,8 @@ size_t reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& set
         return trees.geneTrees.size();
     }
     const TreeRange range = shardTrees(work, *plan.shard);
-    if (writer) writer->describe(fingerprint, *plan.shard, range, drawsBefore(draws, range.first));
-    run.reconcileTrees(range.first, range.last);
+    RunPlan shardPlan = run.plan(range.first, range.last);
+    if (writer) writer->describe(fingerprint, *plan.shard, range, shardPlan.startOf(range.first));
+    run.reconcileTrees(std::move(shardPlan));
     return range.last - range.first;
 }

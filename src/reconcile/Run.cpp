@@ -125,7 +125,7 @@ void Run::geneTreeRead(TreeSet&, size_t index)
 void Run::reconcileAll()
 {
     prepareTrees();
-    reconcileTrees(0, trees.geneTrees.size());
+    reconcileTrees(plan(0, trees.geneTrees.size()));
 }
 
 void Run::prepareTrees()
@@ -137,28 +137,30 @@ void Run::prepareTrees()
     if (!memoryForTables) memoryForTables = availableMemoryBytes();
 }
 
-std::vector<uint64_t> Run::drawsByTree()
+RunPlan Run::plan(size_t first, size_t last)
 {
     const int speciesNodes = species->index().size();
     std::vector<uint64_t> draws(trees.geneTrees.size(), 0);
-    for (size_t i = 0; i < draws.size(); ++i)
-        if (!trees.geneTrees[i]->skipped()) draws[i] = reconciliationDraws(*trees.geneTrees[i], speciesNodes);
-    return draws;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        GeneTree& tree = *trees.geneTrees[i];
+        if (tree.skipped()) continue;
+        // Counted while it was read for a tree handed in then: a worker may be rerooting it.
+        draws[i] = i < drawsOfTree.size() ? drawsOfTree[i] : reconciliationDraws(tree, speciesNodes);
+    }
+    return RunPlan(std::move(draws), first, last);
 }
 
-void Run::reconcileTrees(size_t first, size_t last)
+void Run::reconcileTrees(RunPlan plan)
 {
     if (progress) *progress << "Computing...\n";
+    const size_t first = plan.first(), last = plan.last();
     const size_t treeCount = last - first;
     const int threads = settings.threads < static_cast<int>(treeCount) ? settings.threads : static_cast<int>(treeCount);
     // Trees may be running already, from the reading.
     if (threads > 1 || parallel) {
-        reconcileInParallel(threads, first, last);
+        reconcileInParallel(threads, plan);
     } else {
-        if (first > 0) {
-            const std::vector<uint64_t> draws = drawsByTree();
-            for (size_t i = 0; i < first; ++i) random.skip(draws[i]);
-        }
+        random.skip(plan.startOf(first));
         consumer.start(trees, last - first);
         for (size_t i = first; i < last; ++i) {
             if (trees.geneTrees[i]->skipped()) {
@@ -190,29 +192,26 @@ std::optional<TreeResult> Run::reconcileHere(size_t i)
 void Run::reconcileWithStoredResults(StoredResults& stored)
 {
     if (progress) *progress << "Computing...\n";
-    const std::vector<uint64_t> draws = drawsByTree();
+    RunPlan all = plan(0, trees.geneTrees.size());
     consumer.start(trees, trees.geneTrees.size());
-    uint64_t position = 0;  // of the next tree in the sequence
     for (size_t i = 0; i < trees.geneTrees.size(); ++i) {
         if (trees.geneTrees[i]->skipped()) {
             reportSkipped(i);
             continue;
         }
-        std::optional<TreeOutcome> outcome = stored.take(i, *trees.geneTrees[i], position);
+        std::optional<TreeOutcome> outcome = stored.take(i, *trees.geneTrees[i], all.startOf(i));
         if (!outcome) {
-            if (std::optional<TreeResult> result = reconcileHere(i)) {
-                position += draws[i];
-                handOver(*result);
-            }
+            if (std::optional<TreeResult> result = reconcileHere(i)) handOver(*result);
+            else all.dropTree(i);
             continue;
         }
         if (outcome->error) {
             treeFailed(i, *outcome->error);
             reportSkipped(i);
+            all.dropTree(i);
             continue;
         }
-        random.skip(draws[i]);
-        position += draws[i];
+        random.skip(all.drawsOf(i));
         handOver(outcome->result);
     }
     consumer.finish();
@@ -231,30 +230,20 @@ void Run::reportSkipped(size_t i)
     consumer.skipped(tree, static_cast<int>(i) + 1, tree.skipReason);
 }
 
-void Run::reconcileInParallel(int threads, size_t first, size_t last)
+void Run::reconcileInParallel(int threads, RunPlan& plan)
 {
     if (!parallel) parallel = std::make_unique<ParallelRun>(settings, *species, consumer, threads, *memoryForTables);
     const RandomSequence start = random;
     parallel->readingDone(start);
-    const size_t treeCount = trees.geneTrees.size();
-    const int speciesNodes = species->index().size();
-    // The draws of every tree, and the position each starts from: the draws
-    // of the trees before it that are not skipped.
-    std::vector<uint64_t> treeDraws(treeCount, 0);
-    uint64_t draws = 0;
-    for (size_t i = 0; i < last; ++i) {
-        GeneTree& tree = *trees.geneTrees[i];
-        if (tree.skipped()) continue;
-        // Counted before the tree is handed in, or while it was read: a worker
-        // may be rerooting it.
-        treeDraws[i] = i < drawsOfTree.size() ? drawsOfTree[i] : reconciliationDraws(tree, speciesNodes);
-        if (i >= first && !parallel->has(i, start)) parallel->add(i, tree, start, draws);
-        draws += treeDraws[i];
-    }
+    const size_t first = plan.first(), last = plan.last();
+    auto handIn = [&](size_t from) {
+        for (size_t i = from; i < last; ++i)
+            if (!trees.geneTrees[i]->skipped() && !parallel->has(i, start))
+                parallel->add(i, *trees.geneTrees[i], start, plan.startOf(i));
+    };
+    handIn(first);
     // After the workers are started, so that no warning meets the progress line.
     consumer.start(trees, last - first);
-    draws = 0;
-    for (size_t i = 0; i < first; ++i) draws += treeDraws[i];
     for (size_t i = first; i < last; ++i) {
         if (trees.geneTrees[i]->skipped()) {
             reportSkipped(i);
@@ -267,20 +256,15 @@ void Run::reconcileInParallel(int threads, size_t first, size_t last)
             reportSkipped(i);
             // The trees after it drew from positions that counted its draws:
             // they are reconciled again from where they start without them.
+            plan.dropTree(i);
             parallel->forgetFrom(i + 1);
-            uint64_t next = draws;
-            for (size_t j = i + 1; j < last; ++j) {
-                if (trees.geneTrees[j]->skipped()) continue;
-                parallel->add(j, *trees.geneTrees[j], start, next);
-                next += treeDraws[j];
-            }
+            handIn(i + 1);
             continue;
         }
-        draws += treeDraws[i];
         consumer.consume(outcome.result);
     }
     parallel.reset();
     // The workers continued the sequence; leave it where the sequential run would.
     random = start;
-    random.skip(draws);
+    random.skip(plan.startOf(last));
 }

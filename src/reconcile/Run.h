@@ -22,6 +22,7 @@
 #include "reconcile/ParallelRun.h"
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/ReconciliationConsumer.h"
+#include "reconcile/RunPlan.h"
 #include "reconcile/Reconciler.h"
 #include "reconcile/StoredResults.h"
 #include "tree/TreeSet.h"
@@ -47,13 +48,13 @@ public:
     // The first part of reconcileAll: maps and checks every tree and
     // prepares the species tree.
     void prepareTrees();
-    // After prepareTrees: the draws each gene tree takes from the sequence,
-    // from its shape; 0 for a skipped tree.
-    std::vector<uint64_t> drawsByTree();
-    // The rest of reconcileAll for gene trees first to last - 1 only: each
-    // starts where it would in a run of all trees in which none before it
-    // fails. The consumer sees only these trees.
-    void reconcileTrees(size_t first, size_t last);
+    // After prepareTrees: the plan of gene trees first to last - 1, by the
+    // draws each gene tree takes from the sequence (from its shape).
+    RunPlan plan(size_t first, size_t last);
+    // The rest of reconcileAll for the trees of the plan only: each starts
+    // where it would in a run of all trees in which none before it fails.
+    // The consumer sees only these trees.
+    void reconcileTrees(RunPlan plan);
     // After prepareTrees: every tree in input order, its result taken from
     // stored where it holds one for the tree's position in the sequence, and
     // reconciled here where not.
@@ -67,7 +68,7 @@ public:
 
 private:
     void prepareSpecies();
-    void reconcileInParallel(int threads, size_t first, size_t last);
+    void reconcileInParallel(int threads, RunPlan& plan);
     // The result of gene tree i reconciled on the calling thread from random,
     // or, in a run that keeps going, nothing when it failed (the sequence is
     // then as before).

@@ -8,10 +8,3 @@ std::vector<uint64_t> tableCells(const TreeSet& trees)
     for (const auto& tree : trees.geneTrees) cells.push_back(tree->skipped() ? 0 : tree->nodes.size() * speciesNodes);
     return cells;
 }
-
-uint64_t drawsBefore(const std::vector<uint64_t>& draws, size_t first)
-{
-    uint64_t sum = 0;
-    for (size_t i = 0; i < first; ++i) sum += draws[i];
-    return sum;
-}

@@ -1,6 +1,5 @@
-// The measures of a run that shards and merges agree on: the work of each
-// gene tree, by which the shards are cut, and where a shard's first tree
-// starts in the run's sequence.
+// The measure of a run that shards and merges agree on: the work of each
+// gene tree, by which the shards are cut.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +11,3 @@
 // none for a skipped tree. An unrooted tree's search for its root costs
 // about one more pass at most.
 std::vector<uint64_t> tableCells(const TreeSet& trees);
-
-// The draws of the trees before tree first, from the draws of each tree.
-uint64_t drawsBefore(const std::vector<uint64_t>& draws, size_t first);
