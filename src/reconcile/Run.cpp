@@ -66,10 +66,15 @@ void Run::prepareSpecies()
     consumer.speciesPrepared(*trees.speciesTree);
 }
 
+int Run::threadsFor(size_t treeCount) const
+{
+    return treeCount < static_cast<size_t>(settings.threads) ? static_cast<int>(treeCount) : settings.threads;
+}
+
 void Run::speciesTreeRead(TreeSet&)
 {
     memoryForTables = availableMemoryBytes();
-    if (!startsWhileReading || settings.threads < 2 || hasSingleChild(*trees.speciesTree)) return;
+    if (!startsWhileReading || threadsFor(trees.geneTrees.max_size()) < 2 || hasSingleChild(*trees.speciesTree)) return;
     try {
         trees.prepareLeafMapping(settings.leafMapping);
     } catch (const Failure&) {
@@ -77,49 +82,28 @@ void Run::speciesTreeRead(TreeSet&)
     }
     prepareSpecies();
     parallel = std::make_unique<ParallelRun>(settings, *species, consumer, settings.threads, *memoryForTables);
-    heldWhileReadingLimit = availableMemoryBytes() / 8;
-    handingIn = true;
+    reading = std::make_unique<ReadingStart>(settings, species->index().size(), *parallel);
 }
 
 void Run::geneTreeRead(TreeSet&, size_t index)
 {
-    if (!handingIn) return;
+    if (!reading || !reading->handsIn()) return;
     GeneTree& tree = *trees.geneTrees[index];
     try {
         if (!mapNextTree() || (settings.keepGoing && hasSingleChild(tree))) {
             if (!tree.skipped()) tree.skipReason = "gene tree " + std::to_string(index + 1) + " has a node with a single child";
-            // A skipped tree draws nothing.
-            drawsOfTree.push_back(0);
+            reading->treeSkipped();
             return;
         }
     } catch (const Failure&) {
-        handingIn = false;  // the run ends with this error in its turn
+        reading->stop();  // the run ends with this error in its turn
         return;
     }
     if (hasSingleChild(tree)) {
-        handingIn = false;
+        reading->stop();
         return;
     }
-    const int speciesNodes = species->index().size();
-    const uint64_t firstDraw = drawsWhileReading;
-    drawsOfTree.push_back(reconciliationDraws(tree, speciesNodes));
-    drawsWhileReading += drawsOfTree.back();
-    // Larger tables are admitted by the memory available once all trees are in.
-    if (Reconciler::tableBytes(settings, tree.nodes.size(), static_cast<size_t>(speciesNodes)) >= smallTableBytes) return;
-    // Results wait for the end of the reading: they may take part of the
-    // memory, not all of it.
-    if (parallel->heldBytes() > heldWhileReadingLimit) {
-        handingIn = false;
-        return;
-    }
-    // Trees handed in so far assumed that no later tree draws; once one has,
-    // they are reconciled again after the reading and no more are handed in.
-    if (!startWhileReading) startWhileReading = random;
-    if (startWhileReading->currentState() != random.currentState()) {
-        handingIn = false;
-        return;
-    }
-    parallel->add(index, tree, *startWhileReading, firstDraw);
+    reading->treeRead(index, tree, random);
 }
 
 void Run::reconcileAll()
@@ -132,7 +116,7 @@ void Run::prepareTrees()
 {
     trees.prepareLeafMapping(settings.leafMapping);
     while (trees.mappedTrees < trees.geneTrees.size()) mapNextTree();
-    checkShapes(drawsOfTree.size());  // the trees before were checked while read
+    checkShapes(reading ? reading->drawsOfTrees().size() : 0);  // the trees before were checked while read
     prepareSpecies();
     if (!memoryForTables) memoryForTables = availableMemoryBytes();
 }
@@ -141,11 +125,12 @@ RunPlan Run::plan(size_t first, size_t last)
 {
     const int speciesNodes = species->index().size();
     std::vector<uint64_t> draws(trees.geneTrees.size(), 0);
+    const std::vector<uint64_t> drawsWhileRead = reading ? reading->drawsOfTrees() : std::vector<uint64_t>{};
     for (size_t i = 0; i < draws.size(); ++i) {
         GeneTree& tree = *trees.geneTrees[i];
         if (tree.skipped()) continue;
         // Counted while it was read for a tree handed in then: a worker may be rerooting it.
-        draws[i] = i < drawsOfTree.size() ? drawsOfTree[i] : reconciliationDraws(tree, speciesNodes);
+        draws[i] = i < drawsWhileRead.size() ? drawsWhileRead[i] : reconciliationDraws(tree, speciesNodes);
     }
     return RunPlan(std::move(draws), first, last);
 }
@@ -154,8 +139,7 @@ void Run::reconcileTrees(RunPlan plan)
 {
     if (progress) *progress << "Computing...\n";
     const size_t first = plan.first(), last = plan.last();
-    const size_t treeCount = last - first;
-    const int threads = settings.threads < static_cast<int>(treeCount) ? settings.threads : static_cast<int>(treeCount);
+    const int threads = threadsFor(last - first);
     // Trees may be running already, from the reading.
     if (threads > 1 || parallel) {
         reconcileInParallel(threads, plan);

@@ -4,10 +4,7 @@
 // sequential run, and its result reaches the consumer in input order.
 //
 // With more than one thread, trees start on the workers while later ones are
-// still read, as the reading reports them. A tree's start in the sequence is
-// only certain once the input is read (a later tree may draw for a
-// multifurcation), so a tree is reconciled again when its start turns out to
-// differ.
+// still read, as the reading reports them (see ReadingStart).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +18,7 @@
 #include "base/RandomSequence.h"
 #include "reconcile/ParallelRun.h"
 #include "reconcile/PreparedSpecies.h"
+#include "reconcile/ReadingStart.h"
 #include "reconcile/ReconciliationConsumer.h"
 #include "reconcile/RunPlan.h"
 #include "reconcile/Reconciler.h"
@@ -67,6 +65,8 @@ public:
     size_t skipped() const { return skippedTrees; }
 
 private:
+    // The threads that reconcile treeCount trees: one runs on the calling thread.
+    int threadsFor(size_t treeCount) const;
     void prepareSpecies();
     void reconcileInParallel(int threads, RunPlan& plan);
     // The result of gene tree i reconciled on the calling thread from random,
@@ -98,13 +98,8 @@ private:
     std::optional<size_t> memoryForTables;
     std::optional<Reconciler> reconciler;  // of the sequential run
 
-    // Reconciling while reading.
     bool startsWhileReading = true;
-    bool handingIn = false;             // trees are handed to the workers as they are read
-    std::vector<uint64_t> drawsOfTree;  // by gene tree, for the trees mapped and checked while read
-    uint64_t drawsWhileReading = 0;     // their sum
-    std::optional<RandomSequence> startWhileReading;  // the trees handed in start from it
-    size_t heldWhileReadingLimit = 0;   // results kept until the reading ends
+    std::unique_ptr<ReadingStart> reading;  // while trees start as they are read
     // Last, so that its workers end before what they read goes.
     std::unique_ptr<ParallelRun> parallel;
     size_t skippedTrees = 0;
