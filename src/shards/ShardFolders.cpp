@@ -1,5 +1,6 @@
 #include "shards/ShardFolders.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gmpxx.h>
@@ -207,7 +208,9 @@ TreeOutcome ShardFolders::readTree(Shard& shard, GeneTree& tree) const
     const long long geneNodes = static_cast<long long>(tree.nodes.size());
     if (!parseRecord(shard.lineText, head) || head.number < 1 || head.rootedAbove < -1 ||
         head.rootedAbove >= geneNodes || (head.rootedAbove >= 0) == tree.rooted || head.nodes != geneNodes ||
-        (tree.rooted ? head.optimalRoots != 0 : head.optimalRoots < 1 || head.optimalRoots > geneNodes))
+        // An unrooted tree of n nodes, rooted, has n - 2 edges to root it on.
+        (tree.rooted ? head.optimalRoots != 0
+                     : head.optimalRoots < 1 || head.optimalRoots > std::max<long long>(1, geneNodes - 2)))
         unreadable(shard);
     TreeOutcome outcome;
     TreeReconciliation& result = outcome.result.reconciliation;
