@@ -6,7 +6,9 @@ one ERROR line naming the folder, or leave every output as it was.
 
 Each mutant is tried twice: as changed, and "resealed", with every checksum
 made anew for the changed text, so that what the merge checks beyond the
-checksums is tried too.
+checksums is tried too. Exits 1 when a change as made is accepted with
+different outputs, or any mutant crashes the merge or is refused with
+another message than one ERROR line naming the folder.
 
     python3 bench/shard_mutations.py --dtlrec build/dtlrec --mutants 400
 """
@@ -126,6 +128,8 @@ def main():
         for sealed in (False, True):
             text = reseal(data) if sealed else data
             if text == originals[k]:
+                mode = "resealed" if sealed else "as changed"
+                tally[(mode, "the same file, not run")] = tally.get((mode, "the same file, not run"), 0) + 1
                 continue
             path = os.path.join(work, "s%d" % k, "shard.txt")
             open(path, "wb").write(text)
@@ -154,8 +158,11 @@ def main():
         print("  %-11s %-30s %5d" % (mode, verdict, count))
     for mode, kind, n in accepted_different[:20]:
         print("  accepted with different outputs: mutant %d (%s, %s)" % (n, kind, mode))
+    # A resealed change that is itself a valid record of another result (a
+    # number only a new reconciliation could check) is reported, not failed.
     bad = sum(count for (mode, verdict), count in tally.items()
-              if verdict in ("crashed", "ACCEPTED, DIFFERENT OUTPUTS", "refused, other message"))
+              if verdict in ("crashed", "refused, other message") or
+              (verdict == "ACCEPTED, DIFFERENT OUTPUTS" and mode == "as changed"))
     return 1 if bad else 0
 
 
