@@ -1,5 +1,6 @@
-// The file a shard leaves in its folder (docs/shard-format.md describes it):
-// its name, its first line, and the escaping of the texts it holds.
+// The file a shard leaves in its folder, which docs/shards.md describes
+// under "The shard file": its name, its first line, and the escaping of the
+// texts it holds.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // The records of a shard's file, each with its fields in order. The writer
 // and the reader both go through these lists, so that a record gains or
-// loses a field in one place; docs/shard-format.md describes them.
+// loses a field in one place; docs/shards.md describes them.
 #pragma once
 
 #include <algorithm>
