@@ -22,15 +22,10 @@ enum class RecipientRule {
     Incomparable,
 };
 
-// How the recipients of transfers are found: the fast search, or the
-// reference scan over all species nodes that the search is checked against.
-enum class RecipientSearchKind { Fast, ReferenceScan };
-
 struct RunSettings {
     EventCosts costs;
     TransferCostRule transferCost;
     RecipientRule recipients = RecipientRule::Time;
-    RecipientSearchKind recipientSearch = RecipientSearchKind::Fast;
     LeafMappingRule leafMapping;
     NewickGrammar newick = NewickGrammar::Dtlrec;  // of the trees read through -i or standard input
     int threads = 1;       // gene trees reconciled at once

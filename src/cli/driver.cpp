@@ -57,7 +57,7 @@ int finishOutput(std::ofstream& outputFile, const std::string& outputName, Recon
     return 0;
 }
 
-int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
+int runCommandLine(int argc, char** argv, const TreeEngineKind& engines)
 {
     const auto startedAt = std::chrono::steady_clock::now();
     OptionTable options;
@@ -71,7 +71,6 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     const bool help = flag(options, "-h", "--help");
     const bool showVersion = flag(options, "-v", "--version");
     RunSettings settings = readRunSettings(options);
-    settings.recipientSearch = recipientSearch;
     const ShardPlan shardPlan = readShardPlan(options, seedArgument != nullptr);
     interruptQuiet = settings.quiet;
     std::ostream* progress = settings.quiet ? nullptr : &std::cout;
@@ -172,7 +171,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         trees.grammar = settings.newick;
         trees.keepGoing = settings.keepGoing;
         Run run(settings, trees, random, outputsAndShard ? static_cast<ReconciliationConsumer&>(*outputsAndShard) : outputs,
-                progress);
+                progress, engines);
         if (!shardPlan.reconcilesAll()) run.reconcileOnlyAfterReading();
         try {
             if (familiesNamed)
@@ -243,11 +242,11 @@ void interruptFunction(int)
     _exit(1);
 }
 
-int runProgram(int argc, char** argv, RecipientSearchKind recipientSearch)
+int runProgram(int argc, char** argv, const TreeEngineKind& engines)
 {
     std::signal(SIGINT, interruptFunction);
     try {
-        return runCommandLine(argc, argv, recipientSearch);
+        return runCommandLine(argc, argv, engines);
     } catch (const std::bad_alloc&) {
         std::cout.flush();
         std::cerr << "ERROR: out of memory" << std::endl;

@@ -1,11 +1,10 @@
 #include "reconcile/ReadingStart.h"
 
 #include "base/memory.h"
-#include "reconcile/Reconciler.h"
 #include "reconcile/draw_count.h"
 
-ReadingStart::ReadingStart(const RunSettings& settings, int speciesNodes, ParallelRun& pool)
-    : settings(settings),
+ReadingStart::ReadingStart(const TreeEngineKind& engines, int speciesNodes, ParallelRun& pool)
+    : engines(engines),
       speciesNodes(speciesNodes),
       pool(pool),
       // Results wait for the end of the reading: they may take part of the
@@ -21,7 +20,7 @@ void ReadingStart::treeRead(size_t index, GeneTree& tree, const RandomSequence& 
     draws.push_back(reconciliationDraws(tree, speciesNodes));
     drawsSoFar += draws.back();
     // Larger tables are admitted by the memory available once all trees are in.
-    if (Reconciler::tableBytes(settings, tree.nodes.size(), static_cast<size_t>(speciesNodes)) >= smallTableBytes) return;
+    if (engines.tableBytes(tree.nodes.size(), static_cast<size_t>(speciesNodes)) >= smallTableBytes) return;
     if (pool.heldBytes() > heldLimit) {
         handingIn = false;
         return;

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "base/RandomSequence.h"
-#include "base/RunSettings.h"
 #include "reconcile/ParallelRun.h"
+#include "reconcile/TreeEngine.h"
 #include "tree/GeneTree.h"
 
 class ReadingStart {
 public:
-    // Hands trees to pool, which must outlive this.
-    ReadingStart(const RunSettings& settings, int speciesNodes, ParallelRun& pool);
+    // Hands trees to pool, which must outlive this; engines measure their tables.
+    ReadingStart(const TreeEngineKind& engines, int speciesNodes, ParallelRun& pool);
 
     // Gene tree index, the next one read, mapped and checked: hands it to the
     // pool when it may start now; random is the run's sequence as the reading
@@ -36,7 +36,7 @@ public:
     const std::vector<uint64_t>& drawsOfTrees() const { return draws; }
 
 private:
-    const RunSettings& settings;
+    const TreeEngineKind& engines;
     const int speciesNodes;
     ParallelRun& pool;
     bool handingIn = true;

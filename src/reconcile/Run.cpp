@@ -5,7 +5,6 @@
 #include "base/Failure.h"
 #include "base/memory.h"
 #include "reconcile/draw_count.h"
-#include "reconcile/Reconciler.h"
 
 namespace {
 
@@ -20,8 +19,8 @@ bool hasSingleChild(const TreeT& tree)
 }  // namespace
 
 Run::Run(const RunSettings& settings, TreeSet& trees, RandomSequence& random, ReconciliationConsumer& consumer,
-         std::ostream* progress)
-    : settings(settings), trees(trees), random(random), consumer(consumer), progress(progress)
+         std::ostream* progress, const TreeEngineKind& engines)
+    : settings(settings), trees(trees), random(random), consumer(consumer), progress(progress), engines(engines)
 {
 }
 
@@ -81,8 +80,8 @@ void Run::speciesTreeRead(TreeSet&)
         return;  // the run ends with this error in its turn
     }
     prepareSpecies();
-    parallel = std::make_unique<ParallelRun>(settings, *species, consumer, settings.threads, *memoryForTables);
-    reading = std::make_unique<ReadingStart>(settings, species->index().size(), *parallel);
+    parallel = std::make_unique<ParallelRun>(settings, *species, consumer, settings.threads, *memoryForTables, engines);
+    reading = std::make_unique<ReadingStart>(engines, species->index().size(), *parallel);
 }
 
 void Run::geneTreeRead(TreeSet&, size_t index)
@@ -161,10 +160,10 @@ void Run::reconcileTrees(RunPlan plan)
 
 std::optional<TreeResult> Run::reconcileHere(size_t i)
 {
-    if (!reconciler) reconciler.emplace(settings, *species, *memoryForTables);
+    if (!engine) engine = engines.make(settings, *species, *memoryForTables);
     const RandomSequence before = random;
     try {
-        return TreeResult{reconciler->reconcile(*trees.geneTrees[i], static_cast<int>(i) + 1, random), {}};
+        return TreeResult{engine->reconcile(*trees.geneTrees[i], static_cast<int>(i) + 1, random), {}};
     } catch (const Failure& failure) {
         treeFailed(i, failure);
         random = before;  // as if the tree had not been reconciled
@@ -216,7 +215,8 @@ void Run::reportSkipped(size_t i)
 
 void Run::reconcileInParallel(int threads, RunPlan& plan)
 {
-    if (!parallel) parallel = std::make_unique<ParallelRun>(settings, *species, consumer, threads, *memoryForTables);
+    if (!parallel)
+        parallel = std::make_unique<ParallelRun>(settings, *species, consumer, threads, *memoryForTables, engines);
     const RandomSequence start = random;
     parallel->readingDone(start);
     const size_t first = plan.first(), last = plan.last();
