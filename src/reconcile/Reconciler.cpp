@@ -10,12 +10,6 @@
 #include "reconcile/row_pass.h"
 #include "reconcile/tree_failures.h"
 
-const TreeEngineKind& reconcilers()
-{
-    static const EngineKindOf<Reconciler> kind;
-    return kind;
-}
-
 Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
     : settings(settings),
       species(species),
@@ -123,27 +117,8 @@ template <class LeftFinder, class RightFinder>
 int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2,
                         long long low1, long long low2, int* cost, int* sub)
 {
-    const EventCostsWide c = costs;
-    // Recipients are not kept: the back-track asks for those it follows.
-    int recipient = -1;
-    auto cellCost = [&](int s, int s1, int s2) {
-        long long min = INFCOST;
-        // Transfers come last: one whose lower bound cannot go below the
-        // cheapest so far needs no search.
-        auto moved = [&](auto child, long long rest) -> long long {
-            if constexpr (decltype(child)::value == 1) {
-                if (rest + low2 >= min) return low2;
-                return right.bestOut(s, recipient);
-            } else {
-                if (rest + low1 >= min) return low1;
-                return left.bestOut(s, recipient);
-            }
-        };
-        offerCandidates(s, s1, s2, rows1, rows2, c, moved,
-                        [&](Candidate, long long value) { min = std::min(min, value); });
-        return min;
-    };
-    return fillCostRow(index, c.loss, cost, sub, cellCost, [&] { costsOutOfRange(result.number); });
+    return fillCheapestRow(index, costs, left, right, rows1, rows2, low1, low2, cost, sub,
+                           [&] { costsOutOfRange(result.number); });
 }
 
 void Reconciler::searchRootings(GeneTree& tree)

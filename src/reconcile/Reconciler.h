@@ -85,5 +85,6 @@ private:
     TreeReconciliation result;      // of the current tree
 };
 
-// The kind of engine of the program: reconcilers.
+// The kind of engine of the program: reconcilers behind the pass over the
+// clades of a tree's polytomies (CladeReconciler.h).
 const TreeEngineKind& reconcilers();
