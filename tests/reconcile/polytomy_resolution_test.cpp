@@ -263,6 +263,24 @@ TEST_P(PolytomyResolution, UnrootedOptimumIsTheCheapestRootedResolution)
     }
 }
 
+// An unrooted tree whose only node of more than two children is a root of
+// three has no polytomy once unrooted: both rules give the same bytes.
+TEST_P(PolytomyResolution, UnrootedRootOfThreeIsNoPolytomy)
+{
+    for (const char* gene : {"[&U](A_1,(B_1,C_1),D_1);", "[&U]((A_1,B_2),(C_1,A_2),(B_1,(C_2,D_1)));",
+                             "[&U](A_1,B_1,C_1);"}) {
+        const std::string input = std::string("((A,B),(C,D));\n") + gene + "\n";
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            random.seed(seed);
+            settings.polytomies.optimal = false;
+            const std::string drawn = runEngine(input);
+            random.seed(seed);
+            settings.polytomies.optimal = true;
+            EXPECT_EQ(runEngine(input), drawn) << gene << " seed " << seed;
+        }
+    }
+}
+
 // On a binary tree the pass over clades has one split a clade, and its
 // cheapest cost is the reconciler's.
 TEST_P(PolytomyResolution, CladesOfOneSplitCostWhatTheTreeDoes)
