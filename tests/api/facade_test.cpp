@@ -40,6 +40,8 @@ std::vector<FacadeCase> facadeCases()
     perThreshold.transferExtra = 3;
     dtlrec::Settings incomparable = withSeed(9);
     incomparable.recipients = dtlrec::RecipientRule::Incomparable;
+    dtlrec::Settings example = withSeed(7);
+    example.transferCost = 2;
     dtlrec::Settings standard = withSeed(2);
     standard.notation = dtlrec::Notation::Standard;
     const std::string dated = "(((a:1,b:1):1,c:2):1,(d:2,e:2):1);";
@@ -47,6 +49,8 @@ std::vector<FacadeCase> facadeCases()
     // reading), an unrooted tree and a rooted one.
     const std::vector<std::string> mixed = {"((a,b,c,d),e);", "[&U] ((a,d),(b,e),c);", "(((a,e),b),(d,c));"};
     return {
+        // The program of examples/api, as docs/library.md shows it.
+        {"TheExample", "((a,b),(c,d));", {"(((a,b),c),(d,a));"}, example, {"-T", "2"}},
         {"DefaultCosts", "((a,b),(c,d));", {"[&R] (((a,b),c),(d,a));", "[&U] ((a,c),(b,d));"}, withSeed(1), {}},
         {"ThresholdExtra", dated, mixed, threshold, {"-T", "2", "--type", "1", "--thr", "2"}},
         {"ExtraPerThreshold",
