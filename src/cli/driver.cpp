@@ -57,7 +57,23 @@ int finishOutput(std::ofstream& outputFile, const std::string& outputName, Recon
     return 0;
 }
 
-int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
+void refuseUnknownArguments(const std::vector<Argument*>& unknown, int argc, char** argv)
+{
+    const std::string program = argc > 0 ? argv[0] : "dtlrec";
+    if (!unknown.empty())
+        fail("Unknown argument " + unknown.front()->name + "\nTry " + program + " --help for a list of arguments");
+}
+
+// The option words of the command line that the usage text does not list.
+std::vector<Argument*> unlistedOptions(OptionTable& options)
+{
+    std::vector<Argument*> unlisted;
+    for (auto& [word, argument] : options.args)
+        if (!isListedOption(word)) unlisted.push_back(&argument);
+    return unlisted;
+}
+
+int runCommandLine(int argc, char** argv, const TreeEngineKind& engines)
 {
     const auto startedAt = std::chrono::steady_clock::now();
     OptionTable options;
@@ -71,7 +87,6 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     const bool help = flag(options, "-h", "--help");
     const bool showVersion = flag(options, "-v", "--version");
     RunSettings settings = readRunSettings(options);
-    settings.recipientSearch = recipientSearch;
     const ShardPlan shardPlan = readShardPlan(options, seedArgument != nullptr);
     interruptQuiet = settings.quiet;
     std::ostream* progress = settings.quiet ? nullptr : &std::cout;
@@ -80,9 +95,13 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     // during the (possibly long) reading or run finds them already written.
     // A families run: the species tree of one file, a gene tree per family.
     std::string speciesName, familiesName;
-    const bool speciesNamed = fileName(options, "--species", "--species", speciesName);
-    const bool familiesNamed = fileName(options, "--families", "--families", familiesName);
-    if (speciesNamed != familiesNamed) fail("options --species and --families must be given together");
+    const bool speciesNamed = namedFile(options, "--species", speciesName);
+    const bool familiesNamed = namedFile(options, "--families", familiesName);
+    if (speciesNamed != familiesNamed) {
+        // A mistyped option word is the likelier fault to report first.
+        refuseUnknownArguments(unlistedOptions(options), argc, argv);
+        fail("options --species and --families must be given together");
+    }
     std::string inputName;
     std::ifstream inputFile;
     std::vector<FamilyEntry> families;
@@ -108,10 +127,13 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
     std::string outputName;
     const bool outputNamed = fileName(options, "-o", "--output", outputName);
     const OutputFileNames fileNames = readOutputFileNames(options);
+    if (!settings.svgFamily.empty() && !fileNames.svg) fail("option --svg-family requires --svg");
     settings.space = readSpaceRequest(options, fileNames, seed);
+    settings.polytomies =
+        readPolytomyRule(options, familiesNamed || settings.newick == NewickGrammar::Standard, settings.space.any());
     std::vector<NamedFile> written = writtenFiles(outputNamed, outputName, fileNames);
     std::optional<std::string> runInfoName;
-    if (Argument* argument = options.lookup("--run-info")) argument->convert(runInfoName.emplace());
+    if (std::string name; namedFile(options, "--run-info", name)) runInfoName = name;
     if (runInfoName) written.push_back({*runInfoName});
     if (inputs.empty()) inputs.push_back(NamedFile{inputName, STDIN_FILENO});
     // The map file is read only after the outputs are opened.
@@ -152,9 +174,7 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         return finishOutput(outputFile, outputName, files);
     }
     const std::string program = argc > 0 ? argv[0] : "dtlrec";
-    const std::vector<Argument*> unknown = options.remaining();
-    if (!unknown.empty())
-        fail("Unknown argument " + unknown.front()->name + "\nTry " + program + " --help for a list of arguments");
+    refuseUnknownArguments(options.remaining(), argc, argv);
     if (progress) *progress << "Random seed: " << seed << std::endl;
     if (help) {
         printUsage(program);
@@ -170,8 +190,10 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         TreeSet trees;
         trees.grammar = settings.newick;
         trees.keepGoing = settings.keepGoing;
+        trees.lengthsAreTimes = settings.recipients == RecipientRule::Time;
+        trees.polytomies = settings.polytomies;
         Run run(settings, trees, random, outputsAndShard ? static_cast<ReconciliationConsumer&>(*outputsAndShard) : outputs,
-                progress);
+                progress, engines);
         if (!shardPlan.reconcilesAll()) run.reconcileOnlyAfterReading();
         try {
             if (familiesNamed)
@@ -242,11 +264,11 @@ void interruptFunction(int)
     _exit(1);
 }
 
-int runProgram(int argc, char** argv, RecipientSearchKind recipientSearch)
+int runProgram(int argc, char** argv, const TreeEngineKind& engines)
 {
     std::signal(SIGINT, interruptFunction);
     try {
-        return runCommandLine(argc, argv, recipientSearch);
+        return runCommandLine(argc, argv, engines);
     } catch (const std::bad_alloc&) {
         std::cout.flush();
         std::cerr << "ERROR: out of memory" << std::endl;

@@ -1,12 +1,13 @@
 // The program's run from the command line to the exit status.
 #pragma once
 
-#include "base/RunSettings.h"
+#include "reconcile/Reconciler.h"
+#include "reconcile/TreeEngine.h"
 
 // Handler of the interrupt signal: a message unless quiet, then exit status 1.
 void interruptFunction(int signal);
 
 // Everything main does; returns the exit status. Benchmarks and tests may run
-// the whole program with the reference scan for transfer recipients, which
-// is not an option of the command line.
-int runProgram(int argc, char** argv, RecipientSearchKind recipientSearch = RecipientSearchKind::Fast);
+// the whole program with engines of another kind, which is not an option of
+// the command line.
+int runProgram(int argc, char** argv, const TreeEngineKind& engines = reconcilers());

@@ -1,10 +1,11 @@
 #include "cli/usage.h"
 
 #include <iostream>
+#include <sstream>
 
-void printUsage(const std::string& program)
+void writeUsage(std::ostream& out, const std::string& program)
 {
-    std::cout << "Usage: " << program << " [ARGUMENT]\n"
+    out << "Usage: " << program << " [ARGUMENT]\n"
               << "\n"
               << "  -i, --input                 input file\n"
               << "  -o, --output                output file\n"
@@ -36,6 +37,9 @@ void printUsage(const std::string& program)
               << "  -h, --help                  brief help message\n"
               << "      --sep-end <character>   map a gene leaf to the species leaf named by the longest end of its name after this character\n"
               << "      --newick dtlrec|standard  the Newick notation of the input: dtlrec's own [default] or that of phylogenetics programs\n"
+              << "      --polytomies random|optimal  resolve nodes of more than two children at random, or into the resolution\n"
+              << "                              of least cost (default: optimal in families runs and with --newick standard)\n"
+              << "      --polytomy-limit <number> nodes of more children are resolved at random (default 12)\n"
               << "      --species <file>        with --families: the species tree (in place of -i)\n"
               << "      --families <file>       with --species: the gene tree families, in GeneRax's families-file format\n"
               << "      --family-table <file>   write one tab-separated line per family (per gene tree) with its totals\n"
@@ -49,5 +53,26 @@ void printUsage(const std::string& program)
               << "      --shard-dir <folder>    with --shard: leave the shard's results in this folder, for --merge\n"
               << "      --merge <folders>       write the outputs of the whole run from the folders of all its shards, separated by commas\n"
               << "      --merge-list <file>     as --merge, with the folders one per line of a file\n";
+}
+
+void printUsage(const std::string& program)
+{
+    writeUsage(std::cout, program);
     std::cout.flush();
+}
+
+bool isListedOption(const std::string& word)
+{
+    std::ostringstream text;
+    writeUsage(text, "");
+    std::istringstream lines(text.str());
+    // The words that begin a line of the list, such as "-i," and "--input".
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        for (std::string listed; words >> listed && listed[0] == '-';) {
+            if (listed.back() == ',') listed.pop_back();
+            if (listed == word) return true;
+        }
+    }
+    return false;
 }

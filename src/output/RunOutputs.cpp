@@ -16,11 +16,13 @@ void RunOutputs::speciesPrepared(const SpeciesTree& speciesTree)
 
 void RunOutputs::start(const TreeSet& trees, size_t count)
 {
+    RunSettings filesSettings = settings;
     if (files.drawsPicture()) {
         const std::string missing = missingFamily(settings.svgFamily, trees);
         if (!missing.empty()) fail(missing);
+        pictureFamily = filesSettings.svgFamily = pictureChoice(settings.svgFamily, trees);
     }
-    if (files.any()) files.start(*species, settings);
+    if (files.any()) files.start(*species, filesSettings);
     progress.emplace(count, settings.quiet);
 }
 
@@ -37,8 +39,9 @@ void RunOutputs::consume(TreeResult& result)
 void RunOutputs::skipped(const GeneTree& tree, int number, const std::string& reason)
 {
     progress->erase();
+    const bool pictured = isChosenTree(pictureFamily, tree.family, number);
     warn((tree.family.empty() ? "gene tree " + std::to_string(number) : "family " + tree.family) +
-         " skipped: " + reason);
+         " skipped: " + reason + (pictured ? " (the picture, which --svg-family gives to it, draws no gene tree)" : ""));
     if (files.any()) files.addSkipped(tree, number, reason);
     progress->treeDone();
 }

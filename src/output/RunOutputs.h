@@ -37,4 +37,5 @@ private:
     const SpeciesTree* species = nullptr;
     std::optional<ReportWriter> report;
     std::optional<ProgressLine> progress;
+    std::string pictureFamily;  // --svg-family as pictureChoice reads it
 };

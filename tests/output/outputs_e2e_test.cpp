@@ -466,7 +466,7 @@ std::vector<EndToEndCase> fileCases()
         cases.push_back({.name = "MissingDirectory_" + name, .args = {"--seed", "1", option, "@DIR@/no/file"},
                          .input = kTrees, .err = notCreated("@DIR@/no/file"), .status = 1});
         cases.push_back({.name = "NameStandingLast_" + name, .args = {"-q", option}, .input = kTrees,
-                         .err = notCreated(""), .status = 1});
+                         .err = "ERROR: option " + std::string(option) + " needs a file name\n", .status = 1});
         cases.push_back({.name = "EmptiedByVersion_" + name, .args = {"-v", option, "@DIR@/out.txt"},
                          .out = kCosts0 + "1.0\n", .outputFile = "", .outputBefore = kOld});
     }
