@@ -3,6 +3,7 @@
 
 #include "base/Failure.h"
 #include "base/processors.h"
+#include "output/output_kinds.h"
 
 namespace {
 
@@ -127,19 +128,8 @@ RunSettings readRunSettings(OptionTable& options)
 OutputFileNames readOutputFileNames(OptionTable& options)
 {
     OutputFileNames names;
-    auto read = [&](const char* word, std::optional<std::string>& name) {
-        std::string named;
-        if (namedFile(options, word, named)) name = named;
-    };
-    read("--recphyloxml", names.recPhyloXml);
-    read("--events", names.events);
-    read("--transfers", names.transfers);
-    read("--species-counts", names.speciesCounts);
-    read("--svg", names.svg);
-    read("--family-table", names.familyTable);
-    read("--support", names.support);
-    read("--sample-file", names.samples);
-    read("--median", names.median);
+    for (size_t i = 0; i < outputKinds().size(); ++i)
+        if (Argument* argument = options.lookup(outputKinds()[i].option)) argument->convert(names.files[i].emplace());
     return names;
 }
 
@@ -167,14 +157,14 @@ PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault, bool 
 SpaceRequest readSpaceRequest(OptionTable& options, const OutputFileNames& names, uint32_t seed)
 {
     SpaceRequest request;
-    request.supports = names.support.has_value();
-    request.median = names.median.has_value();
+    request.supports = names.of("--support").has_value();
+    request.median = names.of("--median").has_value();
     request.seed = seed;
     if (Argument* argument = options.lookup("--sample")) {
         argument->convert(request.samples);
         if (request.samples < 1) invalidValue(*argument);
     }
-    if ((request.samples > 0) != names.samples.has_value())
+    if ((request.samples > 0) != names.of("--sample-file").has_value())
         fail("options --sample and --sample-file must be given together");
     return request;
 }

@@ -5,7 +5,7 @@
 
 #include "base/RunSettings.h"
 #include "cli/OptionTable.h"
-#include "output/ReconciliationOutputs.h"
+#include "output/OutputFileNames.h"
 
 // The flags -q and -s, the costs and transfer-cost type, the number of
 // threads, the recipient rule and the leaf mapping. Throws a Failure on a bad

@@ -3,8 +3,9 @@
 #include "base/Failure.h"
 #include "output/svg/picture_family.h"
 
-RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files)
-    : settings(settings), reportStream(report), files(files)
+RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files,
+                       std::function<void()> emptyFiles)
+    : settings(settings), reportStream(report), files(files), emptyFiles(std::move(emptyFiles))
 {
 }
 
@@ -16,12 +17,14 @@ void RunOutputs::speciesPrepared(const SpeciesTree& speciesTree)
 
 void RunOutputs::start(const TreeSet& trees, size_t count)
 {
+    const std::string missing = files.checkTrees(settings, trees);
+    if (!missing.empty()) fail(missing);
+    // A number that is also a family's name means that family.
     RunSettings filesSettings = settings;
-    if (files.drawsPicture()) {
-        const std::string missing = missingFamily(settings.svgFamily, trees);
-        if (!missing.empty()) fail(missing);
-        pictureFamily = filesSettings.svgFamily = pictureChoice(settings.svgFamily, trees);
-    }
+    pictureFamily = filesSettings.svgFamily = pictureChoice(settings.svgFamily, trees);
+    // Every option is checked and every tree read and mapped: the run starts.
+    if (emptyFiles) emptyFiles();
+    files.emptyFiles();
     if (files.any()) files.start(*species, filesSettings);
     progress.emplace(count, settings.quiet);
 }
@@ -32,6 +35,7 @@ void RunOutputs::consume(TreeResult& result)
 {
     if (!settings.summary) progress->erase();
     report->write(result);
+    ++reconciledTrees;
     if (files.any()) files.add(result.reconciliation);
     progress->treeDone();
 }
@@ -43,6 +47,7 @@ void RunOutputs::skipped(const GeneTree& tree, int number, const std::string& re
     warn((tree.family.empty() ? "gene tree " + std::to_string(number) : "family " + tree.family) +
          " skipped: " + reason + (pictured ? " (the picture, which --svg-family gives to it, draws no gene tree)" : ""));
     if (files.any()) files.addSkipped(tree, number, reason);
+    ++skippedTrees;
     progress->treeDone();
 }
 

@@ -262,6 +262,7 @@ void Run::reconcileInParallel(int threads, size_t first, size_t last)
         }
         TreeOutcome outcome = parallel->take(i);
         if (outcome.outOfMemory) throw std::bad_alloc();
+        if (outcome.unexpected) std::rethrow_exception(outcome.unexpected);
         if (outcome.error) {
             treeFailed(i, *outcome.error);
             reportSkipped(i);
