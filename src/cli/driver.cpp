@@ -39,7 +39,8 @@ std::vector<NamedFile> writtenFiles(bool outputNamed, const std::string& outputN
     if (outputNamed) files.push_back({outputName});
     for (const std::optional<std::string>& name :
          {names.recPhyloXml, names.events, names.transfers, names.speciesCounts, names.svg, names.familyTable,
-          names.support, names.samples, names.median})
+          names.support, names.samples, names.median, names.orthology, names.orthogroups, names.familySpecies,
+          names.copies, names.nhx})
         if (name) files.push_back({*name});
     return files;
 }

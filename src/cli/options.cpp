@@ -131,13 +131,18 @@ OutputFileNames readOutputFileNames(OptionTable& options)
     read("--support", names.support);
     read("--sample-file", names.samples);
     read("--median", names.median);
+    read("--orthology", names.orthology);
+    read("--orthogroups", names.orthogroups);
+    read("--family-species", names.familySpecies);
+    read("--copies", names.copies);
+    read("--nhx", names.nhx);
     return names;
 }
 
 SpaceRequest readSpaceRequest(OptionTable& options, const OutputFileNames& names, uint32_t seed)
 {
     SpaceRequest request;
-    request.supports = names.support.has_value();
+    request.supports = names.needsSupports();
     request.median = names.median.has_value();
     request.seed = seed;
     if (Argument* argument = options.lookup("--sample")) {

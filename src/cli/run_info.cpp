@@ -123,6 +123,15 @@ std::string runInfoJson(const RunInfo& info)
         appendFile("median", info.outputs.median);
         out += ",\n    \"samples\": " + std::to_string(s.space.samples);
     }
+    // The families' outputs likewise only when one of them is asked for.
+    const OutputFileNames& o = info.outputs;
+    if (o.orthology || o.orthogroups || o.familySpecies || o.copies || o.nhx) {
+        appendFile("orthology", o.orthology);
+        appendFile("orthogroups", o.orthogroups);
+        appendFile("family_species", o.familySpecies);
+        appendFile("copies", o.copies);
+        appendFile("nhx", o.nhx);
+    }
     out += "\n  },\n  \"inputs\": {\n";
     if (info.familiesFile.empty()) {
         out += "    \"input\": ";

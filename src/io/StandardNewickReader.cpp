@@ -140,7 +140,8 @@ void StandardNewickReader::readTail(int me, bool inner, char& ch)
         nextOrFail(ch);
     } else if (!isDelimiter(ch)) {
         std::string label = readWord(ch);
-        if (!(inner && isSupportValue(label))) (*records)[me].name = std::move(label);
+        if (inner && isSupportValue(label)) (*records)[me].support = std::move(label);
+        else (*records)[me].name = std::move(label);
         nextOrFail(ch);
     }
     if (ch == ':') {
@@ -184,7 +185,7 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
     std::vector<Frame> open;
     std::vector<std::string> multifurcations;  // where a child beyond the second begins
     std::vector<int> multifurcationNode;
-    tree.nodes.push_back(ParsedTree::Node{-1, "", 0, {}});
+    tree.nodes.push_back(ParsedTree::Node{-1, "", 0, {}, {}});
     open.push_back({0, 0});
     while (true) {
         // Begin the next child of the innermost open node.
@@ -194,7 +195,7 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
             multifurcationNode.push_back(frame.me);
         }
         const int me = static_cast<int>(tree.nodes.size());
-        tree.nodes.push_back(ParsedTree::Node{frame.me, "", 0, {}});
+        tree.nodes.push_back(ParsedTree::Node{frame.me, "", 0, {}, {}});
         nextOrFail(ch);
         if (ch == '(') {
             open.push_back({me, 0});
@@ -229,7 +230,7 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
         int seen = 0;
         for (ParsedTree::Node& node : tree.nodes)
             if (node.parent == 0 && ++seen >= 2) node.parent = joined;
-        tree.nodes.push_back(ParsedTree::Node{0, "", 0, {}});
+        tree.nodes.push_back(ParsedTree::Node{0, "", 0, {}, {}});
     }
     resolveMultifurcations(tree.nodes, random);
     records = nullptr;

@@ -1,6 +1,13 @@
 #include "output/ReconciliationOutputs.h"
 
+#include <tuple>
+
 #include "base/Failure.h"
+#include "output/CopiesWriter.h"
+#include "output/FamilySpeciesWriter.h"
+#include "output/NhxWriter.h"
+#include "output/OrthogroupsWriter.h"
+#include "output/OrthologyWriter.h"
 #include "output/event_tables.h"
 #include "output/family_table.h"
 #include "output/space_tables.h"
@@ -12,6 +19,16 @@ ReconciliationOutputs::File::File(const std::optional<std::string>& fileName, co
     stream.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!stream) fail("Output file " + name + " not created");
 }
+
+namespace {
+
+template <class Writer>
+std::unique_ptr<OutputWriter> make(const OutputContext& context)
+{
+    return std::make_unique<Writer>(context);
+}
+
+}  // namespace
 
 ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool familiesRun)
     : xml(names.recPhyloXml, "the recPhyloXML document"),
@@ -26,12 +43,20 @@ ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool 
       familiesRun(familiesRun),
       countColumn(names.exploresSpace())
 {
+    const std::tuple<const std::optional<std::string>&, const char*, WriterFile::Make> writers[] = {
+        {names.orthology, "the orthology table", make<OrthologyWriter>},
+        {names.orthogroups, "the orthogroups", make<OrthogroupsWriter>},
+        {names.familySpecies, "the family species table", make<FamilySpeciesWriter>},
+        {names.copies, "the copies matrix", make<CopiesWriter>},
+        {names.nhx, "the NHX gene trees", make<NhxWriter>}};
+    for (const auto& [name, content, makeWriter] : writers)
+        if (name) writerFiles.push_back(std::make_unique<WriterFile>(name, content, makeWriter));
 }
 
 bool ReconciliationOutputs::any() const
 {
     return xml.wanted() || events.wanted() || transfers.wanted() || speciesCounts.wanted() || svg.wanted() ||
-           familyTable.wanted() || support.wanted() || samples.wanted() || median.wanted();
+           familyTable.wanted() || support.wanted() || samples.wanted() || median.wanted() || !writerFiles.empty();
 }
 
 void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& settings)
@@ -56,6 +81,11 @@ void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& se
     if (median.wanted()) median.out.text = eventsHeader;
     if (speciesCounts.wanted() || svg.wanted()) counts = std::make_unique<SpeciesCounts>(*species);
     if (svg.wanted()) picture = std::make_unique<SvgPicture>(*species, settings);
+    const OutputContext context{*species, settings, familiesRun, countColumn};
+    for (const std::unique_ptr<WriterFile>& entry : writerFiles) {
+        entry->writer = entry->make(context);
+        entry->writer->start(entry->file.out);
+    }
 }
 
 void ReconciliationOutputs::add(const TreeReconciliation& tree)
@@ -76,11 +106,14 @@ void ReconciliationOutputs::add(const TreeReconciliation& tree)
     if (median.wanted()) appendEventRows(median.out, tree, tree.space->median, *species, familiesRun, 0);
     if (counts) counts->add(tree);
     if (picture) picture->add(tree);
+    for (const std::unique_ptr<WriterFile>& entry : writerFiles) entry->writer->add(tree, layout, entry->file.out);
 }
 
 void ReconciliationOutputs::addSkipped(const GeneTree& tree, int number, const std::string& reason)
 {
     if (familyTable.wanted()) appendSkippedFamilyRow(familyTable.out, tree, number, reason, countColumn);
+    for (const std::unique_ptr<WriterFile>& entry : writerFiles)
+        entry->writer->addSkipped(tree, number, reason, entry->file.out);
 }
 
 void ReconciliationOutputs::finish()
@@ -90,6 +123,10 @@ void ReconciliationOutputs::finish()
     if (picture) picture->append(svg.out.text, *counts);
     for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable, &support, &samples, &median})
         if (file->wanted()) file->out.flush();
+    for (const std::unique_ptr<WriterFile>& entry : writerFiles) {
+        entry->writer->finish(entry->file.out);
+        entry->file.out.flush();
+    }
 }
 
 void ReconciliationOutputs::finishEarly()
@@ -102,6 +139,10 @@ void ReconciliationOutputs::finishEarly()
     if (speciesCounts.wanted()) counts->append(speciesCounts.out.text);
     for (File* file : {&xml, &events, &transfers, &speciesCounts, &familyTable, &support, &samples, &median})
         if (file->wanted()) file->out.flush();
+    for (const std::unique_ptr<WriterFile>& entry : writerFiles) {
+        entry->writer->finishEarly(entry->file.out);
+        entry->file.out.flush();
+    }
 }
 
 void ReconciliationOutputs::close()
@@ -110,5 +151,10 @@ void ReconciliationOutputs::close()
         if (!file->wanted()) continue;
         file->stream.close();
         if (file->stream.fail()) fail(std::string("cannot write ") + file->content + " to " + file->name);
+    }
+    for (const std::unique_ptr<WriterFile>& entry : writerFiles) {
+        entry->file.stream.close();
+        if (entry->file.stream.fail())
+            fail(std::string("cannot write ") + entry->file.content + " to " + entry->file.name);
     }
 }

@@ -8,10 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/RunSettings.h"
 #include "output/OutputFileNames.h"
 #include "output/OutputSpecies.h"
+#include "output/OutputWriter.h"
 #include "output/PostOrderLayout.h"
 #include "output/RecPhyloXmlWriter.h"
 #include "reconcile/TreeReconciliation.h"
@@ -56,7 +58,21 @@ private:
         TextOutput out{&stream};
     };
 
+    // An output written through its OutputWriter, made once the species are known.
+    struct WriterFile {
+        using Make = std::unique_ptr<OutputWriter> (*)(const OutputContext&);
+        WriterFile(const std::optional<std::string>& name, const char* content, Make make)
+            : file(name, content), make(make)
+        {
+        }
+
+        File file;
+        Make make;
+        std::unique_ptr<OutputWriter> writer;
+    };
+
     File xml, events, transfers, speciesCounts, svg, familyTable, support, samples, median;
+    std::vector<std::unique_ptr<WriterFile>> writerFiles;  // those named, in the order of the names
     bool familiesRun;
     bool countColumn;  // the family table's count of optimal reconciliations
     std::unique_ptr<OutputSpecies> species;

@@ -1,0 +1,16 @@
+// The gene copies of each family at the lower end of every species branch,
+// as one matrix: a row per family, a column per species node.
+#pragma once
+
+#include "output/OutputWriter.h"
+
+class CopiesWriter : public OutputWriter {
+public:
+    explicit CopiesWriter(const OutputContext& context) : context(context) {}
+
+    void start(TextOutput& out) override;
+    void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
+
+private:
+    OutputContext context;
+};

@@ -1,0 +1,16 @@
+// The history of each family on each species branch, one row per family and
+// branch; a branch where nothing of the family happens has no row.
+#pragma once
+
+#include "output/OutputWriter.h"
+
+class FamilySpeciesWriter : public OutputWriter {
+public:
+    explicit FamilySpeciesWriter(const OutputContext& context) : context(context) {}
+
+    void start(TextOutput& out) override;
+    void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
+
+private:
+    OutputContext context;
+};
