@@ -364,4 +364,39 @@ TEST_F(FamilyOutputs, SameBytesForAnyThreadsAndForShardsMerged)
         EXPECT_TRUE(readFile(merged + "/" + (option + 2)) == file(option + 2)) << option << " merged";
 }
 
+// A run that fails at its second tree leaves each file holding the first
+// tree's rows, as a run of the first tree alone writes them.
+TEST(FamilyOutputsEnd, AFailingRunKeepsTheTreesBefore)
+{
+    const std::string dir = makeTempDir();
+    const std::vector<std::string> costs{"-q", "--seed", "1", "-D=300000000", "-T=300000000"};
+    const std::string first = dir + "/first", failing = dir + "/failing";
+    std::filesystem::create_directory(first);
+    std::filesystem::create_directory(failing);
+    ASSERT_EQ(runDtlrec(joined(costs, familyOutputArgs(first)), "((a,b),c);\n((a,b),c);\n").status, 0);
+    const RunResult run = runDtlrec(joined(costs, familyOutputArgs(failing)), "((a,b),c);\n((a,b),c);\n(a,a);\n");
+    EXPECT_EQ(run.status, 1);
+    for (const char* option : kFamilyOutputs) {
+        EXPECT_NE(readFile(first + "/" + (option + 2)), "") << option;
+        EXPECT_EQ(readFile(failing + "/" + (option + 2)), readFile(first + "/" + (option + 2))) << option;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The record of the run names these files only in a run that writes one of them.
+TEST(FamilyOutputsEnd, TheRunRecordNamesThem)
+{
+    const std::string dir = makeTempDir();
+    const std::string input = sourceDir() + "/examples/basic.txt";
+    ASSERT_EQ(runDtlrec({"-q", "-i", input, "--run-info", dir + "/plain.json"}).status, 0);
+    EXPECT_EQ(readFile(dir + "/plain.json").find("\"nhx\""), std::string::npos);
+    ASSERT_EQ(runDtlrec({"-q", "-i", input, "--copies", dir + "/c.tsv", "--run-info", dir + "/run.json"}).status, 0);
+    const std::string json = readFile(dir + "/run.json");
+    EXPECT_NE(json.find("\"orthology\": null,\n    \"orthogroups\": null,\n    \"family_species\": null,\n"
+                        "    \"copies\": \"" + dir + "/c.tsv\",\n    \"nhx\": null\n"),
+              std::string::npos)
+        << json;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
