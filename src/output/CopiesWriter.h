@@ -2,15 +2,12 @@
 // as one matrix: a row per family, a column per species node.
 #pragma once
 
-#include "output/OutputWriter.h"
+#include "output/ContextWriter.h"
 
-class CopiesWriter : public OutputWriter {
+class CopiesWriter : public ContextWriter {
 public:
-    explicit CopiesWriter(const OutputContext& context) : context(context) {}
+    using ContextWriter::ContextWriter;
 
     void start(TextOutput& out) override;
     void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
-
-private:
-    OutputContext context;
 };

@@ -2,15 +2,12 @@
 // branch; a branch where nothing of the family happens has no row.
 #pragma once
 
-#include "output/OutputWriter.h"
+#include "output/ContextWriter.h"
 
-class FamilySpeciesWriter : public OutputWriter {
+class FamilySpeciesWriter : public ContextWriter {
 public:
-    explicit FamilySpeciesWriter(const OutputContext& context) : context(context) {}
+    using ContextWriter::ContextWriter;
 
     void start(TextOutput& out) override;
     void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
-
-private:
-    OutputContext context;
 };

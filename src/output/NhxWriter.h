@@ -4,16 +4,14 @@
 // H (transfer, with its donor and recipient) and B (the branch length).
 #pragma once
 
-#include "output/OutputWriter.h"
+#include "output/ContextWriter.h"
 
-class NhxWriter : public OutputWriter {
+class NhxWriter : public ContextWriter {
 public:
-    explicit NhxWriter(const OutputContext& context) : context(context) {}
+    using ContextWriter::ContextWriter;
 
     void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
 
 private:
     void appendNode(std::string& out, const TreeReconciliation& tree, int i, double length) const;
-
-    OutputContext context;
 };

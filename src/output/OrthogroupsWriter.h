@@ -1,15 +1,12 @@
 // The hierarchical orthogroups of each family, one row per group.
 #pragma once
 
-#include "output/OutputWriter.h"
+#include "output/ContextWriter.h"
 
-class OrthogroupsWriter : public OutputWriter {
+class OrthogroupsWriter : public ContextWriter {
 public:
-    explicit OrthogroupsWriter(const OutputContext& context) : context(context) {}
+    using ContextWriter::ContextWriter;
 
     void start(TextOutput& out) override;
     void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
-
-private:
-    OutputContext context;
 };

@@ -3,15 +3,12 @@
 // family's size; they are written out in blocks as they are made.
 #pragma once
 
-#include "output/OutputWriter.h"
+#include "output/ContextWriter.h"
 
-class OrthologyWriter : public OutputWriter {
+class OrthologyWriter : public ContextWriter {
 public:
-    explicit OrthologyWriter(const OutputContext& context) : context(context) {}
+    using ContextWriter::ContextWriter;
 
     void start(TextOutput& out) override;
     void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
-
-private:
-    OutputContext context;
 };
