@@ -55,7 +55,7 @@ bool NewickReader::read(ParsedTree& tree)
 
 int NewickReader::openRecord(int parent)
 {
-    records->push_back(ParsedTree::Node{parent, "", 0, {}, {}});
+    records->push_back(ParsedTree::Node{parent, "", 0, {}});
     std::swap(records->back().comments, waiting);
     return static_cast<int>(records->size()) - 1;
 }

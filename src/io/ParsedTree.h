@@ -11,7 +11,8 @@ struct ParsedTree {
         std::string name; // "" when the text gives none
         double branchLength;
         std::vector<std::string> comments;  // full texts with brackets, in reading order
-        std::string support;  // an inner node's support value, as the standard notation writes it
+        bool resolving = false;  // made to resolve a node of more than two children
+        std::string support = {};  // an inner node's support value, as the standard notation writes it
     };
 
     // In order of appearance, the root first; the nodes added to resolve a

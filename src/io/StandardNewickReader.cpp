@@ -153,9 +153,19 @@ void StandardNewickReader::readTail(int me, bool inner, char& ch)
         if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value) ||
             text.find_first_of("xXnNiI") != std::string::npos)
             fail("cannot read numeric value at " + where);
+        if (readingSpecies && value < 0) fail("the species tree has a branch length below zero at " + where);
         (*records)[me].branchLength = value;
         nextOrFail(ch);
     }
+}
+
+bool StandardNewickReader::readSingleLeaf(char ch)
+{
+    records->push_back(ParsedTree::Node{-1, "", 0, {}});
+    readTail(0, false, ch);
+    if (ch != ';') fail("missing ';' in tree expression " + input.getLastPos());
+    records = nullptr;
+    return true;
 }
 
 bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedByDefault, TreeFacts& facts)
@@ -175,8 +185,12 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
         if (comment == "[&R]") facts.marker = true;
         if (comment == "[&U]") facts.marker = false;
     }
-    if (ch != '(') fail("problem in the tree expression " + input.getLastPos());
     records = &tree.nodes;
+    readingSpecies = !geneTree;
+    if (ch != '(') {
+        if (!geneTree || (isDelimiter(ch) && ch != '\'')) fail("problem in the tree expression " + input.getLastPos());
+        return readSingleLeaf(ch);
+    }
 
     struct Frame {
         int me;
@@ -185,7 +199,7 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
     std::vector<Frame> open;
     std::vector<std::string> multifurcations;  // where a child beyond the second begins
     std::vector<int> multifurcationNode;
-    tree.nodes.push_back(ParsedTree::Node{-1, "", 0, {}, {}});
+    tree.nodes.push_back(ParsedTree::Node{-1, "", 0, {}});
     open.push_back({0, 0});
     while (true) {
         // Begin the next child of the innermost open node.
@@ -195,7 +209,7 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
             multifurcationNode.push_back(frame.me);
         }
         const int me = static_cast<int>(tree.nodes.size());
-        tree.nodes.push_back(ParsedTree::Node{frame.me, "", 0, {}, {}});
+        tree.nodes.push_back(ParsedTree::Node{frame.me, "", 0, {}});
         nextOrFail(ch);
         if (ch == '(') {
             open.push_back({me, 0});
@@ -218,6 +232,10 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
     int rootChildren = 0;
     for (const ParsedTree::Node& node : tree.nodes)
         if (node.parent == 0) ++rootChildren;
+    // A tree written unrooted would have its root drawn at random, and with it every result.
+    if (!geneTree && rootChildren > 2)
+        fail("the species tree is unrooted (its root has " + std::to_string(rootChildren) +
+             " children); root it first, for example at an outgroup");
     const bool threeAtRoot = geneTree && rootChildren == 3 && facts.marker != true;
     facts.rooted = facts.marker ? *facts.marker : !unrootedByDefault && !threeAtRoot;
     if (!geneTree) facts.rooted = true;
@@ -230,7 +248,7 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
         int seen = 0;
         for (ParsedTree::Node& node : tree.nodes)
             if (node.parent == 0 && ++seen >= 2) node.parent = joined;
-        tree.nodes.push_back(ParsedTree::Node{0, "", 0, {}, {}});
+        tree.nodes.push_back(ParsedTree::Node{0, "", 0, {}});
     }
     resolveMultifurcations(tree.nodes, random);
     records = nullptr;

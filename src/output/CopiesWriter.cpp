@@ -1,6 +1,7 @@
 #include "output/CopiesWriter.h"
 
 #include "output/output_text.h"
+#include "output/output_writers.h"
 #include "output/species_history.h"
 #include "output/tree_columns.h"
 
@@ -26,4 +27,9 @@ void CopiesWriter::add(const TreeReconciliation& tree, const PostOrderLayout& la
     }
     out += '\n';
     sink.endOfRow();
+}
+
+OutputWriterPtr makeCopiesOutput(const OutputContext& context, OutputTallies&)
+{
+    return std::make_unique<CopiesWriter>(context);
 }

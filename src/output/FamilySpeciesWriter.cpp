@@ -1,6 +1,7 @@
 #include "output/FamilySpeciesWriter.h"
 
 #include "output/output_text.h"
+#include "output/output_writers.h"
 #include "output/species_history.h"
 #include "output/tree_columns.h"
 
@@ -28,4 +29,9 @@ void FamilySpeciesWriter::add(const TreeReconciliation& tree, const PostOrderLay
         out += '\n';
         sink.endOfRow();
     }
+}
+
+OutputWriterPtr makeFamilySpeciesOutput(const OutputContext& context, OutputTallies&)
+{
+    return std::make_unique<FamilySpeciesWriter>(context);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/output_text.h"
+#include "output/output_writers.h"
 
 namespace {
 
@@ -102,4 +103,9 @@ void NhxWriter::add(const TreeReconciliation& tree, const PostOrderLayout& layou
     }
     out += ";\n";
     sink.endOfRow();
+}
+
+OutputWriterPtr makeNhxOutput(const OutputContext& context, OutputTallies&)
+{
+    return std::make_unique<NhxWriter>(context);
 }

@@ -2,6 +2,7 @@
 
 #include "output/orthogroups.h"
 #include "output/output_text.h"
+#include "output/output_writers.h"
 #include "output/tree_columns.h"
 
 void OrthogroupsWriter::start(TextOutput& out)
@@ -31,4 +32,9 @@ void OrthogroupsWriter::add(const TreeReconciliation& tree, const PostOrderLayou
         out += '\n';
         sink.endOfRow();
     }
+}
+
+OutputWriterPtr makeOrthogroupsOutput(const OutputContext& context, OutputTallies&)
+{
+    return std::make_unique<OrthogroupsWriter>(context);
 }

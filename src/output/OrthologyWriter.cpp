@@ -4,6 +4,7 @@
 
 #include "output/orthology.h"
 #include "output/output_text.h"
+#include "output/output_writers.h"
 #include "output/tree_columns.h"
 
 void OrthologyWriter::start(TextOutput& out)
@@ -40,4 +41,9 @@ void OrthologyWriter::add(const TreeReconciliation& tree, const PostOrderLayout&
         out += ancestor;
         sink.endOfRow();
     });
+}
+
+OutputWriterPtr makeOrthologyOutput(const OutputContext& context, OutputTallies&)
+{
+    return std::make_unique<OrthologyWriter>(context);
 }

@@ -1,19 +1,29 @@
-// The files of the machine-readable outputs a run is asked for; each is
-// written only when named.
+// The files of the machine-readable outputs a run is asked for, by position
+// in the list of outputs (output_kinds.h); each is written only when named.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-struct OutputFileNames {
-    std::optional<std::string> recPhyloXml, events, transfers, speciesCounts, svg, familyTable;
-    // Of the optimal reconciliations: the event supports, the samples, the median.
-    std::optional<std::string> support, samples, median;
-    // Of the gene families: the relations of their genes (which need the
-    // events' supports), their orthogroups, their histories per species,
-    // their copies per species, and the reconciled gene trees.
-    std::optional<std::string> orthology, orthogroups, familySpecies, copies, nhx;
+struct OutputKind;
 
-    bool exploresSpace() const { return support || samples || median; }
-    bool needsSupports() const { return support || orthology; }
+class OutputFileNames {
+public:
+    OutputFileNames();
+
+    // The file of the output of option ("--events"), if named.
+    const std::optional<std::string>& of(std::string_view option) const;
+    std::optional<std::string>& of(std::string_view option);
+    // Whether an output of the optimal reconciliations is named.
+    bool exploresSpace() const;
+    // Whether an output that reads the events' supports is named.
+    bool needsSupports() const;
+
+    std::vector<std::optional<std::string>> files;
+
+private:
+    // Whether the output of a named file has property.
+    bool anyNamed(bool OutputKind::*property) const;
 };

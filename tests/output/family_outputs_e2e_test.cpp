@@ -383,19 +383,52 @@ TEST(FamilyOutputsEnd, AFailingRunKeepsTheTreesBefore)
     std::filesystem::remove_all(dir);
 }
 
-// The record of the run names these files only in a run that writes one of them.
+// The record of the run names each of these files only in a run that writes
+// it, after the other outputs.
 TEST(FamilyOutputsEnd, TheRunRecordNamesThem)
 {
     const std::string dir = makeTempDir();
     const std::string input = sourceDir() + "/examples/basic.txt";
     ASSERT_EQ(runDtlrec({"-q", "-i", input, "--run-info", dir + "/plain.json"}).status, 0);
     EXPECT_EQ(readFile(dir + "/plain.json").find("\"nhx\""), std::string::npos);
-    ASSERT_EQ(runDtlrec({"-q", "-i", input, "--copies", dir + "/c.tsv", "--run-info", dir + "/run.json"}).status, 0);
+    ASSERT_EQ(runDtlrec({"-q", "-i", input, "--copies", dir + "/c.tsv", "--nhx", dir + "/g.nhx", "--run-info",
+                         dir + "/run.json"})
+                  .status,
+              0);
     const std::string json = readFile(dir + "/run.json");
-    EXPECT_NE(json.find("\"orthology\": null,\n    \"orthogroups\": null,\n    \"family_species\": null,\n"
-                        "    \"copies\": \"" + dir + "/c.tsv\",\n    \"nhx\": null\n"),
+    EXPECT_NE(json.find("\"copies\": \"" + dir + "/c.tsv\",\n    \"nhx\": \"" + dir + "/g.nhx\"\n  },"),
               std::string::npos)
         << json;
+    // Neither the others nor those of the optimal reconciliations, which these do not explore.
+    for (const char* absent : {"\"orthology\"", "\"orthogroups\"", "\"family_species\"", "\"support\""})
+        EXPECT_EQ(json.find(absent), std::string::npos) << absent << "\n" << json;
+    std::filesystem::remove_all(dir);
+}
+
+// The supports of the orthology are counted over one binary tree, as those of
+// --support are: a polytomy is resolved at random unless the rule is named,
+// and the optimal resolution with the orthology is refused.
+TEST(FamilyOutputsEnd, TheOrthologyResolvesPolytomiesAsTheSupportsDo)
+{
+    const std::string dir = makeTempDir();
+    // Resolved optimally it costs 4, at random (seed 3) 6.
+    const std::string input = "((A,B),(C,D));\n(A_1,C_2,B_3,D_4,A_5,C_6);\n";
+    const std::vector<std::string> common{"-q", "--seed", "3", "--newick", "standard", "--sep", "_"};
+    const RunResult orthology =
+        runDtlrec(joined(common, {"--orthology", dir + "/o.tsv", "--events", dir + "/with.tsv"}), input);
+    ASSERT_EQ(orthology.status, 0) << orthology.err;
+    const RunResult random =
+        runDtlrec(joined(common, {"--polytomies", "random", "--events", dir + "/random.tsv"}), input);
+    ASSERT_EQ(random.status, 0) << random.err;
+    EXPECT_EQ(readFile(dir + "/with.tsv"), readFile(dir + "/random.tsv"));
+    const RunResult optimal = runDtlrec(joined(common, {"--events", dir + "/optimal.tsv"}), input);
+    ASSERT_EQ(optimal.status, 0) << optimal.err;
+    EXPECT_NE(readFile(dir + "/optimal.tsv"), readFile(dir + "/random.tsv"));
+    const RunResult refused =
+        runDtlrec(joined(common, {"--orthology", dir + "/o.tsv", "--polytomies", "optimal"}), input);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "ERROR: option --polytomies optimal cannot be used with --support, --sample, --median or --orthology\n");
     std::filesystem::remove_all(dir);
 }
 
