@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "output/NhxWriter.h"
 #include "output/orthogroups.h"
 #include "output/orthology.h"
+#include "output/output_writers.h"
 #include "output/outputs_hand_made.h"
 #include "output/species_history.h"
 
@@ -139,9 +139,10 @@ TEST(NhxLine, LengthsLabelsAndTags)
                        {"m1", event(SpeciationEvent, "ABC")}},
                       1, optimallyRooted);
         const RunSettings settings;
-        NhxWriter writer(OutputContext{*made.species, settings});
+        OutputTallies tallies(*made.species);
+        const OutputWriterPtr writer = makeNhxOutput(OutputContext{*made.species, settings}, tallies);
         TextOutput out;
-        writer.add(made.tree, made.layout, out);
+        writer->add(made.tree, made.layout, out);
         // The root's edge of an optimally rooted tree, held by its two children, is split in halves.
         const std::string left = optimallyRooted ? "5.5" : "5", right = optimallyRooted ? "5.5" : "6";
         EXPECT_EQ(out.text, "(((a1:1[&&NHX:S=A:D=N:H=N:B=1],c1:2[&&NHX:S=C:D=N:H=N:B=2])s:3"

@@ -1,11 +1,24 @@
-#include "output/CopiesWriter.h"
-
+#include "output/ContextWriter.h"
 #include "output/output_text.h"
 #include "output/output_writers.h"
 #include "output/species_history.h"
 #include "output/tree_columns.h"
 
-void CopiesWriter::start(TextOutput& out)
+namespace {
+
+// The gene copies of each family at the lower end of every species branch,
+// as one matrix: a row per family, a column per species node.
+class CopiesOutput : public ContextWriter {
+public:
+    using ContextWriter::ContextWriter;
+
+    void start(TextOutput& out) override;
+    void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
+};
+
+}  // namespace
+
+void CopiesOutput::start(TextOutput& out)
 {
     std::string& text = out.text;
     text += treeColumnsHeader(context.familiesRun);
@@ -16,7 +29,7 @@ void CopiesWriter::start(TextOutput& out)
     text += '\n';
 }
 
-void CopiesWriter::add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& sink)
+void CopiesOutput::add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& sink)
 {
     const std::vector<BranchHistory> history = familyHistory(tree, layout, context.species);
     std::string& out = sink.text;
@@ -31,5 +44,5 @@ void CopiesWriter::add(const TreeReconciliation& tree, const PostOrderLayout& la
 
 OutputWriterPtr makeCopiesOutput(const OutputContext& context, OutputTallies&)
 {
-    return std::make_unique<CopiesWriter>(context);
+    return std::make_unique<CopiesOutput>(context);
 }

@@ -1,13 +1,26 @@
-#include "output/NhxWriter.h"
-
 #include <charconv>
 #include <utility>
 #include <vector>
 
+#include "output/ContextWriter.h"
 #include "output/output_text.h"
 #include "output/output_writers.h"
 
 namespace {
+
+// Each reconciled gene tree on one line in the New Hampshire extended
+// notation: the input's names and branch lengths, inner nodes' names of the
+// report in the ND tag, and the tags S (species), D (duplication),
+// H (transfer, with its donor and recipient) and B (the branch length).
+class NhxOutput : public ContextWriter {
+public:
+    using ContextWriter::ContextWriter;
+
+    void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
+
+private:
+    void appendNode(std::string& out, const TreeReconciliation& tree, int i, double length) const;
+};
 
 void appendLength(std::string& out, double length)
 {
@@ -47,7 +60,7 @@ std::vector<double> edgeLengths(const TreeReconciliation& tree, const PostOrderL
 
 }  // namespace
 
-void NhxWriter::appendNode(std::string& out, const TreeReconciliation& tree, int i, double length) const
+void NhxOutput::appendNode(std::string& out, const TreeReconciliation& tree, int i, double length) const
 {
     const ReconciledNode& node = tree.nodes[i];
     const bool root = i + 1 == static_cast<int>(tree.nodes.size());
@@ -84,7 +97,7 @@ void NhxWriter::appendNode(std::string& out, const TreeReconciliation& tree, int
     out += ']';
 }
 
-void NhxWriter::add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& sink)
+void NhxOutput::add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& sink)
 {
     std::string& out = sink.text;
     const std::vector<double> lengths = edgeLengths(tree, layout);
@@ -107,5 +120,5 @@ void NhxWriter::add(const TreeReconciliation& tree, const PostOrderLayout& layou
 
 OutputWriterPtr makeNhxOutput(const OutputContext& context, OutputTallies&)
 {
-    return std::make_unique<NhxWriter>(context);
+    return std::make_unique<NhxOutput>(context);
 }

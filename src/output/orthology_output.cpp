@@ -1,19 +1,33 @@
-#include "output/OrthologyWriter.h"
-
 #include <cstdio>
 
+#include "output/ContextWriter.h"
 #include "output/orthology.h"
 #include "output/output_text.h"
 #include "output/output_writers.h"
 #include "output/tree_columns.h"
 
-void OrthologyWriter::start(TextOutput& out)
+namespace {
+
+// The relation of every pair of genes of each family, with the share of the
+// optimal reconciliations that hold it. Its rows grow with the square of a
+// family's size; they are written out in blocks as they are made.
+class OrthologyOutput : public ContextWriter {
+public:
+    using ContextWriter::ContextWriter;
+
+    void start(TextOutput& out) override;
+    void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
+};
+
+}  // namespace
+
+void OrthologyOutput::start(TextOutput& out)
 {
     out.text += treeColumnsHeader(context.familiesRun);
     out.text += "gene_a\tgene_b\trelation\tlca_node\tlca_species\tsupport\n";
 }
 
-void OrthologyWriter::add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& sink)
+void OrthologyOutput::add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& sink)
 {
     const std::vector<double> shares = eventKindShares(tree);
     // The part of a row that only its last common ancestor decides, made once per node.
@@ -45,5 +59,5 @@ void OrthologyWriter::add(const TreeReconciliation& tree, const PostOrderLayout&
 
 OutputWriterPtr makeOrthologyOutput(const OutputContext& context, OutputTallies&)
 {
-    return std::make_unique<OrthologyWriter>(context);
+    return std::make_unique<OrthologyOutput>(context);
 }

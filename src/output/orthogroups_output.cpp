@@ -1,17 +1,29 @@
-#include "output/OrthogroupsWriter.h"
-
+#include "output/ContextWriter.h"
 #include "output/orthogroups.h"
 #include "output/output_text.h"
 #include "output/output_writers.h"
 #include "output/tree_columns.h"
 
-void OrthogroupsWriter::start(TextOutput& out)
+namespace {
+
+// The hierarchical orthogroups of each family, one row per group.
+class OrthogroupsOutput : public ContextWriter {
+public:
+    using ContextWriter::ContextWriter;
+
+    void start(TextOutput& out) override;
+    void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
+};
+
+}  // namespace
+
+void OrthogroupsOutput::start(TextOutput& out)
 {
     out.text += treeColumnsHeader(context.familiesRun);
     out.text += "species\tgroup\tgenes\tsize\n";
 }
 
-void OrthogroupsWriter::add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& sink)
+void OrthogroupsOutput::add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& sink)
 {
     int previousSpecies = -1, number = 0;
     for (const Orthogroup& group : familyOrthogroups(tree, layout, context.species)) {
@@ -36,5 +48,5 @@ void OrthogroupsWriter::add(const TreeReconciliation& tree, const PostOrderLayou
 
 OutputWriterPtr makeOrthogroupsOutput(const OutputContext& context, OutputTallies&)
 {
-    return std::make_unique<OrthogroupsWriter>(context);
+    return std::make_unique<OrthogroupsOutput>(context);
 }
