@@ -164,7 +164,9 @@ TEST_P(SvgPicture, ArrowsAreTheMostFrequentTransferPairs)
     std::vector<std::string> names(position.size());
     for (const auto& [name, at] : position) names[at] = name;
     std::vector<Row> expected;
-    for (size_t i = 0; i < std::min<size_t>(20, ranked.size()); ++i)
+    // A picture of one gene tree shows its transfers as the gene tree's arrows only.
+    const size_t drawn = GetParam().oneGeneTree ? 0 : std::min<size_t>(20, ranked.size());
+    for (size_t i = 0; i < drawn; ++i)
         expected.push_back({names[ranked[i].second.first], names[ranked[i].second.second],
                             std::to_string(-ranked[i].first)});
     EXPECT_EQ(elements(picture.svg, "<g class=\"transfer\"", {"data-donor", "data-recipient", "data-count"}), expected);
@@ -238,7 +240,8 @@ TEST(SvgPictureLabels, InnerNamesOnlyWhenThereIsRoom)
 }
 
 // --svg-transfers sets the number of highways, --svg-family the gene tree
-// drawn inside the species tree; values out of range end the run.
+// drawn inside the species tree (whose transfers are its own arrows, not
+// highways); values out of range end the run.
 TEST(SvgPictureOptions, HighwaysAndFamily)
 {
     const std::string input = largeInput(30, 6, 20);
@@ -248,8 +251,8 @@ TEST(SvgPictureOptions, HighwaysAndFamily)
         std::string geneTree;  // data-tree of the drawn gene tree, "" for none
     };
     for (const Case& c : {Case{{}, 20, ""}, Case{{"--svg-transfers", "3"}, 3, ""},
-                          Case{{"--svg-transfers", "0"}, 0, ""}, Case{{"--svg-family", "4"}, 20, "4"},
-                          Case{{"--svg-family", "1", "--svg-transfers", "1"}, 1, "1"}}) {
+                          Case{{"--svg-transfers", "0"}, 0, ""}, Case{{"--svg-family", "4"}, 0, "4"},
+                          Case{{"--svg-family", "1", "--svg-transfers", "1"}, 0, "1"}}) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const PictureRun picture = runPicture(c.args, input);
         ASSERT_EQ(picture.run.status, 0) << picture.run.err;
