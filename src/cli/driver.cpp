@@ -39,9 +39,37 @@ std::vector<NamedFile> writtenFiles(bool outputNamed, const std::string& outputN
     if (outputNamed) files.push_back({outputName});
     for (const std::optional<std::string>& name :
          {names.recPhyloXml, names.events, names.transfers, names.speciesCounts, names.svg, names.familyTable,
-          names.support, names.samples, names.median})
+          names.support, names.samples, names.median, names.html})
         if (name) files.push_back({*name});
     return files;
+}
+
+// The page's record of the run: the command line without what does not
+// change the results (the threads, the shards' folders of a merge), so
+// that the page is the same however the run was carried out.
+RecordLines pageRecord(int argc, char** argv, unsigned int seed, const std::string& inputName,
+                       const std::string& speciesName, const std::string& familiesName)
+{
+    std::string line = "dtlrec";
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        const bool dropped = word == "--threads" || word == "--merge" || word == "--merge-list";
+        if (dropped || word.rfind("--threads=", 0) == 0 || word.rfind("--merge=", 0) == 0 ||
+            word.rfind("--merge-list=", 0) == 0) {
+            if (dropped) ++i;
+            continue;
+        }
+        line += ' ';
+        line += word;
+    }
+    RecordLines record{{"command line", line}, {"seed", std::to_string(seed)}};
+    if (!familiesName.empty()) {
+        record.push_back({"species tree", speciesName});
+        record.push_back({"families", familiesName});
+    } else {
+        record.push_back({"input", inputName.empty() ? "standard input" : inputName});
+    }
+    return record;
 }
 
 // A write that failed on the way (a full disk, a closed stream) ends the run
@@ -125,7 +153,9 @@ int runCommandLine(int argc, char** argv, RecipientSearchKind recipientSearch)
         outputFile.open(outputName, std::ios::out | std::ios::trunc);
         if (!outputFile) fail("Output file " + outputName + " not created");
     }
-    ReconciliationOutputs files(fileNames, familiesNamed);
+    PageRequest pages = readPageRequest(options, fileNames);
+    if (fileNames.html) pages.record = pageRecord(argc, argv, seed, inputName, speciesName, familiesName);
+    ReconciliationOutputs files(fileNames, familiesNamed, std::move(pages));
     std::ofstream runInfoFile;
     if (runInfoName) {
         runInfoFile.open(*runInfoName, std::ios::out | std::ios::trunc | std::ios::binary);

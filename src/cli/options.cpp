@@ -131,7 +131,25 @@ OutputFileNames readOutputFileNames(OptionTable& options)
     read("--support", names.support);
     read("--sample-file", names.samples);
     read("--median", names.median);
+    read("--html", names.html);
+    read("--svg-dir", names.svgDir);
     return names;
+}
+
+PageRequest readPageRequest(OptionTable& options, const OutputFileNames& names)
+{
+    PageRequest request;
+    const auto choice = [&](const char* word, const char* outputWord, const std::optional<std::string>& output,
+                            FamilyChoice& target) {
+        Argument* argument = options.lookup(word);
+        if (!argument) return;
+        if (!output) fail(std::string("option ") + word + " needs " + outputWord);
+        target = FamilyChoice::parse(argument->value);
+        if (target.kind == FamilyChoice::Kind::Named && target.names.empty()) invalidValue(*argument);
+    };
+    choice("--svg-families", "--svg-dir", names.svgDir, request.svgFamilies);
+    choice("--html-families", "--html", names.html, request.htmlFamilies);
+    return request;
 }
 
 SpaceRequest readSpaceRequest(OptionTable& options, const OutputFileNames& names, uint32_t seed)

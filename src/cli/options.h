@@ -15,6 +15,9 @@ RunSettings readRunSettings(OptionTable& options);
 // The files of the machine-readable outputs.
 OutputFileNames readOutputFileNames(OptionTable& options);
 
+// The families --svg-dir and --html picture (--svg-families, --html-families).
+PageRequest readPageRequest(OptionTable& options, const OutputFileNames& names);
+
 // Ends the run with the error for an option's bad value.
 [[noreturn]] void invalidValue(const Argument& argument);
 

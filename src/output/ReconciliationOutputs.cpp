@@ -4,6 +4,7 @@
 #include "output/event_tables.h"
 #include "output/family_table.h"
 #include "output/space_tables.h"
+#include "output/svg/SvgFolderWriter.h"
 
 ReconciliationOutputs::File::File(const std::optional<std::string>& fileName, const char* content)
     : name(fileName.value_or("")), content(content)
@@ -13,7 +14,7 @@ ReconciliationOutputs::File::File(const std::optional<std::string>& fileName, co
     if (!stream) fail("Output file " + name + " not created");
 }
 
-ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool familiesRun)
+ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool familiesRun, PageRequest pages)
     : xml(names.recPhyloXml, "the recPhyloXML document"),
       events(names.events, "the events table"),
       transfers(names.transfers, "the transfers table"),
@@ -23,6 +24,9 @@ ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool 
       support(names.support, "the event supports"),
       samples(names.samples, "the samples"),
       median(names.median, "the median"),
+      html(names.html, "the page"),
+      svgDir(names.svgDir),
+      pages(std::move(pages)),
       familiesRun(familiesRun),
       countColumn(names.exploresSpace())
 {
@@ -31,7 +35,8 @@ ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool 
 bool ReconciliationOutputs::any() const
 {
     return xml.wanted() || events.wanted() || transfers.wanted() || speciesCounts.wanted() || svg.wanted() ||
-           familyTable.wanted() || support.wanted() || samples.wanted() || median.wanted();
+           familyTable.wanted() || support.wanted() || samples.wanted() || median.wanted() || html.wanted() ||
+           svgDir.has_value();
 }
 
 void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& settings)
@@ -56,6 +61,9 @@ void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& se
     if (median.wanted()) median.out.text = eventsHeader;
     if (speciesCounts.wanted() || svg.wanted()) counts = std::make_unique<SpeciesCounts>(*species);
     if (svg.wanted()) picture = std::make_unique<SvgPicture>(*species, settings);
+    context = std::make_unique<OutputContext>(OutputContext{*species, settings, familiesRun, countColumn});
+    if (html.wanted()) htmlWriter = std::make_unique<HtmlReport>(*context, pages.htmlFamilies, pages.record);
+    if (svgDir) svgFolder = std::make_unique<SvgFolderWriter>(*context, *svgDir, pages.svgFamilies);
 }
 
 void ReconciliationOutputs::add(const TreeReconciliation& tree)
@@ -76,11 +84,15 @@ void ReconciliationOutputs::add(const TreeReconciliation& tree)
     if (median.wanted()) appendEventRows(median.out, tree, tree.space->median, *species, familiesRun, 0);
     if (counts) counts->add(tree);
     if (picture) picture->add(tree);
+    if (htmlWriter) htmlWriter->add(tree, layout, html.out);
+    if (svgFolder) svgFolder->add(tree, layout, noFile);
 }
 
 void ReconciliationOutputs::addSkipped(const GeneTree& tree, int number, const std::string& reason)
 {
     if (familyTable.wanted()) appendSkippedFamilyRow(familyTable.out, tree, number, reason, countColumn);
+    if (htmlWriter) htmlWriter->addSkipped(tree, number, reason, html.out);
+    if (svgFolder) svgFolder->addSkipped(tree, number, reason, noFile);
 }
 
 void ReconciliationOutputs::finish()
@@ -88,7 +100,10 @@ void ReconciliationOutputs::finish()
     if (xml.wanted()) RecPhyloXmlWriter::appendEnd(xml.out.text);
     if (speciesCounts.wanted()) counts->append(speciesCounts.out.text);
     if (picture) picture->append(svg.out.text, *counts);
-    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable, &support, &samples, &median})
+    if (htmlWriter) htmlWriter->finish(html.out);
+    if (svgFolder) svgFolder->finish(noFile);
+    for (File* file :
+         {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable, &support, &samples, &median, &html})
         if (file->wanted()) file->out.flush();
 }
 
@@ -106,7 +121,8 @@ void ReconciliationOutputs::finishEarly()
 
 void ReconciliationOutputs::close()
 {
-    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable, &support, &samples, &median}) {
+    for (File* file :
+         {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable, &support, &samples, &median, &html}) {
         if (!file->wanted()) continue;
         file->stream.close();
         if (file->stream.fail()) fail(std::string("cannot write ") + file->content + " to " + file->name);

@@ -17,7 +17,17 @@
 #include "reconcile/TreeReconciliation.h"
 #include "output/SpeciesCounts.h"
 #include "output/TextOutput.h"
+#include "output/OutputWriter.h"
+#include "output/html/HtmlReport.h"
+#include "output/svg/FamilyChoice.h"
 #include "output/svg/SvgPicture.h"
+
+// What the page and the folder of pictures are asked to show.
+struct PageRequest {
+    FamilyChoice svgFamilies;                                   // --svg-families, all by default
+    FamilyChoice htmlFamilies = FamilyChoice::costliestOf(50);  // --html-families
+    RecordLines record;  // the command line, the seed and the inputs, for the page
+};
 
 class ReconciliationOutputs {
 public:
@@ -25,7 +35,7 @@ public:
     // names; one that cannot be created ends the run with the output-file error.
     // In a families run the tables have a family column and the document
     // names the families (see RecPhyloXmlWriter).
-    explicit ReconciliationOutputs(const OutputFileNames& names, bool familiesRun = false);
+    explicit ReconciliationOutputs(const OutputFileNames& names, bool familiesRun = false, PageRequest pages = {});
 
     bool any() const;
     bool drawsPicture() const { return svg.wanted(); }
@@ -56,7 +66,13 @@ private:
         TextOutput out{&stream};
     };
 
-    File xml, events, transfers, speciesCounts, svg, familyTable, support, samples, median;
+    File xml, events, transfers, speciesCounts, svg, familyTable, support, samples, median, html;
+    std::optional<std::string> svgDir;
+    PageRequest pages;
+    // The outputs written through the common interface of a writer.
+    std::unique_ptr<OutputWriter> htmlWriter, svgFolder;
+    std::unique_ptr<OutputContext> context;
+    TextOutput noFile{nullptr};
     bool familiesRun;
     bool countColumn;  // the family table's count of optimal reconciliations
     std::unique_ptr<OutputSpecies> species;

@@ -342,6 +342,13 @@ SvgPicture::SvgPicture(const OutputSpecies& species, size_t highways, std::strin
 {
 }
 
+SvgPicture::SvgPicture(const OutputSpecies& species, std::unique_ptr<SvgGeneTree> drawn)
+    : species(species), highways(0), trees(1), single(std::move(drawn)),
+      singleCounts(std::make_unique<SpeciesCounts>(species))
+{
+    singleCounts->add(single->nodes);
+}
+
 void SvgPicture::add(const TreeReconciliation& tree)
 {
     ++trees;
@@ -350,7 +357,7 @@ void SvgPicture::add(const TreeReconciliation& tree)
     if (drawn) {
         single = std::make_unique<SvgGeneTree>(tree);
         singleCounts = std::make_unique<SpeciesCounts>(species);
-        singleCounts->add(tree);
+        singleCounts->add(single->nodes);
     } else if (chosenFamily.empty()) {
         single.reset();
         singleCounts.reset();

@@ -21,6 +21,8 @@ public:
     SvgPicture(const OutputSpecies& species, const RunSettings& settings);
     // highways: transfer pairs drawn; chosenFamily as --svg-family takes it.
     SvgPicture(const OutputSpecies& species, size_t highways, std::string chosenFamily);
+    // The picture of one gene tree alone.
+    SvgPicture(const OutputSpecies& species, std::unique_ptr<SvgGeneTree> drawn);
 
     void add(const TreeReconciliation& tree);
     // The counts the picture shows: those of the gene tree drawn, if any,
