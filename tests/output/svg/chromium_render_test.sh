@@ -10,16 +10,7 @@ set -u
 dtlrec=$1
 source_dir=$2
 
-browser=$(command -v chromium || command -v chromium-browser || true)
-if [ -z "$browser" ]; then
-    echo "chromium is not installed (Debian package chromium): skipped"
-    exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
-       --disable-component-update --disable-sync --hide-scrollbars)
-if [ "$(id -u)" = 0 ]; then flags+=(--no-sandbox); fi
+source "$source_dir/tests/output/chromium_setup.sh"
 
 # The number of colours of a PNG screenshot.
 colours() { python3 "$source_dir/tests/output/png_colours.py" "$1"; }
