@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <regex>
 #include <set>
@@ -135,6 +136,37 @@ TEST(HtmlPage, IsTheSameForEveryNumberOfThreads)
     ASSERT_FALSE(one.empty());
     for (const char* threads : {"2", "8"})
         EXPECT_TRUE(runPage({"--seed", "5", "--threads", threads}, input, dir).page == one) << threads;
+    std::filesystem::remove_all(dir);
+}
+
+// The page and the folder of pictures a merge of shards writes are those of one process.
+TEST(HtmlPage, IsTheSameAfterAMergeOfShards)
+{
+    const std::string dir = makeTempDir();
+    std::ofstream(dir + "/in.txt") << manyTrees(20);
+    const std::vector<std::string> run{"-q", "--seed", "6", "-i", dir + "/in.txt", "-o", "/dev/null", "--html",
+                                       dir + "/page.html", "--svg-dir", dir + "/pictures"};
+    ASSERT_EQ(runDtlrec(run).status, 0);
+    const std::string page = readFile(dir + "/page.html");
+    std::filesystem::rename(dir + "/pictures", dir + "/one");
+    for (const char* shard : {"1", "2", "3"})
+        ASSERT_EQ(runDtlrec({"-q", "--seed", "6", "-i", dir + "/in.txt", "--shard", std::string(shard) + "/3",
+                             "--shard-dir", dir + "/shard" + shard})
+                      .status,
+                  0);
+    std::vector<std::string> merge = run;
+    merge.push_back("--merge");
+    merge.push_back(dir + "/shard1," + dir + "/shard2," + dir + "/shard3");
+    const RunResult merged = runDtlrec(merge);
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_TRUE(readFile(dir + "/page.html") == page);
+    int pictures = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/one")) {
+        ++pictures;
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(readFile(dir + "/pictures/" + name), readFile(entry.path().string())) << name;
+    }
+    EXPECT_EQ(pictures, 20);
     std::filesystem::remove_all(dir);
 }
 
