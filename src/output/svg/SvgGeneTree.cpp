@@ -1,6 +1,7 @@
 #include "output/svg/SvgGeneTree.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "output/loss_chains.h"
 #include "output/output_text.h"
@@ -30,7 +31,11 @@ double slotX(const SvgLayout& layout, int s, int slot, int slots)
     const double length = layout.branchLength(s);
     const double from = layout.branchStart(s) + length * 0.3;
     const double to = std::max(from, layout.x[s] - std::max(length * 0.1, 2 * kMark + 1));
-    return from + (to - from) * (slot + 1) / (slots + 1);
+    // Branches of one column of an undated tree begin and end at one x:
+    // each is shifted by a part of a slot of its own, so that their nodes'
+    // lines down to their children do not fall on one x.
+    const double shift = std::fmod(0.618034 * s, 1.0) * 0.5;
+    return from + (to - from) * (slot + 1 + shift - 0.25) / (slots + 1);
 }
 
 double branchMark(const SvgLayout& layout, int s, int slots)
@@ -248,7 +253,11 @@ void appendGeneTree(std::string& out, GeneDrawing& drawn, const SvgGeneTree& tre
                 // The transferred lineage jumps to its lane on the recipient's
                 // branch, slanted a little, so that the arrows of transfers
                 // at one time keep apart where they pass each other.
-                const Point landing{std::clamp(from.x + 4, layout.branchStart(entry), first.x), first.y};
+                // It lands before the first node on the recipient's branch,
+                // and never straight below or above the donor's node, where
+                // a node of another branch of that column may send one too.
+                const double latest = std::max(layout.branchStart(entry), first.x - 1);
+                const Point landing{std::clamp(from.x + 4, layout.branchStart(entry), latest), first.y};
                 pen.move(from);
                 pen.line(landing);
                 // The arrowhead around the landing point.

@@ -160,8 +160,8 @@ struct LayoutCase {
     int family;  // --svg-family, 0 for none
     bool dated;  // the species tree has branch lengths
     // The gene drawing's marks and lines are checked apart. Known exception:
-    // in the 1000-species undated tree two long vertical lines of different
-    // gene lineages still fall on one x.
+    // in the 1000-species undated tree a transfer's arrow, 33,000 px long and
+    // all but vertical, runs over 13 px of another lineage's line.
     bool geneLinesApart = true;
 };
 
