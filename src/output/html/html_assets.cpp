@@ -84,7 +84,14 @@ const char kPageScript[] = R"((function () {
   });
   function fromAddress() {
     var match = /^#family=(.*)$/.exec(location.hash);
-    if (match) show(decodeURIComponent(match[1]));
+    if (!match) return;
+    var name = match[1];
+    try {
+      name = decodeURIComponent(name);
+    } catch (malformed) {
+      // A name with a bare "%": taken as written.
+    }
+    show(name);
   }
   window.addEventListener('hashchange', fromAddress);
   fromAddress();
