@@ -11,7 +11,7 @@
 
 namespace {
 
-// The README's example: a duplication with a loss in tree 1, a transfer in tree 2.
+// The example of docs/outputs.md: a duplication with a loss in tree 1, a transfer in tree 2.
 const std::string kTrees = "((a,b),c);\n((a,a),c);\n[&U]((a,c),(b,c));\n";
 
 // A document written to a temporary file, checked against the schema.

@@ -373,14 +373,14 @@ TEST(SvgPictureFile, ErrorsNameThePicture)
 
 namespace {
 
-// The README's example picture is what its command makes of its input.
-TEST(SvgPictureReadme, ExampleIsCurrent)
+// The documentation's example picture is what its command makes of its input.
+TEST(SvgPictureDocs, ExampleIsCurrent)
 {
-    const std::string readme = readFile(sourceDir() + "/README.md");
-    const size_t section = readme.find("### Picture (`--svg`)");
+    const std::string page = readFile(sourceDir() + "/docs/picture.md");
+    const size_t section = page.find("# Picture (`--svg`)");
     ASSERT_NE(section, std::string::npos);
-    const size_t start = readme.find("```text\n", section) + 8;
-    const std::string input = readme.substr(start, readme.find("```", start) - start);
+    const size_t start = page.find("```text\n", section) + 8;
+    const std::string input = page.substr(start, page.find("```", start) - start);
     const std::string dir = makeTempDir();
     const RunResult run = runDtlrec({"-q", "--seed", "1", "--svg", dir + "/picture.svg"}, input);
     EXPECT_EQ(run.status, 0) << run.err;
