@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "cli/driver.h"
+#include "reconcile/reference/ReferenceEngine.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ int runChild(int argc, char** argv)
     const bool scan = std::strcmp(argv[2], "scan") == 0;
     std::vector<char*> args{const_cast<char*>("dtlrec")};
     for (int i = 3; i < argc; ++i) args.push_back(argv[i]);
-    const int status = runProgram(static_cast<int>(args.size()), args.data(),
-                                  scan ? RecipientSearchKind::ReferenceScan : RecipientSearchKind::Fast);
+    const int status =
+        runProgram(static_cast<int>(args.size()), args.data(), scan ? referenceEngines() : reconcilers());
     std::cout.flush();
     return status;
 }

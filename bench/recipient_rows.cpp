@@ -35,9 +35,7 @@ struct Setting {
         Input in(text);
         RandomSequence random;
         trees.readTrees(in, random, nullptr);
-        RunSettings settings;
-        settings.recipientSearch = RecipientSearchKind::ReferenceScan;
-        prepared = std::make_unique<PreparedSpecies>(*trees.speciesTree, settings);
+        prepared = std::make_unique<PreparedSpecies>(*trees.speciesTree, RunSettings{});
         species = &prepared->index();
         std::mt19937 rng(7);
         const int top = static_cast<int>(state.range(3));

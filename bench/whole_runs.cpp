@@ -1,6 +1,7 @@
 // Wall time and peak memory of whole dtlrec runs on generated gene families
 // (one species tree of K leaves, one gene tree of G = K leaves), with the
-// fast recipient search and with the reference scan.
+// program's engine and with the reference engine of the tests, which scans
+// for recipients (the "scan" columns).
 //
 //   whole_runs [--sizes 250,500,1000,2000,4000] [--configs 0,1,2,3,4,5,6,7,8]
 //              [--limit 60] [--repeat 1] [--seed 1] [--dir DIR] [--fast-only]

@@ -15,14 +15,14 @@
 //   byte 8  the --sep character (see separatorText)
 //   byte 9  the --seed, 0 to 255 (a seed is always given: runs must repeat)
 //   byte 10 low four bits, an extra word: 1 -v, 2 -h, 3 an unknown option,
-//           4 a second --seed; bit 16: the second run (below) finds transfer
-//           recipients with the reference scan instead of the fast search
+//           4 a second --seed; bit 16: the second run (below) is made by
+//           the reference engine instead of the program's
 //   byte 11 on: the trees; with --map, the text after the first "%%" is the
 //           map file.
 //
 // Each input runs twice, with --threads 1 and 2 (the run asked for first),
 // and both runs must give the same bytes on both streams and in every file:
-// the output is the same for every thread count and both recipient searches,
+// the output is the same for every thread count and both engines,
 // and a run leaves nothing behind in the process that changes the next. Every run must end with status
 // 0 and only warnings on the error stream, or with status 1 and one error
 // line after them; anything else aborts, as do sanitizer reports.
@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "cli/driver.h"
+#include "reconcile/reference/ReferenceEngine.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ void show(const Case& c)
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-Outcome run(const Case& c, RecipientSearchKind search)
+Outcome run(const Case& c, const TreeEngineKind& engines)
 {
     removeFolderEntries();
     if (c.inputFile) writeFile(kInputFile, *c.inputFile);
@@ -278,7 +279,7 @@ Outcome run(const Case& c, RecipientSearchKind search)
     sigaction(SIGINT, nullptr, &interrupt);
 
     Outcome outcome;
-    outcome.status = runProgram(static_cast<int>(argv.size()) - 1, argv.data(), search);
+    outcome.status = runProgram(static_cast<int>(argv.size()) - 1, argv.data(), engines);
 
     sigaction(SIGINT, &interrupt, nullptr);
     std::cin.rdbuf(cinBuffer);
@@ -362,11 +363,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > RUN_LIMIT) return 0;
     const int firstThreads = size > 0 && (data[0] & 8) ? 2 : 1;
     const Case firstCase = decode(data, size, firstThreads);
-    const Outcome first = run(firstCase, RecipientSearchKind::Fast);
+    const Outcome first = run(firstCase, reconcilers());
     checkSound(firstCase, first);
     const Case secondCase = decode(data, size, 3 - firstThreads);
-    const bool scan = size > 10 && (data[10] & 16);
-    const Outcome second = run(secondCase, scan ? RecipientSearchKind::ReferenceScan : RecipientSearchKind::Fast);
+    const bool reference = size > 10 && (data[10] & 16);
+    const Outcome second = run(secondCase, reference ? referenceEngines() : reconcilers());
     checkSound(secondCase, second);
     compare(firstCase, first, secondCase, second);
     return 0;

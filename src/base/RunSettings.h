@@ -7,6 +7,7 @@
 #include "base/EventCosts.h"
 #include "base/LeafMappingRule.h"
 #include "base/NewickGrammar.h"
+#include "base/PolytomyRule.h"
 #include "base/SpaceRequest.h"
 #include "base/TransferCostRule.h"
 
@@ -22,15 +23,10 @@ enum class RecipientRule {
     Incomparable,
 };
 
-// How the recipients of transfers are found: the fast search, or the
-// reference scan over all species nodes that the search is checked against.
-enum class RecipientSearchKind { Fast, ReferenceScan };
-
 struct RunSettings {
     EventCosts costs;
     TransferCostRule transferCost;
     RecipientRule recipients = RecipientRule::Time;
-    RecipientSearchKind recipientSearch = RecipientSearchKind::Fast;
     LeafMappingRule leafMapping;
     NewickGrammar newick = NewickGrammar::Dtlrec;  // of the trees read through -i or standard input
     int threads = 1;       // gene trees reconciled at once
@@ -41,6 +37,11 @@ struct RunSettings {
     // number from 1; empty for the single gene tree of a run that has only one.
     int svgTransfers = 20;
     std::string svgFamily;
+    // The families --svg-dir and --html picture, as --svg-families and
+    // --html-families list them ("all", or names separated by commas);
+    // empty for the default: every family, and the 50 costliest.
+    std::string svgFamilies, htmlFamilies;
     bool keepGoing = false;  // a gene tree that fails is skipped, not the end of the run
     SpaceRequest space;
+    PolytomyRule polytomies;
 };

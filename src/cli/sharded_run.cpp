@@ -1,10 +1,12 @@
 #include "cli/sharded_run.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 
 #include "base/Failure.h"
 #include "cli/options.h"
+#include "io/listed_path.h"
 #include "shards/run_fingerprint.h"
 #include "shards/shard_file.h"
 
@@ -26,14 +28,26 @@ ShardChoice readShardChoice(const Argument& argument)
     return choice;
 }
 
+bool isFolder(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+// One folder a line, trailing blanks ignored; a relative folder is found as a
+// families file's paths are.
 std::vector<std::string> foldersOfFile(const std::string& name)
 {
+    if (isFolder(name)) fail("merge list " + name + " is a folder, not a file of folders");
     std::ifstream in(name);
     if (!in) fail("merge list " + name + " not found");
     std::vector<std::string> folders;
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) folders.push_back(line);
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        if (line.empty()) continue;
+        const ListedPath found = findListedPath(name, line);
+        if (!found.elsewhere.empty()) fail(notFoundText("shard folder", found.path, found.elsewhere));
+        folders.push_back(found.path);
     }
     return folders;
 }
@@ -61,10 +75,15 @@ ShardPlan readShardPlan(OptionTable& options, bool seedGiven)
     Argument* listFile = options.lookup("--merge-list");
     if (list && listFile) fail("options --merge and --merge-list cannot be used together");
     if (list) plan.mergeFolders = splitAt(list->value, ',');
+    if (listFile && listFile->value.empty()) fail("option --merge-list needs a file name");
     if (listFile) plan.mergeFolders = foldersOfFile(listFile->value);
     plan.merging = list || listFile;
-    for (const std::string& folder : plan.mergeFolders)
+    for (const std::string& folder : plan.mergeFolders) {
         if (folder.empty()) fail("option " + std::string(list ? "--merge" : "--merge-list") + " names an empty folder");
+        std::error_code error;
+        if (std::filesystem::exists(folder, error) && !isFolder(folder))
+            fail("shard folder " + folder + " is not a folder");
+    }
     if (plan.shardFolder && !plan.shard) fail("option --shard-dir requires --shard");
     if (plan.shard && plan.merging) fail("options --shard and --merge cannot be used together");
     // Shards started at different times must not take their seeds from the clock.

@@ -4,9 +4,6 @@
 
 namespace {
 
-// Tables of this size and more are given back after their tree.
-constexpr size_t largeBytes = size_t(64) << 20;
-
 // Gives table cells cells. A table that has to grow gets room for twice its
 // former size, though not beyond the size at which tables are given back: a
 // run whose trees grow one after another would otherwise get (and have the
@@ -15,7 +12,7 @@ template <class T>
 void fit(Table<T>& table, size_t cells)
 {
     if (table.capacity() < cells) {
-        const size_t kept = largeBytes / (2 * sizeof(int));
+        const size_t kept = CostTables::largeBytes / (2 * sizeof(int));
         const size_t room = cells >= kept ? cells : std::min(std::max(cells, 2 * table.capacity()), kept);
         Table<T> grown;
         grown.reserve(room);
@@ -26,16 +23,13 @@ void fit(Table<T>& table, size_t cells)
 
 }  // namespace
 
-void CostTables::reset(int innerRows, int speciesNodes, bool withEvents)
+void CostTables::reset(int innerRows, int speciesNodes)
 {
     rows = innerRows;
     n = speciesNodes;
-    events = withEvents;
     const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(n);
     fit(costTable, cells);
     fit(subtreeCostTable, cells);
-    if (events) fit(eventTable, cells);
-    else Table<uint8_t>().swap(eventTable);
     for (LeafSlot& slot : slots) {
         slot.leaf = -1;
         slot.cost.resize(static_cast<size_t>(n));
@@ -67,16 +61,17 @@ CostRows CostTables::leafRows(int slotNo, int leaf, int mapped, const std::vecto
     return {slot.cost.data(), slot.sub.data()};
 }
 
-void CostTables::releaseLarge()
+bool CostTables::releaseLarge()
 {
-    if (bytesFor(2 * static_cast<size_t>(rows) + 1, static_cast<size_t>(n), events) >= largeBytes) releaseAll();
+    if (bytesFor(2 * static_cast<size_t>(rows) + 1, static_cast<size_t>(n)) < largeBytes) return false;
+    releaseAll();
+    return true;
 }
 
 void CostTables::releaseAll()
 {
     Table<int>().swap(costTable);
     Table<int>().swap(subtreeCostTable);
-    Table<uint8_t>().swap(eventTable);
     for (LeafSlot& slot : slots) {
         slot.leaf = -1;
         std::vector<int>().swap(slot.cost);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -37,20 +36,21 @@ struct CostRows {
 };
 
 struct CostTables {
-    // Sizes the tables for `rows` inner gene nodes and n species nodes, with
-    // or without the events. The cells are left as they were: the pass
-    // writes every cell of a row before anything reads it.
-    void reset(int rows, int n, bool events);
+    // Sizes the tables for `rows` inner gene nodes and n species nodes. The
+    // cells are left as they were: the pass writes every cell of a row
+    // before anything reads it.
+    void reset(int rows, int n);
     // Memory the tables take for a binary gene tree of geneNodes nodes and n
     // species nodes.
-    static size_t bytesFor(size_t geneNodes, size_t n, bool events)
+    static size_t bytesFor(size_t geneNodes, size_t n)
     {
-        return geneNodes / 2 * n * (2 * sizeof(int) + (events ? sizeof(uint8_t) : 0)) +
-               leafSlots * 2 * n * sizeof(int);
+        return geneNodes / 2 * n * 2 * sizeof(int) + leafSlots * 2 * n * sizeof(int);
     }
+    // Tables of this size and more are given back after their tree.
+    static constexpr size_t largeBytes = size_t(64) << 20;
     // Gives the memory of large tables back, so that a thread that once
-    // reconciled a huge tree does not keep its tables.
-    void releaseLarge();
+    // reconciled a huge tree does not keep its tables; whether it did.
+    bool releaseLarge();
     void releaseAll();
     // The rows of a leaf mapped to species node mapped, written in leaf slot
     // `slot` unless it holds them already. Costs of lost lineages are
@@ -62,10 +62,8 @@ struct CostTables {
 
     int* costRow(int row) { return costTable.data() + at(row); }
     int* subRow(int row) { return subtreeCostTable.data() + at(row); }
-    uint8_t* eventRow(int row) { return eventTable.data() + at(row); }
     const int* costRow(int row) const { return costTable.data() + at(row); }
     const int* subRow(int row) const { return subtreeCostTable.data() + at(row); }
-    uint8_t event(int row, int s) const { return eventTable[at(row) + static_cast<size_t>(s)]; }
 
     static constexpr int leafSlots = 2;
     int rows = 0, n = 0;
@@ -73,10 +71,6 @@ struct CostTables {
     Table<int> costTable;
     // [g][s]: cheapest over x in s's subtree of costTable[g][x] + LCOST * edges(s, x).
     Table<int> subtreeCostTable;
-    // [g][s]: the candidate chosen for g mapped to s, when kept; its
-    // mappings follow from the candidate and the children's rows.
-    Table<uint8_t> eventTable;
-    bool events = false;
 
 private:
     size_t at(int row) const { return static_cast<size_t>(row) * static_cast<size_t>(n); }

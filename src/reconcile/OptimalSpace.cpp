@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -9,6 +11,8 @@
 
 #include "base/traversal.h"
 #include "recipients/RecipientScan.h"
+#include "reconcile/ExplorationMemory.h"
+#include "reconcile/TablesDoNotFit.h"
 #include "reconcile/candidates.h"
 #include "reconcile/event_node.h"
 
@@ -53,6 +57,16 @@ struct Choice {
     int left = -1, right = -1;
 };
 
+// What a row of the support table holds beside its count: names and numbers.
+constexpr size_t kSupportRowBeside = 64;
+
+// Whether a drawn option whose child 1 landed on right is the reconciliation
+// that two transfers both hold, which only the one moving child 1 keeps.
+bool takenBack(const Option& option, int right)
+{
+    return candidateModel[option.candidate].movedChild() == 0 && right == option.recipient;
+}
+
 int positionOf(const std::vector<int>& list, int s)
 {
     return static_cast<int>(std::lower_bound(list.begin(), list.end(), s) - list.begin());
@@ -61,8 +75,10 @@ int positionOf(const std::vector<int>& list, int s)
 class Explorer {
 public:
     Explorer(const FinishedCostRows& tables, const SpeciesIndex& species, const RunSettings& settings,
-             const GeneTree& tree)
-        : tables(tables), species(species), settings(settings), scan(species, settings.recipients, settings.transferCost),
+             const GeneTree& tree, int number)
+        : memory(number), tables(tables), species(species), settings(settings),
+          costs(wideCosts(settings.costs)),
+          scan(species, settings.recipients, settings.transferCost),
           root(tree.root), rows(tables.geneNodes()), cellMark(species.size(), 0), subMark(species.size(), 0),
           sortedRows(tables.geneNodes()), preorder(species.postorder.rbegin(), species.postorder.rend())
     {
@@ -83,6 +99,7 @@ private:
         return c >= 0 && sub(g, c) < INFCOST && Wide(settings.costs.loss) + sub(g, c) == sub(g, s);
     }
     bool atItself(int g, int s) const { return cost(g, s) < INFCOST && cost(g, s) == sub(g, s); }
+    int value(const Part& p) const { return p.below ? sub(p.row, p.species) : cost(p.row, p.species); }
 
     mpz_class& count(const Part& p)
     {
@@ -98,7 +115,7 @@ private:
 
     void settleRow(GeneNode* g);
     void listOptions(GeneNode* g);
-    void listTransfers(int s, Wide min, int stayRow, int movedRow, Candidate candidate, std::vector<Option>& list);
+    void listTransfers(int s, Wide min, Part stays, int movedRow, Candidate candidate, std::vector<Option>& list);
     const std::vector<std::pair<int, int>>& sortedRow(int r);
     void countRow(GeneNode* g);
     void handDown(GeneNode* g);
@@ -108,9 +125,11 @@ private:
     std::vector<ReconciledNode> sample(gmp_randclass& random);
     int land(const Part& part, gmp_randclass& random);
 
+    ExplorationMemory memory;
     const FinishedCostRows& tables;
     const SpeciesIndex& species;
     const RunSettings& settings;
+    const EventCostsWide costs;
     const RecipientScan scan;
     GeneNode* const root;
     std::vector<Row> rows;
@@ -154,15 +173,18 @@ const std::vector<std::pair<int, int>>& Explorer::sortedRow(int r)
     return sorted;
 }
 
-// The transfers out of the branch above s whose moved child (row movedRow)
-// lands on a recipient so that the cell costs min. When the recipient lies
-// below s, the staying child can land there too; that one reconciliation
-// is then held by both transfers, and the left one takes it back.
-void Explorer::listTransfers(int s, Wide min, int stayRow, int movedRow, Candidate candidate,
+// The transfers of candidate out of the branch above s whose moved child
+// (row movedRow) lands on a recipient so that the cell costs min, the other
+// child going as stays says. When the recipient lies below where that child
+// goes, the staying child can land there too; that one reconciliation is
+// then held by both transfers, and the one moving child 0 takes it back.
+void Explorer::listTransfers(int s, Wide min, Part stays, int movedRow, Candidate candidate,
                              std::vector<Option>& list)
 {
-    if (sub(stayRow, s) >= INFCOST) return;
-    const Wide target = min - settings.costs.transfer - sub(stayRow, s);
+    const int staysCell = value(stays);
+    if (staysCell >= INFCOST) return;
+    const CandidateModel& model = candidateModel[candidate];
+    const Wide target = min - fixedCost(model, costs) - staysCell;
     const std::vector<std::pair<int, int>>& sorted = sortedRow(movedRow);
     auto from = std::lower_bound(sorted.begin(), sorted.end(), target - extraHigh,
                                  [](const std::pair<int, int>& entry, Wide value) { return entry.first < value; });
@@ -174,51 +196,44 @@ void Explorer::listTransfers(int s, Wide min, int stayRow, int movedRow, Candida
         if (Wide(it->first) + extra == target) recipients.push_back(x);
     }
     std::sort(recipients.begin(), recipients.end());
-    const bool left = candidate == TransferLeft;
+    const int movedChild = model.movedChild();
+    auto option = [&](int sign, int x, Part other) {
+        const Part moved{movedRow, x, false};
+        list.push_back({candidate, sign, x, movedChild == 0 ? moved : other, movedChild == 0 ? other : moved});
+    };
     for (int x : recipients) {
-        const Part stays{stayRow, s, true}, moved{movedRow, x, false};
-        list.push_back({candidate, 1, x, left ? moved : stays, left ? stays : moved});
-        const bool bothThere = x != s && species.isAncestorOrSelf(s, x) &&
-                               Wide(cost(stayRow, x)) + Wide(settings.costs.loss) * (species.depth[x] - species.depth[s]) ==
-                                   sub(stayRow, s);
-        if (left && bothThere) list.push_back({candidate, -1, x, moved, Part{stayRow, x, false}});
+        option(1, x, stays);
+        const int edges = species.depth[x] - species.depth[stays.species];
+        const bool bothThere = stays.below && x != stays.species && species.isAncestorOrSelf(stays.species, x) &&
+                               Wide(cost(stays.row, x)) + costs.loss * edges == staysCell;
+        if (movedChild == 0 && bothThere) option(-1, x, Part{stays.row, x, false});
     }
 }
 
 void Explorer::listOptions(GeneNode* node)
 {
-    const int g = node->idx, g1 = node->child(0)->idx, g2 = node->child(1)->idx;
+    const int g = node->idx;
+    const int children[2] = {node->child(0)->idx, node->child(1)->idx};
     Row& row = rows[g];
-    const Wide D = settings.costs.duplication, L = settings.costs.loss;
     for (int s : row.cells) {
         row.optionStart.push_back(static_cast<int>(row.options.size()));
         const Wide min = cost(g, s);
         const int s1 = species.child0[s], s2 = species.child1[s];
-        auto offer = [&](Candidate c, Part first, Part second, Wide extra) {
-            const int a = first.below ? sub(first.row, first.species) : cost(first.row, first.species);
-            const int b = second.below ? sub(second.row, second.species) : cost(second.row, second.species);
-            if (a < INFCOST && b < INFCOST && Wide(a) + b + extra == min) row.options.push_back({c, 1, -1, first, second});
+        auto part = [&](const CandidateModel& model, int k) {
+            const Place place = model.child[k].place;
+            return Part{children[k], placeSpecies(place, s, s1, s2), placeBelow(place)};
         };
-        const Part at1{g1, s, false}, at2{g2, s, false};
-        if (s1 >= 0) {
-            const Part below11{g1, s1, true}, below12{g1, s2, true}, below21{g2, s1, true}, below22{g2, s2, true};
-            offer(SpeciationS1S2, below11, below22, 0);
-            offer(SpeciationS2S1, below12, below21, 0);
-            offer(DuplicationLeftStaysRightS2, at1, below22, L + D);
-            offer(DuplicationLeftStaysRightS1, at1, below21, L + D);
-            offer(DuplicationRightStaysLeftS2, below12, at2, L + D);
-            offer(DuplicationRightStaysLeftS1, below11, at2, L + D);
-            offer(DuplicationBothStay, at1, at2, D);
-            offer(DuplicationS1S2, below11, below22, 2 * L + D);
-            offer(DuplicationS2S1, below12, below21, 2 * L + D);
-            offer(DuplicationBothS1, below11, below21, 2 * L + D);
-            offer(DuplicationBothS2, below12, below22, 2 * L + D);
-        } else {
-            offer(DuplicationBothStay, at1, at2, D);
+        for (const Candidate c : s1 >= 0 ? stayingAtInner : stayingAtLeaf) {
+            const CandidateModel& model = candidateModel[c];
+            const Part first = part(model, 0), second = part(model, 1);
+            const int a = value(first), b = value(second);
+            if (a < INFCOST && b < INFCOST && Wide(a) + b + fixedCost(model, costs) == min)
+                row.options.push_back({c, 1, -1, first, second});
         }
-        if (s != 0) {
-            listTransfers(s, min, g1, g2, TransferRight, row.options);
-            listTransfers(s, min, g2, g1, TransferLeft, row.options);
+        if (s == 0) continue;
+        for (const Candidate c : moving) {
+            const int k = candidateModel[c].movedChild();
+            listTransfers(s, min, part(candidateModel[c], 1 - k), children[k], c, row.options);
         }
     }
     row.optionStart.push_back(static_cast<int>(row.options.size()));
@@ -226,8 +241,10 @@ void Explorer::listOptions(GeneNode* node)
         for (const Part& part : {option.first, option.second})
             (part.below ? rows[part.row].wantedSubs : rows[part.row].wantedCells).push_back(part.species);
     }
-    sortedRows[g1] = {};
-    sortedRows[g2] = {};
+    // The options, and the children's cells they ask for.
+    memory.add(row.options.capacity() * (sizeof(Option) + 2 * sizeof(int)));
+    sortedRows[children[0]] = {};
+    sortedRows[children[1]] = {};
 }
 
 void Explorer::countRow(GeneNode* node)
@@ -252,6 +269,11 @@ void Explorer::countRow(GeneNode* node)
         for (int c : {species.child0[s], species.child1[s]})
             if (throughChild(g, s, c)) total += row.subCount[positionOf(row.subs, c)];
     }
+    // The counts and, for the events' counts, as many numbers of about their size.
+    size_t limbs = 0;
+    for (const auto* counts : {&row.cellCount, &row.subCount})
+        for (const mpz_class& c : *counts) limbs += mpz_size(c.get_mpz_t());
+    memory.add(2 * ((row.cells.size() + row.subs.size()) * sizeof(mpz_class) + limbs * sizeof(mp_limb_t)));
 }
 
 // Hands the completions above each cell of the row down to the cells of its
@@ -277,8 +299,13 @@ void Explorer::handDown(GeneNode* node)
             if (option.sign < 0) toFirst = -toFirst, toSecond = -toSecond, held = -held;
             out(option.first) += toFirst;
             out(option.second) += toSecond;
-            row.events[{candidateEvent[option.candidate], row.cells[i], option.recipient}] += held;
+            row.events[{candidateModel[option.candidate].event, row.cells[i], option.recipient}] += held;
         }
+    // A map entry: the key, a count and the tree's links.
+    size_t limbs = 0;
+    for (const auto& [key, held] : row.events) limbs += mpz_size(held.get_mpz_t());
+    memory.add(row.events.size() * (sizeof(std::tuple<int, int, int>) + sizeof(mpz_class) + 4 * sizeof(void*)) +
+               limbs * sizeof(mp_limb_t));
 }
 
 ReconciledNode Explorer::nodeOf(GeneNode* g, const std::vector<Choice>& choices) const
@@ -319,7 +346,8 @@ std::vector<ReconciledNode> Explorer::median()
                 for (int k = row.optionStart[i]; k < row.optionStart[i + 1]; ++k) {
                     const Option& option = row.options[k];
                     if (option.sign < 0) continue;
-                    mpz_class value = row.events.at({candidateEvent[option.candidate], row.cells[i], option.recipient});
+                    const EventKind kind = candidateModel[option.candidate].event;
+                    mpz_class value = row.events.at({kind, row.cells[i], option.recipient});
                     value += score(option.first) + score(option.second);
                     if (bestOption[g][i] < 0 || value > cellScore[g][i]) {
                         cellScore[g][i] = value;
@@ -393,8 +421,8 @@ int Explorer::land(const Part& part, gmp_randclass& random)
 
 // Draws each cell's option in proportion to the reconciliations it holds.
 // A reconciliation that two transfers both hold is kept only through the
-// right one: the left one draws again when its staying child lands on the
-// recipient.
+// transfer of child 1: the transfer of child 0 draws again when its staying
+// child lands on the recipient.
 std::vector<ReconciledNode> Explorer::sample(gmp_randclass& random)
 {
     std::vector<Choice> choices(rows.size());
@@ -431,7 +459,7 @@ std::vector<ReconciledNode> Explorer::sample(gmp_randclass& random)
             }
             at.left = land(at.option->first, random);
             at.right = land(at.option->second, random);
-        } while (at.option->candidate == TransferLeft && at.right == at.option->recipient);
+        } while (takenBack(*at.option, at.right));
         choices[node->child(0)->idx].species = at.left;
         choices[node->child(1)->idx].species = at.right;
     });
@@ -472,6 +500,9 @@ ReconciliationSpace Explorer::explore(int number)
                 share.canonicalize();
                 space.supports.push_back({g, static_cast<EventKind>(kind), s, recipient,
                                           held.get_str(), share.get_d()});
+                // The event, and its row of the table that is written from it.
+                const size_t digits = space.supports.back().count.size();
+                memory.add(sizeof(EventSupport) + digits + digits + kSupportRowBeside);
             }
         });
     }
@@ -489,5 +520,11 @@ ReconciliationSpace Explorer::explore(int number)
 ReconciliationSpace exploreOptimalSpace(const FinishedCostRows& tables, const SpeciesIndex& species,
                                         const RunSettings& settings, const GeneTree& tree, int number)
 {
-    return Explorer(tables, species, settings, tree).explore(number);
+    try {
+        return Explorer(tables, species, settings, tree, number).explore(number);
+    } catch (const std::bad_alloc&) {
+        // Taken by others since the last check, or beyond what the check counts.
+        throw TablesDoNotFit("gene tree " + std::to_string(number) +
+                             " ran out of memory exploring its optimal reconciliations");
+    }
 }

@@ -5,16 +5,17 @@
 #include "reconcile/ParallelRun.h"
 
 #include "base/memory.h"
-#include "reconcile/Reconciler.h"
 #include "reconcile/TablesDoNotFit.h"
 
 ParallelRun::ParallelRun(const RunSettings& settings, const PreparedSpecies& species,
-                         const ReconciliationConsumer& consumer, int threads, size_t memoryForTables)
+                         const ReconciliationConsumer& consumer, int threads, size_t memoryForTables,
+                         const TreeEngineKind& engines)
     : settings(settings),
       species(species),
       consumer(consumer),
       speciesNodes(static_cast<size_t>(species.index().size())),
       memoryForTables(memoryForTables),
+      engines(engines),
       threadsAsked(static_cast<size_t>(threads)),
       // Trees run side by side only while their tables fit in part of the
       // memory; a tree too large for that runs alone.
@@ -55,7 +56,7 @@ void ParallelRun::add(size_t index, GeneTree& tree, RandomSequence sequenceStart
 {
     {
         std::lock_guard lock(mutex);
-        const size_t bytes = Reconciler::tableBytes(settings, tree.nodes.size(), speciesNodes);
+        const size_t bytes = engines.tableBytes(tree.nodes.size(), speciesNodes);
         tasks.push_back(Task{index, &tree, sequenceStart, firstDraw, bytes, false, false, TreeOutcome{}, GeneTreeLinks{}});
         if (taskOfTree.size() <= index) taskOfTree.resize(index + 1, nullptr);
         taskOfTree[index] = &tasks.back();
@@ -130,7 +131,7 @@ TreeOutcome ParallelRun::take(size_t index)
     auto done = [&] { return index < taskOfTree.size() && taskOfTree[index] && taskOfTree[index]->done; };
     if (workers.empty()) {
         size_t seenRelease = releaseRequest;
-        while (!done() && nextTask < tasks.size()) runNextTask(lock, ownReconciler, seenRelease);
+        while (!done() && nextTask < tasks.size()) runNextTask(lock, ownEngine, seenRelease);
     }
     changed.wait(lock, done);
     Task& task = *taskOfTree[index];
@@ -145,16 +146,16 @@ size_t ParallelRun::heldBytes() const
     return bytesHeld;
 }
 
-void ParallelRun::releaseIfAsked(std::optional<Reconciler>& reconciler, size_t& seenRelease)
+void ParallelRun::releaseIfAsked(std::unique_ptr<TreeEngine>& engine, size_t& seenRelease)
 {
     if (seenRelease == releaseRequest) return;
     seenRelease = releaseRequest;
-    if (reconciler) reconciler->releaseTables();
+    if (engine) engine->releaseTables();
     ++released;
     changed.notify_all();
 }
 
-void ParallelRun::waitForTurn(std::unique_lock<std::mutex>& lock, size_t k, std::optional<Reconciler>& reconciler,
+void ParallelRun::waitForTurn(std::unique_lock<std::mutex>& lock, size_t k, std::unique_ptr<TreeEngine>& engine,
                               size_t& seenRelease)
 {
     auto turn = [&] {
@@ -163,7 +164,7 @@ void ParallelRun::waitForTurn(std::unique_lock<std::mutex>& lock, size_t k, std:
     };
     while (true) {
         changed.wait(lock, [&] { return turn() || seenRelease != releaseRequest; });
-        releaseIfAsked(reconciler, seenRelease);
+        releaseIfAsked(engine, seenRelease);
         if (turn()) return;
     }
 }
@@ -172,18 +173,18 @@ void ParallelRun::work()
 {
     // Made with the first task, so that what it allocates is the thread's own
     // and lies apart from what the other workers write.
-    std::optional<Reconciler> reconciler;
+    std::unique_ptr<TreeEngine> engine;
     std::unique_lock lock(mutex);
     size_t seenRelease = releaseRequest;
     while (true) {
         changed.wait(lock, [&] { return nextTask < tasks.size() || closing || seenRelease != releaseRequest; });
-        releaseIfAsked(reconciler, seenRelease);
-        if (nextTask < tasks.size()) runNextTask(lock, reconciler, seenRelease);
+        releaseIfAsked(engine, seenRelease);
+        if (nextTask < tasks.size()) runNextTask(lock, engine, seenRelease);
         else if (closing) return;
     }
 }
 
-void ParallelRun::becomeAlone(std::unique_lock<std::mutex>& lock, std::optional<Reconciler>& reconciler,
+void ParallelRun::becomeAlone(std::unique_lock<std::mutex>& lock, std::unique_ptr<TreeEngine>& engine,
                               size_t& seenRelease)
 {
     // One task at a time runs alone; the others still running finish first.
@@ -192,22 +193,22 @@ void ParallelRun::becomeAlone(std::unique_lock<std::mutex>& lock, std::optional<
     ++releaseRequest;
     seenRelease = releaseRequest;
     released = 0;
-    if (reconciler) reconciler->releaseTables();
+    if (engine) engine->releaseTables();
     changed.notify_all();
     // The caller is a worker unless there are none.
     const size_t others = workers.empty() ? 0 : workers.size() - 1;
     changed.wait(lock, [&] { return running == 1 && released >= others; });
 }
 
-TreeOutcome ParallelRun::reconcileTask(Task& task, std::optional<Reconciler>& reconciler)
+TreeOutcome ParallelRun::reconcileTask(Task& task, std::unique_ptr<TreeEngine>& engine)
 {
     RandomSequence draws = task.sequenceStart;
     draws.skip(task.firstDraw);
     TreeOutcome outcome;
     try {
         if (!task.tree->rooted && task.unrootedLinks.empty()) task.unrootedLinks.save(*task.tree);
-        if (!reconciler) reconciler.emplace(settings, species, memoryForTables);
-        outcome.result.reconciliation = reconciler->reconcile(*task.tree, static_cast<int>(task.index) + 1, draws);
+        if (!engine) engine = engines.make(settings, species, memoryForTables);
+        outcome.result.reconciliation = engine->reconcile(*task.tree, static_cast<int>(task.index) + 1, draws);
         consumer.prepare(outcome.result);
     } catch (const TablesDoNotFit& failure) {
         outcome.error = failure;
@@ -216,15 +217,17 @@ TreeOutcome ParallelRun::reconcileTask(Task& task, std::optional<Reconciler>& re
         outcome.error = failure;
     } catch (const std::bad_alloc&) {
         outcome.outOfMemory = true;
+    } catch (const std::exception&) {
+        outcome.unexpected = std::current_exception();
     }
     return outcome;
 }
 
-void ParallelRun::runNextTask(std::unique_lock<std::mutex>& lock, std::optional<Reconciler>& reconciler,
+void ParallelRun::runNextTask(std::unique_lock<std::mutex>& lock, std::unique_ptr<TreeEngine>& engine,
                               size_t& seenRelease)
 {
     const size_t k = nextTask++;
-    waitForTurn(lock, k, reconciler, seenRelease);
+    waitForTurn(lock, k, engine, seenRelease);
     ++nextToStart;
     Task& task = tasks[k];
     if (task.skip || (failedTree && task.index > *failedTree)) {
@@ -237,18 +240,18 @@ void ParallelRun::runNextTask(std::unique_lock<std::mutex>& lock, std::optional<
     // Large tables that the memory left beside the others cannot hold wait
     // until they run alone, as they would with one thread.
     bool alone = task.tableBytes >= smallTableBytes && task.tableBytes > availableMemoryBytes();
-    if (alone) becomeAlone(lock, reconciler, seenRelease);
+    if (alone) becomeAlone(lock, engine, seenRelease);
     lock.unlock();
     changed.notify_all();
-    TreeOutcome outcome = reconcileTask(task, reconciler);
+    TreeOutcome outcome = reconcileTask(task, engine);
     if (outcome.tablesDoNotFit && !alone) {
         lock.lock();
-        becomeAlone(lock, reconciler, seenRelease);
+        becomeAlone(lock, engine, seenRelease);
         alone = true;
         lock.unlock();
-        outcome = reconcileTask(task, reconciler);
+        outcome = reconcileTask(task, engine);
     }
-    if (reconciler) reconciler->releaseLargeTables();
+    if (engine) engine->releaseLargeTables();
     lock.lock();
     if (alone) aloneRunning = false;
     if (!task.skip) {  // else forgotten while it ran

@@ -17,7 +17,7 @@
 #include "base/Failure.h"
 #include "base/RandomSequence.h"
 #include "reconcile/PreparedSpecies.h"
-#include "reconcile/Reconciler.h"
+#include "reconcile/TreeEngine.h"
 #include "reconcile/ReconciliationConsumer.h"
 #include "reconcile/TreeOutcome.h"
 #include "tree/GeneTree.h"
@@ -27,12 +27,12 @@ class ParallelRun {
 public:
     // Workers start as trees are handed in, at most threads of them and no
     // more than trees, and none for a lone tree, which the calling thread
-    // reconciles; each reconciles with a reconciler of its own and has
-    // consumer prepare each result. When a thread cannot be started, the run
+    // reconciles; each reconciles with an engine of its own, of the kind
+    // given, and has consumer prepare each result. When a thread cannot be started, the run
     // goes on with those that could (with a warning), or on the calling
     // thread alone.
     ParallelRun(const RunSettings& settings, const PreparedSpecies& species, const ReconciliationConsumer& consumer,
-                int threads, size_t memoryForTables);
+                int threads, size_t memoryForTables, const TreeEngineKind& engines);
     // Skips the trees not started, lets the running ones end and joins the workers.
     ~ParallelRun();
     ParallelRun(const ParallelRun&) = delete;
@@ -80,27 +80,28 @@ private:
     void startWorkers();
     void startWorker();
     // Under the lock, which it releases while the tree is reconciled: starts
-    // the next task in its turn and stores its outcome. The reconciler is
-    // made with the thread's first task.
-    void runNextTask(std::unique_lock<std::mutex>& lock, std::optional<Reconciler>& reconciler, size_t& seenRelease);
+    // the next task in its turn and stores its outcome. The engine is made
+    // with the thread's first task.
+    void runNextTask(std::unique_lock<std::mutex>& lock, std::unique_ptr<TreeEngine>& engine, size_t& seenRelease);
     // Under the lock: waits until task k may start, by the order handed in and
     // memory, giving its tables back when a tree running alone asks for it.
-    void waitForTurn(std::unique_lock<std::mutex>& lock, size_t k, std::optional<Reconciler>& reconciler,
+    void waitForTurn(std::unique_lock<std::mutex>& lock, size_t k, std::unique_ptr<TreeEngine>& engine,
                      size_t& seenRelease);
     // Under the lock: the waiting thread's part in a tree running alone.
-    void releaseIfAsked(std::optional<Reconciler>& reconciler, size_t& seenRelease);
+    void releaseIfAsked(std::unique_ptr<TreeEngine>& engine, size_t& seenRelease);
     // Under the lock, for a running task: keeps further tasks from starting,
     // has every other thread give its tables back, and waits until the task
     // is the only one running.
-    void becomeAlone(std::unique_lock<std::mutex>& lock, std::optional<Reconciler>& reconciler, size_t& seenRelease);
+    void becomeAlone(std::unique_lock<std::mutex>& lock, std::unique_ptr<TreeEngine>& engine, size_t& seenRelease);
     // Without the lock: the reconciliation of the task's tree, or its failure.
-    TreeOutcome reconcileTask(Task& task, std::optional<Reconciler>& reconciler);
+    TreeOutcome reconcileTask(Task& task, std::unique_ptr<TreeEngine>& engine);
 
     const RunSettings& settings;
     const PreparedSpecies& species;
     const ReconciliationConsumer& consumer;
     const size_t speciesNodes;
-    const size_t memoryForTables;  // for the reconcilers
+    const size_t memoryForTables;  // for the engines
+    const TreeEngineKind& engines;
     size_t threadsAsked;  // workers to start at most
     size_t memoryBudget;  // trees run side by side while their tables fit in it
     mutable std::mutex mutex;
@@ -118,5 +119,5 @@ private:
     size_t releaseRequest = 0;  // raised when a task runs alone and needs the memory
     size_t released = 0;        // threads that gave their tables back since
     std::vector<std::thread> workers;
-    std::optional<Reconciler> ownReconciler;  // of the calling thread, when no worker could start
+    std::unique_ptr<TreeEngine> ownEngine;  // of the calling thread, when no worker could start
 };

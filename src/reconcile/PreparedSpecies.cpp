@@ -22,6 +22,5 @@ PreparedSpecies::PreparedSpecies(SpeciesTree& tree, const RunSettings& settings)
     tree.buildLCAIndex();
     setDepthsAndTimes(tree.root);
     speciesIndex = std::make_unique<SpeciesIndex>(tree);
-    if (settings.recipientSearch == RecipientSearchKind::Fast)
-        plan = std::make_unique<RecipientPlan>(*speciesIndex, settings.recipients, settings.transferCost);
+    plan = std::make_unique<RecipientPlan>(*speciesIndex, settings.recipients, settings.transferCost);
 }

@@ -1,6 +1,6 @@
 // The species tree made ready for reconciliation, once per run: the depth and
 // time of every node, the LCA index, the flat index the hot loops read and
-// the plan of the fast recipient search. Every reconciler of the run reads
+// the plan of the fast recipient search. Every engine of the run reads
 // it, on any thread; nothing changes it afterwards.
 #pragma once
 
@@ -17,8 +17,7 @@ public:
 
     const SpeciesTree& tree() const { return speciesTree; }
     const SpeciesIndex& index() const { return *speciesIndex; }
-    // Null when the run finds recipients by the reference scan.
-    const RecipientPlan* recipientPlan() const { return plan.get(); }
+    const RecipientPlan& recipientPlan() const { return *plan; }
 
 private:
     SpeciesTree& speciesTree;

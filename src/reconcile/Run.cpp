@@ -5,7 +5,6 @@
 #include "base/Failure.h"
 #include "base/memory.h"
 #include "reconcile/draw_count.h"
-#include "reconcile/Reconciler.h"
 
 namespace {
 
@@ -20,8 +19,8 @@ bool hasSingleChild(const TreeT& tree)
 }  // namespace
 
 Run::Run(const RunSettings& settings, TreeSet& trees, RandomSequence& random, ReconciliationConsumer& consumer,
-         std::ostream* progress)
-    : settings(settings), trees(trees), random(random), consumer(consumer), progress(progress)
+         std::ostream* progress, const TreeEngineKind& engines)
+    : settings(settings), trees(trees), random(random), consumer(consumer), progress(progress), engines(engines)
 {
 }
 
@@ -76,7 +75,7 @@ void Run::speciesTreeRead(TreeSet&)
         return;  // the run ends with this error in its turn
     }
     prepareSpecies();
-    parallel = std::make_unique<ParallelRun>(settings, *species, consumer, settings.threads, *memoryForTables);
+    parallel = std::make_unique<ParallelRun>(settings, *species, consumer, settings.threads, *memoryForTables, engines);
     heldWhileReadingLimit = availableMemoryBytes() / 8;
     handingIn = true;
 }
@@ -105,7 +104,7 @@ void Run::geneTreeRead(TreeSet&, size_t index)
     drawsOfTree.push_back(reconciliationDraws(tree, speciesNodes));
     drawsWhileReading += drawsOfTree.back();
     // Larger tables are admitted by the memory available once all trees are in.
-    if (Reconciler::tableBytes(settings, tree.nodes.size(), static_cast<size_t>(speciesNodes)) >= smallTableBytes) return;
+    if (engines.tableBytes(tree.nodes.size(), static_cast<size_t>(speciesNodes)) >= smallTableBytes) return;
     // Results wait for the end of the reading: they may take part of the
     // memory, not all of it.
     if (parallel->heldBytes() > heldWhileReadingLimit) {
@@ -175,10 +174,10 @@ void Run::reconcileTrees(size_t first, size_t last)
 
 std::optional<TreeResult> Run::reconcileHere(size_t i)
 {
-    if (!reconciler) reconciler.emplace(settings, *species, *memoryForTables);
+    if (!engine) engine = engines.make(settings, *species, *memoryForTables);
     const RandomSequence before = random;
     try {
-        return TreeResult{reconciler->reconcile(*trees.geneTrees[i], static_cast<int>(i) + 1, random), {}};
+        return TreeResult{engine->reconcile(*trees.geneTrees[i], static_cast<int>(i) + 1, random), {}};
     } catch (const Failure& failure) {
         treeFailed(i, failure);
         random = before;  // as if the tree had not been reconciled
@@ -233,7 +232,8 @@ void Run::reportSkipped(size_t i)
 
 void Run::reconcileInParallel(int threads, size_t first, size_t last)
 {
-    if (!parallel) parallel = std::make_unique<ParallelRun>(settings, *species, consumer, threads, *memoryForTables);
+    if (!parallel)
+        parallel = std::make_unique<ParallelRun>(settings, *species, consumer, threads, *memoryForTables, engines);
     const RandomSequence start = random;
     parallel->readingDone(start);
     const size_t treeCount = trees.geneTrees.size();
@@ -262,6 +262,7 @@ void Run::reconcileInParallel(int threads, size_t first, size_t last)
         }
         TreeOutcome outcome = parallel->take(i);
         if (outcome.outOfMemory) throw std::bad_alloc();
+        if (outcome.unexpected) std::rethrow_exception(outcome.unexpected);
         if (outcome.error) {
             treeFailed(i, *outcome.error);
             reportSkipped(i);

@@ -23,14 +23,16 @@
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/ReconciliationConsumer.h"
 #include "reconcile/Reconciler.h"
+#include "reconcile/TreeEngine.h"
 #include "reconcile/StoredResults.h"
 #include "tree/TreeSet.h"
 
 class Run : public TreeReadObserver {
 public:
     // progress receives the progress line "Computing..."; none when null.
+    // The trees are reconciled by engines of the kind given.
     Run(const RunSettings& settings, TreeSet& trees, RandomSequence& random, ReconciliationConsumer& consumer,
-        std::ostream* progress);
+        std::ostream* progress, const TreeEngineKind& engines = reconcilers());
 
     // Called by the reading of trees, which must be the run's tree set.
     void speciesTreeRead(TreeSet& trees) override;
@@ -92,7 +94,8 @@ private:
     // Measured once, as the reading starts the run or the run starts: tables
     // that need more fail their tree, whatever the number of threads.
     std::optional<size_t> memoryForTables;
-    std::optional<Reconciler> reconciler;  // of the sequential run
+    const TreeEngineKind& engines;
+    std::unique_ptr<TreeEngine> engine;  // of the sequential run
 
     // Reconciling while reading.
     bool startsWhileReading = true;

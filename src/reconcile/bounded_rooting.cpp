@@ -44,34 +44,48 @@ private:
     std::vector<int> free;
 };
 
+// By the idx of every gene node v: the tour's order of the edges, for ties;
+// the size of v's subtree; and low[v], the least that the parts of v's
+// subtree add to any rooting on an edge in it: the cheapest of v's row, or
+// of a child's parts plus the other child's row.
+struct SubtreeBounds {
+    SubtreeBounds(GeneNode* root, int m, const std::vector<int>& rowMin)
+        : order(static_cast<size_t>(m)), size(static_cast<size_t>(m)), low(static_cast<size_t>(m))
+    {
+        int visited = 0;
+        forEachPreOrder(root, [&](GeneNode* v) { order[v->idx] = visited++; });
+        forEachPostOrder(root, [&](GeneNode* v) {
+            const int i = v->idx;
+            if (v->isLeaf()) {
+                size[i] = 1;
+                low[i] = 0;
+                return;
+            }
+            const int a = v->child(0)->idx, b = v->child(1)->idx;
+            size[i] = size[a] + size[b] + 1;
+            low[i] = std::min({static_cast<long long>(rowMin[i]), low[a] + rowMin[b], low[b] + rowMin[a]});
+        });
+    }
+
+    std::vector<int> order, size;
+    std::vector<long long> low;
+};
+
 }  // namespace
 
 GeneNode* Reconciler::cheapestEdge(GeneNode* root)
 {
+    const std::vector<int>& rowMin = rows.rowMin;
     long long best = rowMin[root->idx];
     GeneNode* bestNode = root;
     result.optimalRoots = 1;
     if (root->isLeaf()) return root;
 
-    const int m = static_cast<int>(geneNodes.size());
-    // Tour order of the edges, for ties; subtree sizes; and low[v], the least
-    // that the parts of v's subtree add to any rooting on an edge in it: the
-    // cheapest of v's row, or of a child's parts plus the other child's row.
-    std::vector<int> order(static_cast<size_t>(m)), size(static_cast<size_t>(m));
-    std::vector<long long> low(static_cast<size_t>(m));
-    int visited = 0;
-    forEachPreOrder(root, [&](GeneNode* v) { order[v->idx] = visited++; });
-    forEachPostOrder(root, [&](GeneNode* v) {
-        const int i = v->idx;
-        if (v->isLeaf()) {
-            size[i] = 1;
-            low[i] = 0;
-            return;
-        }
-        const int a = v->child(0)->idx, b = v->child(1)->idx;
-        size[i] = size[a] + size[b] + 1;
-        low[i] = std::min({static_cast<long long>(rowMin[i]), low[a] + rowMin[b], low[b] + rowMin[a]});
-    });
+    const int m = static_cast<int>(rows.nodes.size());
+    const SubtreeBounds bounds(root, m, rowMin);
+    const std::vector<int>& order = bounds.order;
+    const std::vector<int>& size = bounds.size;
+    const std::vector<long long>& low = bounds.low;
 
     const bool bounded = costs.duplication >= 0 && costs.transfer >= 0 && costs.loss >= 0 && extrasBounded &&
                          extraLow >= 0;
@@ -97,7 +111,7 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
         long long min;
     };
     auto idOf = [&](int row) { return row >= 0 ? m + row : -1 - row; };
-    auto rowsOfView = [&](int row) { return row >= 0 ? scratch.rows(row) : rowsOf(-1 - row, 1); };
+    auto rowsOfView = [&](int row) { return row >= 0 ? scratch.rows(row) : rows.rowsOf(-1 - row, 1); };
     std::vector<View> stack;
     GeneNode* a = root->child(0);
     GeneNode* b = root->child(1);
@@ -113,13 +127,13 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
             const int ci = c->idx, si = p->child(1 - i)->idx;
             if (beyond(above.min + rowMin[si] + low[ci])) continue;
             const int row = scratch.take();
-            const int viewMin = combine(si, rowsOf(si, 0), rowMin[si], idOf(above.row), rowsOfView(above.row),
+            const int viewMin = combine(si, rows.rowsOf(si, 0), rowMin[si], idOf(above.row), rowsOfView(above.row),
                                         static_cast<int>(above.min), scratch.cost(row), scratch.sub(row));
-            recipients->rowChanged(m + row);
+            recipients.rowChanged(m + row);
             if (!beyond(rowMin[ci] + viewMin)) {
-                consider(c, combine(ci, rowsOf(ci, 0), rowMin[ci], m + row, scratch.rows(row), viewMin,
+                consider(c, combine(ci, rows.rowsOf(ci, 0), rowMin[ci], m + row, scratch.rows(row), viewMin,
                                     scratch.cost(edgeRow), scratch.sub(edgeRow)));
-                recipients->rowChanged(m + edgeRow);
+                recipients.rowChanged(m + edgeRow);
             }
             if (!c->isLeaf()) {
                 const int c0 = c->child(0)->idx, c1 = c->child(1)->idx;

@@ -10,9 +10,10 @@ uint64_t reconciliationDraws(GeneTree& tree, int speciesNodes)
     }
     uint64_t rows = inner;
     if (!tree.rooted) {
-        // The tour recomputes two rows per evaluated rooting and four (two
-        // restores of two rows) for every inner node other than the root;
-        // then the chosen rooting is computed in full.
+        // As many as a tour over every rooting draws, whatever finds the
+        // rooting: two rows per evaluated rooting and four (two restores of
+        // two rows) for every inner node other than the root; then the
+        // chosen rooting is computed in full.
         const uint64_t restoredNodes = inner - 1;
         rows += 2 * evaluated + 4 * restoredNodes + inner;
     }

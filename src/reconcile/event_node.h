@@ -14,15 +14,13 @@
 inline ReconciledNode eventNode(GeneNode* gene, int species, Candidate candidate, int left, int right, int recipient,
                                 const std::vector<int>& depth)
 {
-    const EventKind kind = static_cast<EventKind>(candidateEvent[candidate]);
-    ReconciledNode node{gene, species, kind, left, right, -1, -1, 0};
-    const int leftEdges = depth[left] - depth[species], rightEdges = depth[right] - depth[species];
-    if (kind == SpeciationEvent) node.losses = leftEdges - 1 + rightEdges - 1;
-    if (kind == DuplicationEvent) node.losses = leftEdges + rightEdges;
-    if (kind == TransferEvent) {
-        node.transferredChild = candidate == TransferLeft ? 0 : 1;
+    const CandidateModel& model = candidateModel[candidate];
+    ReconciledNode node{gene, species, model.event, left, right, -1, -1, 0};
+    node.losses = lostLineages(model.child[0], depth[left], depth[species]) +
+                  lostLineages(model.child[1], depth[right], depth[species]);
+    if (model.movedChild() >= 0) {
+        node.transferredChild = model.movedChild();
         node.recipient = recipient;
-        node.losses = node.transferredChild == 0 ? rightEdges : leftEdges;
     }
     return node;
 }

@@ -29,9 +29,7 @@ struct TestSpecies {
     {
         RandomSequence random;
         readInto(trees, newick + "\n(x,y);\n", random);
-        RunSettings settings;
-        settings.recipientSearch = RecipientSearchKind::ReferenceScan;
-        prepared = std::make_unique<PreparedSpecies>(*trees.speciesTree, settings);
+        prepared = std::make_unique<PreparedSpecies>(*trees.speciesTree, RunSettings{});
         index = &prepared->index();
     }
     TreeSet trees;

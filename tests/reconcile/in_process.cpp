@@ -9,6 +9,7 @@
 #include "output/ReconciliationOutputs.h"
 #include "output/RunOutputs.h"
 #include "reconcile/Run.h"
+#include "reconcile/reference/ReferenceEngine.h"
 
 void readInto(TreeSet& trees, const std::string& input, RandomSequence& random)
 {
@@ -19,12 +20,12 @@ void readInto(TreeSet& trees, const std::string& input, RandomSequence& random)
 }
 
 std::string reportOf(TreeSet& trees, const RunSettings& settings, RandomSequence& random,
-                     const OutputFileNames& names)
+                     const OutputFileNames& names, const TreeEngineKind& engines)
 {
     std::ostringstream out;
     ReconciliationOutputs files{names};
     RunOutputs outputs(settings, out, files);
-    Run run(settings, trees, random, outputs, nullptr);
+    Run run(settings, trees, random, outputs, nullptr, engines);
     run.reconcileAll();
     return out.str();
 }
@@ -36,18 +37,18 @@ void EngineTest::apply(const ModelCosts& costs, unsigned int seed)
     random.seed(seed);
 }
 
-std::string EngineTest::runEngine(const std::string& input, bool summary, bool scan, bool familyTable)
+std::string EngineTest::runEngine(const std::string& input, bool summary, bool reference, bool familyTable)
 {
     RunSettings run = settings;
     run.summary = summary;
-    if (scan) run.recipientSearch = RecipientSearchKind::ReferenceScan;
+    const TreeEngineKind& engines = reference ? referenceEngines() : reconcilers();
     TreeSet trees;
     readInto(trees, input, random);
-    if (!familyTable) return reportOf(trees, run, random);
+    if (!familyTable) return reportOf(trees, run, random, {}, engines);
     const std::string dir = makeTempDir(), path = dir + "/families.tsv";
     OutputFileNames names;
-    names.familyTable = path;
-    std::string text = reportOf(trees, run, random, names);
+    names.of("--family-table") = path;
+    std::string text = reportOf(trees, run, random, names, engines);
     text += readFile(path);
     std::remove(path.c_str());
     std::remove(dir.c_str());

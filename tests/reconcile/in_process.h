@@ -11,16 +11,18 @@
 #include "base/RunSettings.h"
 #include "base/RandomSequence.h"
 #include "output/OutputFileNames.h"
+#include "reconcile/Reconciler.h"
+#include "reconcile/TreeEngine.h"
 #include "reconcile/dtl_model.h"
 #include "tree/TreeSet.h"
 
 // Reads the input into trees, drawing from random for multifurcations.
 void readInto(TreeSet& trees, const std::string& input, RandomSequence& random);
 
-// Reconciles every gene tree of trees; the report text. The outputs named
-// in files are written too.
+// Reconciles every gene tree of trees with engines of the kind given; the
+// report text. The outputs named in files are written too.
 std::string reportOf(TreeSet& trees, const RunSettings& settings, RandomSequence& random,
-                     const OutputFileNames& files = {});
+                     const OutputFileNames& files = {}, const TreeEngineKind& engines = reconcilers());
 
 // A test that reconciles in the process: quiet settings with the default
 // costs, and the run's sequence.
@@ -29,9 +31,10 @@ protected:
     // Sets the costs and seeds the run's sequence.
     void apply(const ModelCosts& costs, unsigned int seed);
     // Reads the input into a fresh tree set and reconciles it; the report
-    // text. With scan set, transfer recipients are found by the reference scan.
-    // With familyTable set, the report is followed by the family table.
-    std::string runEngine(const std::string& input, bool summary = false, bool scan = false,
+    // text. With reference set, the reference engine reconciles, which
+    // scans for transfer recipients, keeps every cell's event and tours every
+    // rooting. With familyTable set, the report is followed by the family table.
+    std::string runEngine(const std::string& input, bool summary = false, bool reference = false,
                           bool familyTable = false);
 
     RunSettings settings;

@@ -6,6 +6,7 @@
 #include "output/family_table.h"
 #include "output/html/html_assets.h"
 #include "output/output_text.h"
+#include "output/output_writers.h"
 
 namespace {
 
@@ -64,11 +65,34 @@ std::string settingsLine(const RunSettings& settings)
     return line;
 }
 
+// The command line without what does not change the results (the threads,
+// the shards' folders of a merge), so that the page is the same however the
+// run was carried out; then the seed and the inputs.
+RecordLines recordOf(const RunDescription& run, const RunSettings& settings)
+{
+    std::string line = "dtlrec";
+    for (size_t i = 1; i < run.commandLine.size(); ++i) {
+        const std::string& word = run.commandLine[i];
+        const bool dropped = word == "--threads" || word == "--merge" || word == "--merge-list";
+        if (dropped || word.rfind("--threads=", 0) == 0 || word.rfind("--merge=", 0) == 0 ||
+            word.rfind("--merge-list=", 0) == 0) {
+            if (dropped) ++i;
+            continue;
+        }
+        line += ' ';
+        line += word;
+    }
+    RecordLines record{{"command line", line}, {"seed", std::to_string(settings.space.seed)}};
+    record.insert(record.end(), run.inputs.begin(), run.inputs.end());
+    return record;
+}
+
 }  // namespace
 
-HtmlReport::HtmlReport(const OutputContext& context, FamilyChoice choice, RecordLines record)
-    : species(context.species), settings(context.settings), choice(std::move(choice)), record(std::move(record)),
-      summary(context.species, static_cast<size_t>(context.settings.svgTransfers), ""), counts(context.species)
+HtmlReport::HtmlReport(const OutputContext& context, FamilyChoice choice, const SpeciesCounts& counts)
+    : species(context.species), settings(context.settings), choice(std::move(choice)),
+      record(recordOf(context.run, context.settings)),
+      summary(context.species, static_cast<size_t>(context.settings.svgTransfers), ""), counts(counts)
 {
     if (!species.sharedNames.empty())
         warnings.push_back(std::to_string(species.sharedNames.size()) +
@@ -78,7 +102,6 @@ HtmlReport::HtmlReport(const OutputContext& context, FamilyChoice choice, Record
 void HtmlReport::add(const TreeReconciliation& tree, const PostOrderLayout&, TextOutput&)
 {
     summary.add(tree);
-    counts.add(tree);
     pairs.add(tree);
     ++reconciled;
     cost += tree.cost;
@@ -156,6 +179,7 @@ void HtmlReport::appendRecord(std::string& out) const
         out += "</td></tr>\n";
     };
     for (const auto& [name, value] : record) line(name, value);
+    if (endedEarly) line("ended early", "the run ended with an error; the page shows the gene trees before it");
     line("costs", settingsLine(settings));
     line("gene trees", std::to_string(reconciled) + " reconciled, " + std::to_string(skipped) + " skipped");
     line("totals", "cost " + std::to_string(cost) + ", duplications " + std::to_string(duplications) +
@@ -232,9 +256,17 @@ void HtmlReport::appendTransfers(std::string& out) const
     out += "</section>\n";
 }
 
+void HtmlReport::finishEarly(TextOutput& out)
+{
+    endedEarly = true;
+    finish(out);
+}
+
 void HtmlReport::finish(TextOutput& sink)
 {
-    for (const std::string& name : choice.unmet(labels)) warn("--html-families " + name + ": no family of that name");
+    // After an early end the names may belong to families not reached.
+    if (!endedEarly)
+        for (const std::string& name : choice.unmet(labels)) warn("--html-families " + name + ": no family of that name");
     std::string& out = sink.text;
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>dtlrec run</title>\n<style>\n";
@@ -250,4 +282,11 @@ void HtmlReport::finish(TextOutput& sink)
     out += "<script>\n";
     out += kPageScript;
     out += "</script>\n</body>\n</html>\n";
+}
+
+OutputWriterPtr makeHtmlOutput(const OutputContext& context, OutputTallies& tallies)
+{
+    const std::string& list = context.settings.htmlFamilies;
+    const FamilyChoice choice = list.empty() ? FamilyChoice::costliestOf(50) : FamilyChoice::parse(list);
+    return std::make_unique<HtmlReport>(context, choice, tallies.speciesCounts());
 }

@@ -2,9 +2,9 @@
 // record, the summary picture, the family table (sortable, filtered by
 // name), the picture of each chosen family (shown when its row is clicked,
 // or named by the address, FILE#family=NAME), the events per species and
-// the most frequent transfers. Written at the end of the run, from what
-// the trees gave in input order, so it is the same for every number of
-// threads.
+// the most frequent transfers. Written at the end of the run, also after an
+// early one, from what the trees gave in input order, so it is the same for
+// every number of threads.
 #pragma once
 
 #include <memory>
@@ -24,11 +24,14 @@ using RecordLines = std::vector<std::pair<std::string, std::string>>;
 
 class HtmlReport : public OutputWriter {
 public:
-    HtmlReport(const OutputContext& context, FamilyChoice choice, RecordLines record);
+    // counts are the events summed per species node over every tree added.
+    HtmlReport(const OutputContext& context, FamilyChoice choice, const SpeciesCounts& counts);
 
     void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
     void addSkipped(const GeneTree& tree, int number, const std::string& reason, TextOutput& out) override;
     void finish(TextOutput& out) override;
+    // The page of the trees so far, saying that the run ended early.
+    void finishEarly(TextOutput& out) override;
 
 private:
     void keepPicture(const TreeReconciliation& tree);
@@ -42,7 +45,7 @@ private:
     FamilyChoice choice;
     RecordLines record;
     SvgPicture summary;
-    SpeciesCounts counts;
+    const SpeciesCounts& counts;
     TransferPairCounts pairs;
     std::string rows;  // of the family table, in input order
     std::vector<std::string> labels, warnings;
@@ -51,5 +54,6 @@ private:
         std::unique_ptr<SvgGeneTree> tree;
     };
     std::vector<Pictured> drawn;  // the families pictured, in input order
+    bool endedEarly = false;
     long long reconciled = 0, skipped = 0, cost = 0, duplications = 0, transfers = 0, losses = 0;
 };

@@ -16,6 +16,17 @@ FamilyChoice FamilyChoice::parse(const std::string& list)
     return choice;
 }
 
+std::string FamilyChoice::resolved(const std::string& list, const TreeSet& trees)
+{
+    if (list.empty() || list == "all") return list;
+    std::string names;
+    for (const std::string& name : parse(list).names) {
+        if (!names.empty()) names += ',';
+        names += pictureChoice(name, trees);
+    }
+    return names;
+}
+
 bool FamilyChoice::takes(const TreeReconciliation& tree) const
 {
     if (kind == Kind::All) return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "reconcile/TreeReconciliation.h"
+#include "tree/TreeSet.h"
 
 struct FamilyChoice {
     enum class Kind { All, Costliest, Named };
@@ -18,6 +19,10 @@ struct FamilyChoice {
     bool takes(const TreeReconciliation& tree) const;
     // The names no tree of the run had, given the labels of its trees.
     std::vector<std::string> unmet(const std::vector<std::string>& labels) const;
+
+    // The list as a run of these trees reads it: a number that is also a
+    // family's name means that family, by its tree's number (as --svg-family).
+    static std::string resolved(const std::string& list, const TreeSet& trees);
 
     Kind kind = Kind::All;
     size_t costliest = 0;

@@ -1,12 +1,11 @@
 #include "output/svg/SvgFolderWriter.h"
 
 #include <cctype>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 #include "base/Failure.h"
 #include "output/family_table.h"
+#include "output/output_writers.h"
 #include "output/svg/SvgPicture.h"
 
 std::string safeFileName(const std::string& name)
@@ -21,11 +20,8 @@ std::string safeFileName(const std::string& name)
 }
 
 SvgFolderWriter::SvgFolderWriter(const OutputContext& context, std::string folderName, FamilyChoice choice)
-    : species(context.species), folder(std::move(folderName)), choice(std::move(choice))
+    : species(context.species), folder(std::move(folderName)), choice(std::move(choice)), noCounts(context.species)
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) fail("Output folder " + folder + " not created");
 }
 
 std::string SvgFolderWriter::fileName(const std::string& label)
@@ -47,9 +43,8 @@ void SvgFolderWriter::add(const TreeReconciliation& tree, const PostOrderLayout&
     labels.push_back(familyLabel(*tree.tree, tree.number));
     if (!choice.takes(tree)) return;
     const SvgPicture picture(species, std::make_unique<SvgGeneTree>(tree));
-    const SpeciesCounts none(species);
     std::string text;
-    picture.append(text, none);
+    picture.append(text, noCounts);
     const std::string path = fileName(labels.back());
     std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file) fail("Output file " + path + " not created");
@@ -66,4 +61,11 @@ void SvgFolderWriter::addSkipped(const GeneTree& tree, int number, const std::st
 void SvgFolderWriter::finish(TextOutput&)
 {
     for (const std::string& name : choice.unmet(labels)) warn("--svg-families " + name + ": no family of that name");
+}
+
+OutputWriterPtr makeSvgFolderOutput(const OutputContext& context, OutputTallies&, const std::string& folder)
+{
+    const std::string& list = context.settings.svgFamilies;
+    return std::make_unique<SvgFolderWriter>(context, folder,
+                                             list.empty() ? FamilyChoice{} : FamilyChoice::parse(list));
 }

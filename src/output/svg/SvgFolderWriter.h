@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "output/OutputWriter.h"
+#include "output/SpeciesCounts.h"
 #include "output/svg/FamilyChoice.h"
 
 class SvgFolderWriter : public OutputWriter {
 public:
-    // Creates the folder if it is missing; one that cannot be made ends the run.
+    // The folder exists already.
     SvgFolderWriter(const OutputContext& context, std::string folder, FamilyChoice choice);
 
     void add(const TreeReconciliation& tree, const PostOrderLayout& layout, TextOutput& out) override;
@@ -28,6 +29,7 @@ private:
     FamilyChoice choice;
     std::vector<std::string> labels;  // of every tree, in input order
     std::map<std::string, int> taken;  // file names given, in lower case (folders may ignore case)
+    const SpeciesCounts noCounts;      // a picture of one family counts its own
 };
 
 // A family's name as a file name: letters, digits, '.', '-' and '_' kept,

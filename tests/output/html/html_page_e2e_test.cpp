@@ -170,6 +170,29 @@ TEST(HtmlPage, IsTheSameAfterAMergeOfShards)
     std::filesystem::remove_all(dir);
 }
 
+// A run that fails at gene tree 2 leaves the page of gene tree 1, saying so,
+// the same for every number of threads; --outdir writes it as report.html.
+TEST(HtmlPage, AfterAFailureHoldsTheTreesBeforeIt)
+{
+    const std::string dir = makeTempDir();
+    const std::string input = "((a,b),c);\n((a,b),c);\n(a,a);\n((a,b),c);\n";
+    std::string one;
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(threads);
+        const RunResult run = runDtlrec({"-q", "--seed", "1", "-D=300000000", "-T=300000000", "--threads", threads,
+                                         "-o", "/dev/null", "--outdir", dir},
+                                        input);
+        EXPECT_EQ(run.status, 1);
+        const std::string page = readFile(dir + "/report.html");
+        EXPECT_NE(page.find("<tr><th>ended early</th>"), std::string::npos);
+        EXPECT_NE(page.find("<td>1 reconciled, 0 skipped</td>"), std::string::npos);
+        EXPECT_NE(page.find("</html>\n"), std::string::npos);
+        if (one.empty()) one = page;
+        EXPECT_TRUE(page == one);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(HtmlPage, ChoiceNeedsThePage)
 {
     EXPECT_EQ(runDtlrec({"-q", "--html-families", "all"}, "(a,b);\n(a,b);\n").err,

@@ -100,4 +100,27 @@ TEST(SvgFolder, Errors)
     EXPECT_EQ(families.run({"--svg-families", "fam/1"}).err, "ERROR: option --svg-families needs --svg-dir\n");
 }
 
+// The run reads no file the folder's pictures could write over: an input
+// named like a picture in the folder, or a picture that links to an input.
+TEST(SvgFolder, HoldsNoInput)
+{
+    const AwkwardFamilies families;
+    const std::string pictures = families.dir + "/pictures";
+    fs::create_directory(pictures);
+    const std::string input = pictures + "/in.svg", tree = families.dir + "/tree0.nwk";
+    std::ofstream(input) << "(a,b);\n(a,b);\n";
+    fs::create_symlink(tree, pictures + "/link.svg");
+    EXPECT_EQ(runDtlrec({"-q", "-i", input, "--svg-dir", pictures}).err,
+              "ERROR: output file " + input + " is the input file " + input + "\n");
+    EXPECT_EQ(families.run({"--svg-dir", pictures}).err,
+              "ERROR: output file " + pictures + "/link.svg is the input file " + tree + "\n");
+    EXPECT_EQ(readFile(input), "(a,b);\n(a,b);\n");
+    // Any other file of the folder may be read.
+    fs::remove(pictures + "/link.svg");
+    fs::rename(input, pictures + "/in.txt");
+    const RunResult other = runDtlrec({"-q", "-i", pictures + "/in.txt", "--svg-dir", pictures});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(filesIn(pictures), (std::set<std::string>{"in.txt", "1.svg"}));
+}
+
 }  // namespace

@@ -1,0 +1,85 @@
+// One row of the pass: the cost and subtree-cost cells of a gene node over
+// every species node, children first, each cost cell from the candidates of
+// the cell as the engine weighs them.
+#pragma once
+
+#include <algorithm>
+
+#include "base/cost.h"
+#include "recipients/SpeciesIndex.h"
+#include "reconcile/candidates.h"
+
+// Writes cost and sub in species post-order, the cost cell at s from
+// cellCost(s, s1, s2) (s1 and s2 the children of s, -1 at a leaf), which is
+// at most INFCOST; calls outOfRange() for a cell below -INFCOST, which the
+// tables cannot hold. Returns the smallest cost. Inlined into its caller,
+// so that what cellCost reads stays in registers across the cells.
+template <class CellCost, class OutOfRange>
+[[gnu::always_inline]] inline int fillCostRow(const SpeciesIndex& index, long long lossCost, int* cost, int* sub, CellCost&& cellCost,
+                   OutOfRange&& outOfRange)
+{
+    const int* child0 = index.child0.data();
+    const int* child1 = index.child1.data();
+    int smallest = INFCOST;
+    for (const int s : index.postorder) {
+        const int s1 = child0[s], s2 = child1[s];
+        const long long min = cellCost(s, s1, s2);
+        if (min < -INFCOST) outOfRange();
+        cost[s] = static_cast<int>(min);
+        smallest = std::min(smallest, cost[s]);
+        const long long best = subtreeCell(min, sub, s1, s2, lossCost);
+        if (best < -INFCOST) outOfRange();
+        sub[s] = static_cast<int>(best);
+    }
+    return smallest;
+}
+
+// Fills the row of a gene node whose children have rows rows1 and rows2 and
+// whose transfer searches left and right answer: each cost cell the cheapest
+// candidate of the cell. A transfer whose lower bound (low1 for child 0,
+// low2 for child 1) cannot go below the cheapest so far needs no search, as
+// transfers are offered last. Returns the smallest cost.
+template <class LeftFinder, class RightFinder, class OutOfRange>
+[[gnu::always_inline]] inline int fillCheapestRow(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left,
+                                                  const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
+                                                  long long low2, int* cost, int* sub, OutOfRange&& outOfRange)
+{
+    // Recipients are not kept: a back-track asks for those it follows.
+    int recipient = -1;
+    auto cellCost = [&](int s, int s1, int s2) {
+        long long min = INFCOST;
+        auto moved = [&](auto child, long long rest) -> long long {
+            if constexpr (decltype(child)::value == 1) {
+                if (rest + low2 >= min) return low2;
+                return right.bestOut(s, recipient);
+            } else {
+                if (rest + low1 >= min) return low1;
+                return left.bestOut(s, recipient);
+            }
+        };
+        offerCandidates(s, s1, s2, rows1, rows2, c, moved,
+                        [&](Candidate, long long value) { min = std::min(min, value); });
+        return min;
+    };
+    return fillCostRow(index, c.loss, cost, sub, cellCost, outOfRange);
+}
+
+// Where the cheapest cell of a subtree-cost row at s lies: the species node
+// the pass took for that cell, s unless a child's subtree, one loss further,
+// is strictly cheaper, s1 tried before s2.
+inline int cheapestBelow(const SpeciesIndex& index, const int* cost, const int* sub, long long lossCost, int s)
+{
+    while (!index.isLeaf(s)) {
+        const int s1 = index.child0[s], s2 = index.child1[s];
+        long long best = cost[s];
+        int next = -1;
+        if (lossCost + sub[s1] < best) {
+            best = lossCost + sub[s1];
+            next = s1;
+        }
+        if (lossCost + sub[s2] < best) next = s2;
+        if (next < 0) break;
+        s = next;
+    }
+    return s;
+}
