@@ -39,6 +39,7 @@ std::vector<NamedFile> readFiles(const RunRequest& request, const RunInputs& inp
         files.push_back(NamedFile{request.inputName, STDIN_FILENO});
     }
     if (request.settings.leafMapping.mapFile) files.push_back(NamedFile{*request.settings.leafMapping.mapFile});
+    for (const NamedFile& shardFile : shardFilesKeptFromOutputs(request.shardPlan)) files.push_back(shardFile);
     return files;
 }
 

@@ -9,6 +9,7 @@
 #include "io/listed_path.h"
 #include "shards/run_fingerprint.h"
 #include "shards/shard_file.h"
+#include "shards/shard_work.h"
 
 namespace {
 
@@ -52,18 +53,6 @@ std::vector<std::string> foldersOfFile(const std::string& name)
     return folders;
 }
 
-// The work of each gene tree as the shards are cut by it: the cells of its
-// cost tables, gene nodes times species nodes; none for a skipped tree. An
-// unrooted tree's search for its root costs about one more pass at most.
-std::vector<uint64_t> tableCells(const TreeSet& trees)
-{
-    const uint64_t speciesNodes = trees.speciesTree->nodes.size();
-    std::vector<uint64_t> cells;
-    cells.reserve(trees.geneTrees.size());
-    for (const auto& tree : trees.geneTrees) cells.push_back(tree->skipped() ? 0 : tree->nodes.size() * speciesNodes);
-    return cells;
-}
-
 }  // namespace
 
 ShardPlan readShardPlan(OptionTable& options, bool seedGiven)
@@ -76,7 +65,10 @@ ShardPlan readShardPlan(OptionTable& options, bool seedGiven)
     if (list && listFile) fail("options --merge and --merge-list cannot be used together");
     if (list) plan.mergeFolders = splitAt(list->value, ',');
     if (listFile && listFile->value.empty()) fail("option --merge-list needs a file name");
-    if (listFile) plan.mergeFolders = foldersOfFile(listFile->value);
+    if (listFile) {
+        plan.mergeList = listFile->value;
+        plan.mergeFolders = foldersOfFile(listFile->value);
+    }
     plan.merging = list || listFile;
     for (const std::string& folder : plan.mergeFolders) {
         if (folder.empty()) fail("option " + std::string(list ? "--merge" : "--merge-list") + " names an empty folder");
@@ -92,6 +84,17 @@ ShardPlan readShardPlan(OptionTable& options, bool seedGiven)
     return plan;
 }
 
+std::vector<NamedFile> shardFilesKeptFromOutputs(const ShardPlan& plan)
+{
+    std::vector<NamedFile> files;
+    if (plan.mergeList) files.push_back({*plan.mergeList});
+    for (const std::string& folder : plan.mergeFolders) files.push_back({shardFileName(folder)});
+    if (plan.shardFolder)
+        for (const std::string& name : {shardFileName(*plan.shardFolder), partialShardFileName(*plan.shardFolder)})
+            files.push_back({name});
+    return files;
+}
+
 size_t reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& settings, unsigned int seed,
                         const ShardPlan& plan, ShardWriter* writer, ShardFolders* folders)
 {
@@ -101,20 +104,16 @@ size_t reconcileAsPlanned(Run& run, const TreeSet& trees, const RunSettings& set
     }
     run.prepareTrees();
     const std::string fingerprint = runFingerprint(trees, settings, seed);
-    const std::vector<uint64_t> draws = run.drawsByTree();
     const std::vector<uint64_t> work = tableCells(trees);
     if (folders) {
-        folders->useSpecies(*trees.speciesTree);
+        folders->use(run.preparedSpecies(), settings);
         folders->check(fingerprint, work);
         run.reconcileWithStoredResults(*folders);
         return trees.geneTrees.size();
     }
     const TreeRange range = shardTrees(work, *plan.shard);
-    if (writer) {
-        uint64_t firstDraw = 0;
-        for (size_t i = 0; i < range.first; ++i) firstDraw += draws[i];
-        writer->describe(fingerprint, *plan.shard, range, firstDraw);
-    }
-    run.reconcileTrees(range.first, range.last);
+    RunPlan shardPlan = run.plan(range.first, range.last);
+    if (writer) writer->describe(fingerprint, *plan.shard, range, shardPlan.startOf(range.first));
+    run.reconcileTrees(std::move(shardPlan));
     return range.last - range.first;
 }
