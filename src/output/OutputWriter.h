@@ -21,6 +21,8 @@ struct RunDescription {
     // What each input file is ("input", "species tree") and its name.
     std::vector<std::pair<std::string, std::string>> inputs;
 };
+// For writers made without a run to describe.
+inline const RunDescription noRunDescription{};
 
 // What every writer of a run may read: fixed once the trees are read.
 struct OutputContext {
@@ -28,7 +30,7 @@ struct OutputContext {
     const RunSettings& settings;
     bool familiesRun = false;    // the tables gain a family column
     bool exploresSpace = false;  // the optimal reconciliations are counted
-    const RunDescription& run;
+    const RunDescription& run = noRunDescription;
 };
 
 class OutputWriter {
