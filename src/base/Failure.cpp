@@ -1,9 +1,22 @@
 #include "base/Failure.h"
 
-#include <iostream>
+#include "base/Diagnostics.h"
+
+namespace {
+
+Diagnostics* diagnostics = nullptr;
+
+}  // namespace
+
+void setDiagnostics(Diagnostics* sink) { diagnostics = sink; }
+
+Diagnostics* currentDiagnostics() { return diagnostics; }
 
 void fail(const std::string& message) { throw Failure(message); }
 
 void failOnStdout(const std::string& text) { throw Failure(text, Failure::Channel::StandardOutput); }
 
-void warn(const std::string& message) { std::cerr << "WARNING: " << message << '\n'; }
+void warn(const std::string& message)
+{
+    if (diagnostics) diagnostics->warning(message);
+}

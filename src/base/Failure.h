@@ -29,5 +29,6 @@ public:
 // For the internal guards that report on standard output.
 [[noreturn]] void failOnStdout(const std::string& text);
 
-// Writes "WARNING: " and the message as one line to the error stream.
+// Hands the message to the run's diagnostics (see Diagnostics.h), which the
+// command line writes as one line "WARNING: " and the message.
 void warn(const std::string& message);

@@ -7,6 +7,7 @@
 #include "base/EventCosts.h"
 #include "base/LeafMappingRule.h"
 #include "base/NewickGrammar.h"
+#include "base/PolytomyRule.h"
 #include "base/SpaceRequest.h"
 #include "base/TransferCostRule.h"
 
@@ -38,4 +39,5 @@ struct RunSettings {
     std::string svgFamily;
     bool keepGoing = false;  // a gene tree that fails is skipped, not the end of the run
     SpaceRequest space;
+    PolytomyRule polytomies;
 };

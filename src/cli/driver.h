@@ -1,13 +1,18 @@
-// The program's run from the command line to the exit status.
+// The program's run from the command line to the exit status: the words
+// read into a request, which is then checked and executed with the standard
+// streams.
 #pragma once
+
+#include <csignal>
 
 #include "reconcile/Reconciler.h"
 #include "reconcile/TreeEngine.h"
 
-// Handler of the interrupt signal: a message unless quiet, then exit status 1.
+// Handler of the interrupt signal: a message unless the run is quiet, then
+// exit status 1. Installed by main, not by the run.
 void interruptFunction(int signal);
 
-// Everything main does; returns the exit status. Benchmarks and tests may run
-// the whole program with engines of another kind, which is not an option of
-// the command line.
+// Everything main does but the signal handler and the heap's setting; returns
+// the exit status. Benchmarks and tests may run the whole program with
+// engines of another kind, which is not an option of the command line.
 int runProgram(int argc, char** argv, const TreeEngineKind& engines = reconcilers());

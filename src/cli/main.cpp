@@ -1,3 +1,4 @@
+#include <csignal>
 #include <malloc.h>
 
 #include "cli/driver.h"
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
     // thread would not fit with more. The workers allocate once per tree,
     // not per cell, so they do not wait on each other for it.
     mallopt(M_ARENA_MAX, 1);
+    std::signal(SIGINT, interruptFunction);
     return runProgram(argc, argv);
 }

@@ -1,9 +1,9 @@
 #include "cli/options.h"
 
-#include <algorithm>
-#include <thread>
 
 #include "base/Failure.h"
+#include "base/processors.h"
+#include "output/output_kinds.h"
 
 namespace {
 
@@ -12,10 +12,10 @@ void convertIfPresent(OptionTable& options, const char* word, int& target)
     if (Argument* argument = options.lookup(word)) argument->convert(target);
 }
 
-// Gene trees reconciled at once: all hardware threads unless given.
+// Gene trees reconciled at once: the processors the process may run on unless given.
 int readThreads(OptionTable& options)
 {
-    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int threads = static_cast<int>(availableProcessors());
     Argument* argument = options.lookup("--threads");
     if (!argument) return threads;
     argument->convert(threads);
@@ -37,7 +37,7 @@ RecipientRule readRecipientRule(OptionTable& options)
 LeafMappingRule readLeafMapping(OptionTable& options)
 {
     LeafMappingRule rule;
-    if (Argument* argument = options.lookup("--map")) argument->convert(rule.mapFile.emplace());
+    if (std::string map; namedFile(options, "--map", map)) rule.mapFile = map;
     if (Argument* argument = options.lookup("--sep")) {
         if (argument->value.size() != 1) invalidValue(*argument);
         rule.prefixSeparator = argument->value[0];
@@ -88,6 +88,15 @@ bool fileName(OptionTable& options, const char* shortForm, const char* longForm,
     return chosen != nullptr;
 }
 
+bool namedFile(OptionTable& options, const char* word, std::string& name)
+{
+    Argument* argument = options.lookup(word);
+    if (!argument) return false;
+    if (argument->value.empty()) fail("option " + argument->name + " needs a file name");
+    name = argument->value;
+    return true;
+}
+
 RunSettings readRunSettings(OptionTable& options)
 {
     RunSettings settings;
@@ -119,32 +128,43 @@ RunSettings readRunSettings(OptionTable& options)
 OutputFileNames readOutputFileNames(OptionTable& options)
 {
     OutputFileNames names;
-    auto read = [&](const char* word, std::optional<std::string>& name) {
-        if (Argument* argument = options.lookup(word)) argument->convert(name.emplace());
-    };
-    read("--recphyloxml", names.recPhyloXml);
-    read("--events", names.events);
-    read("--transfers", names.transfers);
-    read("--species-counts", names.speciesCounts);
-    read("--svg", names.svg);
-    read("--family-table", names.familyTable);
-    read("--support", names.support);
-    read("--sample-file", names.samples);
-    read("--median", names.median);
+    for (size_t i = 0; i < outputKinds().size(); ++i)
+        if (Argument* argument = options.lookup(outputKinds()[i].option)) argument->convert(names.files[i].emplace());
     return names;
+}
+
+PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault, bool spaceExplored)
+{
+    PolytomyRule rule;
+    // The optimal reconciliations are counted over one binary tree: where
+    // they are explored, a resolution is drawn unless the optimal one is asked.
+    rule.optimal = optimalByDefault && !spaceExplored;
+    if (Argument* argument = options.lookup("--polytomies")) {
+        if (argument->value == "optimal") rule.optimal = true;
+        else if (argument->value == "random") rule.optimal = false;
+        else invalidValue(*argument);
+        if (rule.optimal && spaceExplored)
+            fail("option --polytomies optimal cannot be used with --support, --sample or --median");
+    }
+    if (Argument* argument = options.lookup("--polytomy-limit")) {
+        argument->convert(rule.limit);
+        // Beyond this the unions of a polytomy's children do not fit in memory.
+        if (rule.limit < 2 || rule.limit > 24) invalidValue(*argument);
+    }
+    return rule;
 }
 
 SpaceRequest readSpaceRequest(OptionTable& options, const OutputFileNames& names, uint32_t seed)
 {
     SpaceRequest request;
-    request.supports = names.support.has_value();
-    request.median = names.median.has_value();
+    request.supports = names.of("--support").has_value();
+    request.median = names.of("--median").has_value();
     request.seed = seed;
     if (Argument* argument = options.lookup("--sample")) {
         argument->convert(request.samples);
         if (request.samples < 1) invalidValue(*argument);
     }
-    if ((request.samples > 0) != names.samples.has_value())
+    if ((request.samples > 0) != names.of("--sample-file").has_value())
         fail("options --sample and --sample-file must be given together");
     return request;
 }

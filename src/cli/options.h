@@ -5,7 +5,7 @@
 
 #include "base/RunSettings.h"
 #include "cli/OptionTable.h"
-#include "output/ReconciliationOutputs.h"
+#include "output/OutputFileNames.h"
 
 // The flags -q and -s, the costs and transfer-cost type, the number of
 // threads, the recipient rule and the leaf mapping. Throws a Failure on a bad
@@ -22,9 +22,17 @@ OutputFileNames readOutputFileNames(OptionTable& options);
 // number of samples (--sample, with --sample-file) and the run's seed.
 SpaceRequest readSpaceRequest(OptionTable& options, const OutputFileNames& names, uint32_t seed);
 
+// How polytomies are resolved (--polytomies, --polytomy-limit): optimally by
+// default where optimalByDefault, unless the run explores the optimal
+// reconciliations, which refuses the optimal rule.
+PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault, bool spaceExplored);
+
 // True when the short or, only in its absence, the long form is present.
 bool flag(OptionTable& options, const char* shortForm, const char* longForm);
 
 // The value of the short form when present, else of the long form; both are
 // looked up.
 bool fileName(OptionTable& options, const char* shortForm, const char* longForm, std::string& name);
+// Whether the option word is given, with its file name in name; fails when
+// the word has no value (it ends the command line or another option follows).
+bool namedFile(OptionTable& options, const char* word, std::string& name);

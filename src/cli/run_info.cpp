@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "output/output_kinds.h"
+
 namespace {
 
 void appendString(std::string& out, const std::string& text)
@@ -65,6 +67,30 @@ std::vector<std::string> repeatingCommandLine(const RunInfo& info)
     return words;
 }
 
+// The files of the list of outputs, each in its place (see RunRecordPlace);
+// those of the optimal reconciliations are followed by the number of samples.
+void appendOutputFiles(std::string& out, const RunInfo& info)
+{
+    const std::vector<OutputKind>& kinds = outputKinds();
+    auto appendFiles = [&](RunRecordPlace place) {
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            const std::optional<std::string>& name = info.outputs.files[i];
+            if (kinds[i].recordPlace != place || (place == RunRecordPlace::WhenNamed && !name)) continue;
+            out += ",\n    \"";
+            out += kinds[i].recordKey;
+            out += "\": ";
+            appendOptional(out, name);
+        }
+    };
+    appendFiles(RunRecordPlace::Always);
+    // Only in a run that asks for them, so that the record of any other run stays as it was.
+    if (info.outputs.exploresSpace()) {
+        appendFiles(RunRecordPlace::WhenExploring);
+        out += ",\n    \"samples\": " + std::to_string(info.settings.space.samples);
+    }
+    appendFiles(RunRecordPlace::WhenNamed);
+}
+
 }  // namespace
 
 std::string runInfoJson(const RunInfo& info)
@@ -104,25 +130,7 @@ std::string runInfoJson(const RunInfo& info)
     out += s.summary ? "true" : "false";
     out += "\n  },\n  \"outputs\": {\n    \"report\": ";
     appendOptional(out, info.reportFile.empty() ? std::nullopt : std::optional<std::string>(info.reportFile));
-    const std::pair<const char*, const std::optional<std::string>*> files[] = {
-        {"recphyloxml", &info.outputs.recPhyloXml}, {"events", &info.outputs.events},
-        {"transfers", &info.outputs.transfers},     {"species_counts", &info.outputs.speciesCounts},
-        {"svg", &info.outputs.svg},                 {"family_table", &info.outputs.familyTable}};
-    auto appendFile = [&](const char* key, const std::optional<std::string>& name) {
-        out += ",\n    \"";
-        out += key;
-        out += "\": ";
-        appendOptional(out, name);
-    };
-    for (const auto& [key, name] : files) appendFile(key, *name);
-    // Those of the optimal reconciliations only in a run that asks for them,
-    // so that the record of any other run stays as it was.
-    if (info.outputs.exploresSpace()) {
-        appendFile("support", info.outputs.support);
-        appendFile("sample_file", info.outputs.samples);
-        appendFile("median", info.outputs.median);
-        out += ",\n    \"samples\": " + std::to_string(s.space.samples);
-    }
+    appendOutputFiles(out, info);
     out += "\n  },\n  \"inputs\": {\n";
     if (info.familiesFile.empty()) {
         out += "    \"input\": ";
@@ -147,6 +155,11 @@ std::string runInfoJson(const RunInfo& info)
     std::snprintf(seconds, sizeof seconds, "%.3f", info.elapsedSeconds);
     out += ",\n  \"elapsed_seconds\": ";
     out += seconds;
-    out += ",\n  \"exit_status\": " + std::to_string(info.exitStatus) + "\n}\n";
+    out += ",\n  \"exit_status\": " + std::to_string(info.exitStatus);
+    if (info.error) {
+        out += ",\n  \"error\": ";
+        appendString(out, *info.error);
+    }
+    out += "\n}\n";
     return out;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct RunInfo {
     std::array<long long, 4> totals{};  // cost, duplications, transfers, losses
     double elapsedSeconds = 0;
     int exitStatus = 0;
+    std::optional<std::string> error;  // the message of the failure that ended the run
 };
 
 // The JSON text of info, ended by a line end.

@@ -11,6 +11,7 @@ struct ParsedTree {
         std::string name; // "" when the text gives none
         double branchLength;
         std::vector<std::string> comments;  // full texts with brackets, in reading order
+        bool resolving = false;  // made to resolve a node of more than two children
     };
 
     // In order of appearance, the root first; the nodes added to resolve a

@@ -152,9 +152,19 @@ void StandardNewickReader::readTail(int me, bool inner, char& ch)
         if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value) ||
             text.find_first_of("xXnNiI") != std::string::npos)
             fail("cannot read numeric value at " + where);
+        if (readingSpecies && value < 0) fail("the species tree has a branch length below zero at " + where);
         (*records)[me].branchLength = value;
         nextOrFail(ch);
     }
+}
+
+bool StandardNewickReader::readSingleLeaf(char ch)
+{
+    records->push_back(ParsedTree::Node{-1, "", 0, {}});
+    readTail(0, false, ch);
+    if (ch != ';') fail("missing ';' in tree expression " + input.getLastPos());
+    records = nullptr;
+    return true;
 }
 
 bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedByDefault, TreeFacts& facts)
@@ -174,8 +184,12 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
         if (comment == "[&R]") facts.marker = true;
         if (comment == "[&U]") facts.marker = false;
     }
-    if (ch != '(') fail("problem in the tree expression " + input.getLastPos());
     records = &tree.nodes;
+    readingSpecies = !geneTree;
+    if (ch != '(') {
+        if (!geneTree || (isDelimiter(ch) && ch != '\'')) fail("problem in the tree expression " + input.getLastPos());
+        return readSingleLeaf(ch);
+    }
 
     struct Frame {
         int me;
@@ -217,6 +231,10 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
     int rootChildren = 0;
     for (const ParsedTree::Node& node : tree.nodes)
         if (node.parent == 0) ++rootChildren;
+    // A tree written unrooted would have its root drawn at random, and with it every result.
+    if (!geneTree && rootChildren > 2)
+        fail("the species tree is unrooted (its root has " + std::to_string(rootChildren) +
+             " children); root it first, for example at an outgroup");
     const bool threeAtRoot = geneTree && rootChildren == 3 && facts.marker != true;
     facts.rooted = facts.marker ? *facts.marker : !unrootedByDefault && !threeAtRoot;
     if (!geneTree) facts.rooted = true;

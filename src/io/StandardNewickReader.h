@@ -35,7 +35,10 @@ public:
     // tree whose root has three children and that is not marked "[&R]" is an
     // unrooted tree: its last two root children are joined under a new node,
     // with no draw. Every other node of more than two children is resolved at
-    // random (with a warning), as the other reader does.
+    // random (with a warning), as the other reader does. A species tree
+    // fails when its root has more than two children (it is unrooted) or a
+    // branch length is below zero. A gene tree may
+    // also be one leaf alone, "A;", as a family of one gene is written.
     bool read(ParsedTree& tree, bool geneTree, bool unrootedByDefault, TreeFacts& facts);
 
     // What the warnings begin with (the family of the file, say); none by default.
@@ -51,6 +54,8 @@ private:
     // ch; ends with the next character after them in ch.
     void readTail(int me, bool inner, char& ch);
     std::string readQuoted();
+    // The tree of one leaf whose first character is in ch.
+    bool readSingleLeaf(char ch);
     std::string readWord(char first);
     void skipByteOrderMark();
 
@@ -58,6 +63,7 @@ private:
     RandomSequence& random;
     std::vector<ParsedTree::Node>* records = nullptr;
     bool started = false;
+    bool readingSpecies = false;  // whose branch lengths are times, never below zero
 };
 
 // True for an inner label that is a support value: numbers such as 95, 0.95,

@@ -1,6 +1,7 @@
 #include "io/families_file.h"
 
 #include <fstream>
+#include <set>
 #include <unordered_set>
 
 #include "base/Failure.h"
@@ -20,15 +21,6 @@ std::string linePrefix(const std::string& fileName, int lineNo)
     return "families file " + fileName + " line " + std::to_string(lineNo) + ": ";
 }
 
-// A path of the file taken from the folder of the families file.
-std::string fromFolderOf(const std::string& familiesFile, const std::string& path)
-{
-    if (path.empty() || path[0] == '/') return path;
-    const size_t slash = familiesFile.rfind('/');
-    if (slash == std::string::npos) return path;
-    return familiesFile.substr(0, slash + 1) + path;
-}
-
 }  // namespace
 
 bool skipByteOrderMark(std::string& text)
@@ -42,6 +34,7 @@ std::vector<FamilyEntry> readFamilies(std::istream& in, const std::string& fileN
 {
     std::vector<FamilyEntry> families;
     std::unordered_set<std::string> names;
+    std::set<std::string> keys;  // of the family being read
     bool headerSeen = false;
     std::string line;
     auto checkLast = [&]() {
@@ -63,16 +56,31 @@ std::vector<FamilyEntry> readFamilies(std::istream& in, const std::string& fileN
             const std::string name = trimmed(text.substr(1));
             if (name.empty()) fail(linePrefix(fileName, lineNo) + "expected a family name after \"-\"");
             if (!names.insert(name).second) fail(linePrefix(fileName, lineNo) + "family " + name + " is named twice");
-            families.push_back(FamilyEntry{name, "", std::nullopt, lineNo});
+            families.push_back(FamilyEntry{name, "", std::nullopt, "", "", lineNo});
+            keys.clear();
             continue;
         }
         const size_t equals = text.find('=');
-        if (equals == std::string::npos || families.empty())
+        if (equals == std::string::npos)
             fail(linePrefix(fileName, lineNo) + "expected \"- NAME\" or \"key = value\"");
         const std::string key = trimmed(text.substr(0, equals));
         const std::string value = trimmed(text.substr(equals + 1));
-        if (key == "starting_gene_tree") families.back().geneTreeFile = fromFolderOf(fileName, value);
-        if (key == "mapping") families.back().mappingFile = fromFolderOf(fileName, value);
+        if (families.empty())
+            fail(linePrefix(fileName, lineNo) + "key " + key + " comes before the first family (\"- NAME\")");
+        if (!keys.insert(key).second)
+            fail(linePrefix(fileName, lineNo) + "key " + key + " is given twice for family " + families.back().name);
+        const bool path = key == "starting_gene_tree" || key == "mapping";
+        if (path && value.empty()) fail(linePrefix(fileName, lineNo) + "key " + key + " has no file name");
+        if (!path) continue;
+        FamilyEntry& family = families.back();
+        const ListedPath found = findListedPath(fileName, value);
+        if (key == "starting_gene_tree") {
+            family.geneTreeFile = found.path;
+            family.geneTreeElsewhere = found.elsewhere;
+        } else {
+            family.mappingFile = found.path;
+            family.mappingElsewhere = found.elsewhere;
+        }
     }
     if (in.bad()) fail("families file " + fileName + " cannot be read");
     if (!headerSeen) fail("families file " + fileName + " has no line [FAMILIES]");

@@ -11,17 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "io/listed_path.h"
+
 struct FamilyEntry {
     std::string name;
-    std::string geneTreeFile;               // relative names taken from the families file's folder
-    std::optional<std::string> mappingFile;  // the same
-    int line = 0;                           // of its "- NAME" line
+    // Relative paths are found as findListedPath finds them; when neither
+    // place holds the file, the path from the working folder, and the other
+    // one tried beside it for the message.
+    std::string geneTreeFile;
+    std::optional<std::string> mappingFile;
+    std::string geneTreeElsewhere, mappingElsewhere;
+    int line = 0;  // of its "- NAME" line
 };
 
 // The families of in, in file order; fileName serves the messages and its
 // folder the relative paths. Fails naming the file and line at a line of no
-// known form, a family without a gene tree file, a family named twice, or a
-// file without families.
+// known form, a key before the first family or given twice in one, a file
+// key without a value, a family without a gene tree file, a family named
+// twice, or a file without families.
 std::vector<FamilyEntry> readFamilies(std::istream& in, const std::string& fileName);
 // The same from the file; fails when it cannot be read.
 std::vector<FamilyEntry> readFamiliesFile(const std::string& fileName);

@@ -1,5 +1,6 @@
 #include "io/map_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -51,12 +52,14 @@ void readMapFileLines(std::istream& in, const std::string& fileName, const MapFi
 {
     enum class Form { Unknown, TwoWords, SpeciesLines };
     Form form = Form::Unknown;
+    int formLine = 0;  // the line that decided the form
     std::string line, species;
     std::vector<std::string> genes;
     for (int lineNo = 1; std::getline(in, line); ++lineNo) {
         if (lineNo == 1 && skipMark && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         const std::vector<std::string> words = wordsOf(line);
         if (words.empty() || words[0][0] == '#') continue;
+        if (form == Form::Unknown) formLine = lineNo;
         if (form == Form::Unknown)
             form = words.size() == 1 && words[0].find(':') != std::string::npos ? Form::SpeciesLines : Form::TwoWords;
         if (form == Form::TwoWords) {
@@ -67,15 +70,19 @@ void readMapFileLines(std::istream& in, const std::string& fileName, const MapFi
         }
         if (words.size() != 1 || !readSpeciesLine(words[0], species, genes))
             fail(mapFileLinePrefix(fileName, lineNo) +
-                 "expected a line SPECIES:GENE1;GENE2;... as the first line of the file has it");
+                 (lineNo == formLine ? "expected SPECIES:GENE1;GENE2;..., a species leaf name, \":\" and the gene leaf "
+                                       "names separated by \";\""
+                                     : "expected a line SPECIES:GENE1;GENE2;... as the first line of the file has it"));
         for (const std::string& gene : genes) take(lineNo, gene, species);
     }
 }
 
 void readMapFile(const std::string& fileName, const MapFileLineHandler& take, bool skipMark)
 {
+    std::error_code error;
+    if (std::filesystem::is_directory(fileName, error)) fail("map file " + fileName + " is a folder");
     std::ifstream in(fileName);
     if (in) readMapFileLines(in, fileName, take, skipMark);
-    // A directory opens but cannot be read; it fails like a missing file.
+    // A device may open but fail to read.
     if (!in.is_open() || in.bad()) fail("map file " + fileName + " not found");
 }

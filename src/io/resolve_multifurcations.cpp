@@ -20,7 +20,7 @@ void resolveMultifurcations(std::vector<ParsedTree::Node>& nodes, RandomSequence
         std::vector<int> list(children.begin() + start[i], children.begin() + start[i + 1]);
         while (list.size() >= 3) {
             const int k = static_cast<int>(nodes.size());
-            nodes.push_back(ParsedTree::Node{i, "", 0, {}});
+            nodes.push_back(ParsedTree::Node{i, "", 0, {}, true});
             for (int draw = 0; draw < 2; ++draw) {
                 const long long r = random.next();
                 const long long m = static_cast<long long>(list.size());

@@ -1,14 +1,21 @@
-// The files of the machine-readable outputs a run is asked for; each is
-// written only when named.
+// The files of the machine-readable outputs a run is asked for, by position
+// in the list of outputs (output_kinds.h); each is written only when named.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-struct OutputFileNames {
-    std::optional<std::string> recPhyloXml, events, transfers, speciesCounts, svg, familyTable;
-    // Of the optimal reconciliations: the event supports, the samples, the median.
-    std::optional<std::string> support, samples, median;
+class OutputFileNames {
+public:
+    OutputFileNames();
 
-    bool exploresSpace() const { return support || samples || median; }
+    // The file of the output of option ("--events"), if named.
+    const std::optional<std::string>& of(std::string_view option) const;
+    std::optional<std::string>& of(std::string_view option);
+    // Whether an output of the optimal reconciliations is named.
+    bool exploresSpace() const;
+
+    std::vector<std::optional<std::string>> files;
 };

@@ -1,37 +1,35 @@
 #include "output/ReconciliationOutputs.h"
 
 #include "base/Failure.h"
-#include "output/event_tables.h"
-#include "output/family_table.h"
-#include "output/space_tables.h"
+#include "output/empty_file.h"
+#include "output/output_kinds.h"
 
-ReconciliationOutputs::File::File(const std::optional<std::string>& fileName, const char* content)
-    : name(fileName.value_or("")), content(content)
+ReconciliationOutputs::File::File(const OutputKind& kind, const std::string& name) : kind(kind), name(name)
 {
-    if (!fileName) return;
-    stream.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
+    stream.open(name, keepingOutputMode);
     if (!stream) fail("Output file " + name + " not created");
 }
 
 ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool familiesRun)
-    : xml(names.recPhyloXml, "the recPhyloXML document"),
-      events(names.events, "the events table"),
-      transfers(names.transfers, "the transfers table"),
-      speciesCounts(names.speciesCounts, "the species counts"),
-      svg(names.svg, "the picture"),
-      familyTable(names.familyTable, "the family table"),
-      support(names.support, "the event supports"),
-      samples(names.samples, "the samples"),
-      median(names.median, "the median"),
-      familiesRun(familiesRun),
-      countColumn(names.exploresSpace())
+    : familiesRun(familiesRun), exploresSpace(names.exploresSpace())
 {
+    for (size_t i = 0; i < outputKinds().size(); ++i)
+        if (names.files[i]) files.push_back(std::make_unique<File>(outputKinds()[i], *names.files[i]));
 }
 
-bool ReconciliationOutputs::any() const
+std::string ReconciliationOutputs::checkTrees(const RunSettings& settings, const TreeSet& trees) const
 {
-    return xml.wanted() || events.wanted() || transfers.wanted() || speciesCounts.wanted() || svg.wanted() ||
-           familyTable.wanted() || support.wanted() || samples.wanted() || median.wanted();
+    for (const auto& file : files) {
+        if (!file->kind.checkTrees) continue;
+        std::string why = file->kind.checkTrees(settings, trees);
+        if (!why.empty()) return why;
+    }
+    return "";
+}
+
+void ReconciliationOutputs::emptyFiles()
+{
+    for (const auto& file : files) emptyRegularFile(file->name);
 }
 
 void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& settings)
@@ -43,72 +41,48 @@ void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& se
         warn("several species nodes are named " + list +
              "; the output files call the second of them NAME#2, the third NAME#3, and so on");
     }
-    if (xml.wanted()) {
-        xmlWriter = std::make_unique<RecPhyloXmlWriter>(*species, familiesRun);
-        xmlWriter->appendStart(xml.out.text);
+    context = std::make_unique<OutputContext>(OutputContext{*species, settings, familiesRun, exploresSpace});
+    tallies = std::make_unique<OutputTallies>(*species);
+    for (const auto& file : files) {
+        file->writer = file->kind.makeWriter(*context, *tallies);
+        file->writer->start(file->out);
     }
-    if (events.wanted()) events.out.text = familiesRun ? withFamilyColumn(kEventsHeader) : kEventsHeader;
-    if (transfers.wanted()) transfers.out.text = familiesRun ? withFamilyColumn(kTransfersHeader) : kTransfersHeader;
-    if (familyTable.wanted()) familyTable.out.text = countColumn ? familyTableHeaderWithCount() : kFamilyTableHeader;
-    const std::string eventsHeader = familiesRun ? withFamilyColumn(kEventsHeader) : kEventsHeader;
-    if (support.wanted()) support.out.text = kSupportHeader;
-    if (samples.wanted()) samples.out.text = withSampleColumn(eventsHeader);
-    if (median.wanted()) median.out.text = eventsHeader;
-    if (speciesCounts.wanted() || svg.wanted()) counts = std::make_unique<SpeciesCounts>(*species);
-    if (svg.wanted()) picture = std::make_unique<SvgPicture>(*species, settings);
 }
 
 void ReconciliationOutputs::add(const TreeReconciliation& tree)
 {
     layout.assign(tree.nodes);
-    if (xml.wanted()) {
-        xmlWriter->appendTree(xml.out, tree, layout);
-    }
-    if (events.wanted()) {
-        appendEventRows(events.out, tree, *species, familiesRun);
-    }
-    if (transfers.wanted()) {
-        appendTransferRows(transfers.out, tree, layout, *species, familiesRun);
-    }
-    if (familyTable.wanted()) appendFamilyRow(familyTable.out, tree, countColumn);
-    if (support.wanted()) appendSupportRows(support.out, tree, *species);
-    if (samples.wanted()) appendSampleRows(samples.out, tree, *species, familiesRun);
-    if (median.wanted()) appendEventRows(median.out, tree, tree.space->median, *species, familiesRun, 0);
-    if (counts) counts->add(tree);
-    if (picture) picture->add(tree);
+    for (const auto& file : files) file->writer->add(tree, layout, file->out);
+    tallies->add(tree);
 }
 
 void ReconciliationOutputs::addSkipped(const GeneTree& tree, int number, const std::string& reason)
 {
-    if (familyTable.wanted()) appendSkippedFamilyRow(familyTable.out, tree, number, reason, countColumn);
+    for (const auto& file : files) file->writer->addSkipped(tree, number, reason, file->out);
 }
 
 void ReconciliationOutputs::finish()
 {
-    if (xml.wanted()) RecPhyloXmlWriter::appendEnd(xml.out.text);
-    if (speciesCounts.wanted()) counts->append(speciesCounts.out.text);
-    if (picture) picture->append(svg.out.text, *counts);
-    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable, &support, &samples, &median})
-        if (file->wanted()) file->out.flush();
+    for (const auto& file : files) file->writer->finish(file->out);
+    flushAll();
 }
 
 void ReconciliationOutputs::finishEarly()
 {
     if (!species) return;
-    if (xml.wanted()) {
-        xml.out.text += "  <!-- The run ended early: the gene trees after these were not reconciled. -->\n";
-        RecPhyloXmlWriter::appendEnd(xml.out.text);
-    }
-    if (speciesCounts.wanted()) counts->append(speciesCounts.out.text);
-    for (File* file : {&xml, &events, &transfers, &speciesCounts, &familyTable, &support, &samples, &median})
-        if (file->wanted()) file->out.flush();
+    for (const auto& file : files) file->writer->finishEarly(file->out);
+    flushAll();
+}
+
+void ReconciliationOutputs::flushAll()
+{
+    for (const auto& file : files) file->out.flush();
 }
 
 void ReconciliationOutputs::close()
 {
-    for (File* file : {&xml, &events, &transfers, &speciesCounts, &svg, &familyTable, &support, &samples, &median}) {
-        if (!file->wanted()) continue;
+    for (const auto& file : files) {
         file->stream.close();
-        if (file->stream.fail()) fail(std::string("cannot write ") + file->content + " to " + file->name);
+        if (file->stream.fail()) fail(std::string("cannot write ") + file->kind.content + " to " + file->name);
     }
 }

@@ -1,40 +1,43 @@
-// The machine-readable outputs of a run besides its report: a recPhyloXML
-// document, the tables of events and transfers, the counts per species and
-// a picture of them. Each tree is formatted as it arrives and written out in
-// large blocks; the counts and the picture are written at the end.
+// The machine-readable outputs of a run besides its report, those of the
+// list of outputs (output_kinds.h) whose files are named. Each tree is
+// formatted as it arrives and written out in large blocks.
 #pragma once
 
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/RunSettings.h"
 #include "output/OutputFileNames.h"
+#include "output/OutputKind.h"
 #include "output/OutputSpecies.h"
+#include "output/OutputTallies.h"
 #include "output/PostOrderLayout.h"
-#include "output/RecPhyloXmlWriter.h"
-#include "reconcile/TreeReconciliation.h"
-#include "output/SpeciesCounts.h"
 #include "output/TextOutput.h"
-#include "output/svg/SvgPicture.h"
+#include "reconcile/TreeReconciliation.h"
 
 class ReconciliationOutputs {
 public:
-    // Creates or empties the named files in the order of the members of
-    // names; one that cannot be created ends the run with the output-file error.
-    // In a families run the tables have a family column and the document
-    // names the families (see RecPhyloXmlWriter).
+    // Creates the named files that are missing, in the order of the list,
+    // and keeps the others as they are until emptyFiles; one that cannot be
+    // created ends the run with the output-file error. In a
+    // families run the tables have a family column and the document names
+    // the families (see RecPhyloXmlWriter).
     explicit ReconciliationOutputs(const OutputFileNames& names, bool familiesRun = false);
 
-    bool any() const;
-    bool drawsPicture() const { return svg.wanted(); }
+    bool any() const { return !files.empty(); }
+    // When the run starts writing: every existing file emptied.
+    void emptyFiles();
+    // "" when the trees read can give every output named, else why not.
+    std::string checkTrees(const RunSettings& settings, const TreeSet& trees) const;
     // Once the trees are read: the start of every file that has one.
     void start(const SpeciesTree& tree, const RunSettings& settings);
     void add(const TreeReconciliation& tree);
     // A gene tree that was not reconciled: a row of the family table only.
     void addSkipped(const GeneTree& tree, int number, const std::string& reason);
-    // After the last tree: the end of the document and the counts.
+    // After the last tree: the end of each file.
     void finish();
     // When the run ends with a failure: every file keeps the trees added so
     // far, the document is closed with a comment saying so, and the picture
@@ -45,23 +48,24 @@ public:
 
 private:
     struct File {
-        File(const std::optional<std::string>& name, const char* content);
-        bool wanted() const { return stream.is_open(); }
+        File(const OutputKind& kind, const std::string& name);
 
+        const OutputKind& kind;
         std::string name;
-        const char* content;  // what the file holds, for the error message
         std::ofstream stream;
         // Written in blocks: a write per tree would cost a system call per
         // tree and file, and a tree's rows may be many.
         TextOutput out{&stream};
+        std::unique_ptr<OutputWriter> writer;  // from start on
     };
 
-    File xml, events, transfers, speciesCounts, svg, familyTable, support, samples, median;
+    void flushAll();
+
+    std::vector<std::unique_ptr<File>> files;  // those named, in the order of the list
     bool familiesRun;
-    bool countColumn;  // the family table's count of optimal reconciliations
+    bool exploresSpace;
     std::unique_ptr<OutputSpecies> species;
-    std::unique_ptr<RecPhyloXmlWriter> xmlWriter;
-    std::unique_ptr<SpeciesCounts> counts;  // for the table and for the picture
-    std::unique_ptr<SvgPicture> picture;
+    std::unique_ptr<OutputContext> context;
+    std::unique_ptr<OutputTallies> tallies;
     PostOrderLayout layout;
 };

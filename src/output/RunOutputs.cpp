@@ -3,8 +3,9 @@
 #include "base/Failure.h"
 #include "output/svg/picture_family.h"
 
-RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files)
-    : settings(settings), reportStream(report), files(files)
+RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files,
+                       std::function<void()> emptyFiles)
+    : settings(settings), reportStream(report), files(files), emptyFiles(std::move(emptyFiles))
 {
 }
 
@@ -16,11 +17,15 @@ void RunOutputs::speciesPrepared(const SpeciesTree& speciesTree)
 
 void RunOutputs::start(const TreeSet& trees, size_t count)
 {
-    if (files.drawsPicture()) {
-        const std::string missing = missingFamily(settings.svgFamily, trees);
-        if (!missing.empty()) fail(missing);
-    }
-    if (files.any()) files.start(*species, settings);
+    const std::string missing = files.checkTrees(settings, trees);
+    if (!missing.empty()) fail(missing);
+    // A number that is also a family's name means that family.
+    RunSettings filesSettings = settings;
+    pictureFamily = filesSettings.svgFamily = pictureChoice(settings.svgFamily, trees);
+    // Every option is checked and every tree read and mapped: the run starts.
+    if (emptyFiles) emptyFiles();
+    files.emptyFiles();
+    if (files.any()) files.start(*species, filesSettings);
     progress.emplace(count, settings.quiet);
 }
 
@@ -30,6 +35,7 @@ void RunOutputs::consume(TreeResult& result)
 {
     if (!settings.summary) progress->erase();
     report->write(result);
+    ++reconciledTrees;
     if (files.any()) files.add(result.reconciliation);
     progress->treeDone();
 }
@@ -37,9 +43,11 @@ void RunOutputs::consume(TreeResult& result)
 void RunOutputs::skipped(const GeneTree& tree, int number, const std::string& reason)
 {
     progress->erase();
+    const bool pictured = isChosenTree(pictureFamily, tree.family, number);
     warn((tree.family.empty() ? "gene tree " + std::to_string(number) : "family " + tree.family) +
-         " skipped: " + reason);
+         " skipped: " + reason + (pictured ? " (the picture, which --svg-family gives to it, draws no gene tree)" : ""));
     if (files.any()) files.addSkipped(tree, number, reason);
+    ++skippedTrees;
     progress->treeDone();
 }
 

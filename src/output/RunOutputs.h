@@ -3,6 +3,7 @@
 // on a terminal, which is erased before the report writes to it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -15,8 +16,11 @@
 
 class RunOutputs : public ReconciliationConsumer {
 public:
-    // The files must be open already; nothing is written before start.
-    RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files);
+    // The files must be open already; nothing is written before start,
+    // which first calls emptyFiles (of the report's file, say) and
+    // files.emptyFiles.
+    RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files,
+               std::function<void()> emptyFiles = {});
 
     void speciesPrepared(const SpeciesTree& species) override;
     void start(const TreeSet& trees, size_t count) override;
@@ -29,12 +33,18 @@ public:
     void finishEarly();
     // The totals of the trees so far (see ReportWriter::totals).
     std::array<long long, 4> totals() const { return report ? report->totals() : std::array<long long, 4>{}; }
+    // The trees handed in so far, and those of them that were skipped.
+    size_t treesHandled() const { return reconciledTrees + skippedTrees; }
+    size_t treesSkipped() const { return skippedTrees; }
 
 private:
     const RunSettings& settings;
     std::ostream& reportStream;
     ReconciliationOutputs& files;
+    std::function<void()> emptyFiles;
     const SpeciesTree* species = nullptr;
     std::optional<ReportWriter> report;
     std::optional<ProgressLine> progress;
+    std::string pictureFamily;  // --svg-family as pictureChoice reads it
+    size_t reconciledTrees = 0, skippedTrees = 0;
 };

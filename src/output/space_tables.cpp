@@ -6,16 +6,16 @@
 #include "output/family_table.h"
 #include "output/output_text.h"
 
-const char kSupportHeader[] = "family\ttree\tnode\tkind\tspecies\trecipient\tcount\tsupport\n";
+const char kSupportHeader[] = "tree\tfamily\tnode\tkind\tspecies\trecipient\tcount\tsupport\n";
 
 void appendSupportRows(TextOutput& sink, const TreeReconciliation& tree, const OutputSpecies& species)
 {
     std::string& out = sink.text;
     const std::string family = familyLabel(*tree.tree, tree.number);
     for (const EventSupport& event : tree.space->supports) {
-        appendTableText(out, family);
-        out += '\t';
         appendNumber(out, tree.number);
+        out += '\t';
+        appendTableText(out, family);
         out += '\t';
         appendGeneLabel(out, event.gene, appendTableText);
         out += '\t';

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/memory.h"
+#include "reconcile/row_pass.h"
 #include "reconcile/tree_failures.h"
 #include "tree/lca_mapping.h"
 
@@ -71,24 +72,7 @@ int GeneRows::lowestBelow(int g, int s)
         const int mapped = nodes[g]->primaryMapping->idx;
         return index.isAncestorOrSelf(s, mapped) ? mapped : -1;
     }
-    // The pass keeps s unless a child's subtree, one loss further, is
-    // strictly cheaper; s1 is tried before s2.
-    const int* cost = tables.costRow(row);
-    const int* sub = tables.subRow(row);
-    const long long L = lossCost;
-    while (!index.isLeaf(s)) {
-        const int s1 = index.child0[s], s2 = index.child1[s];
-        long long best = cost[s];
-        int next = -1;
-        if (L + sub[s1] < best) {
-            best = L + sub[s1];
-            next = s1;
-        }
-        if (L + sub[s2] < best) next = s2;
-        if (next < 0) break;
-        s = next;
-    }
-    return s;
+    return cheapestBelow(index, tables.costRow(row), tables.subRow(row), lossCost, s);
 }
 
 FinishedCostRows GeneRows::finished() const { return FinishedCostRows(tables, rowOf, nodes, index, lossCost); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -9,6 +11,8 @@
 
 #include "base/traversal.h"
 #include "recipients/RecipientScan.h"
+#include "reconcile/ExplorationMemory.h"
+#include "reconcile/TablesDoNotFit.h"
 #include "reconcile/candidates.h"
 #include "reconcile/event_node.h"
 
@@ -53,6 +57,9 @@ struct Choice {
     int left = -1, right = -1;
 };
 
+// What a row of the support table holds beside its count: names and numbers.
+constexpr size_t kSupportRowBeside = 64;
+
 // Whether a drawn option whose child 1 landed on right is the reconciliation
 // that two transfers both hold, which only the one moving child 1 keeps.
 bool takenBack(const Option& option, int right)
@@ -68,8 +75,8 @@ int positionOf(const std::vector<int>& list, int s)
 class Explorer {
 public:
     Explorer(const FinishedCostRows& tables, const SpeciesIndex& species, const RunSettings& settings,
-             const GeneTree& tree)
-        : tables(tables), species(species), settings(settings),
+             const GeneTree& tree, int number)
+        : memory(number), tables(tables), species(species), settings(settings),
           costs(wideCosts(settings.costs)),
           scan(species, settings.recipients, settings.transferCost),
           root(tree.root), rows(tables.geneNodes()), cellMark(species.size(), 0), subMark(species.size(), 0),
@@ -118,6 +125,7 @@ private:
     std::vector<ReconciledNode> sample(gmp_randclass& random);
     int land(const Part& part, gmp_randclass& random);
 
+    ExplorationMemory memory;
     const FinishedCostRows& tables;
     const SpeciesIndex& species;
     const RunSettings& settings;
@@ -233,6 +241,8 @@ void Explorer::listOptions(GeneNode* node)
         for (const Part& part : {option.first, option.second})
             (part.below ? rows[part.row].wantedSubs : rows[part.row].wantedCells).push_back(part.species);
     }
+    // The options, and the children's cells they ask for.
+    memory.add(row.options.capacity() * (sizeof(Option) + 2 * sizeof(int)));
     sortedRows[children[0]] = {};
     sortedRows[children[1]] = {};
 }
@@ -259,6 +269,11 @@ void Explorer::countRow(GeneNode* node)
         for (int c : {species.child0[s], species.child1[s]})
             if (throughChild(g, s, c)) total += row.subCount[positionOf(row.subs, c)];
     }
+    // The counts and, for the events' counts, as many numbers of about their size.
+    size_t limbs = 0;
+    for (const auto* counts : {&row.cellCount, &row.subCount})
+        for (const mpz_class& c : *counts) limbs += mpz_size(c.get_mpz_t());
+    memory.add(2 * ((row.cells.size() + row.subs.size()) * sizeof(mpz_class) + limbs * sizeof(mp_limb_t)));
 }
 
 // Hands the completions above each cell of the row down to the cells of its
@@ -286,6 +301,11 @@ void Explorer::handDown(GeneNode* node)
             out(option.second) += toSecond;
             row.events[{candidateModel[option.candidate].event, row.cells[i], option.recipient}] += held;
         }
+    // A map entry: the key, a count and the tree's links.
+    size_t limbs = 0;
+    for (const auto& [key, held] : row.events) limbs += mpz_size(held.get_mpz_t());
+    memory.add(row.events.size() * (sizeof(std::tuple<int, int, int>) + sizeof(mpz_class) + 4 * sizeof(void*)) +
+               limbs * sizeof(mp_limb_t));
 }
 
 ReconciledNode Explorer::nodeOf(GeneNode* g, const std::vector<Choice>& choices) const
@@ -480,6 +500,9 @@ ReconciliationSpace Explorer::explore(int number)
                 share.canonicalize();
                 space.supports.push_back({g, static_cast<EventKind>(kind), s, recipient,
                                           held.get_str(), share.get_d()});
+                // The event, and its row of the table that is written from it.
+                const size_t digits = space.supports.back().count.size();
+                memory.add(sizeof(EventSupport) + digits + digits + kSupportRowBeside);
             }
         });
     }
@@ -497,5 +520,11 @@ ReconciliationSpace Explorer::explore(int number)
 ReconciliationSpace exploreOptimalSpace(const FinishedCostRows& tables, const SpeciesIndex& species,
                                         const RunSettings& settings, const GeneTree& tree, int number)
 {
-    return Explorer(tables, species, settings, tree).explore(number);
+    try {
+        return Explorer(tables, species, settings, tree, number).explore(number);
+    } catch (const std::bad_alloc&) {
+        // Taken by others since the last check, or beyond what the check counts.
+        throw TablesDoNotFit("gene tree " + std::to_string(number) +
+                             " ran out of memory exploring its optimal reconciliations");
+    }
 }

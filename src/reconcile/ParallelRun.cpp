@@ -217,6 +217,8 @@ TreeOutcome ParallelRun::reconcileTask(Task& task, std::unique_ptr<TreeEngine>& 
         outcome.error = failure;
     } catch (const std::bad_alloc&) {
         outcome.outOfMemory = true;
+    } catch (const std::exception&) {
+        outcome.unexpected = std::current_exception();
     }
     return outcome;
 }

@@ -10,12 +10,6 @@
 #include "reconcile/row_pass.h"
 #include "reconcile/tree_failures.h"
 
-const TreeEngineKind& reconcilers()
-{
-    static const EngineKindOf<Reconciler> kind;
-    return kind;
-}
-
 Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
     : settings(settings),
       species(species),
@@ -132,91 +126,19 @@ int Reconciler::recipientOf(int g, int s)
     return recipient;
 }
 
-namespace {
-
-// The cells of a row joined from the rows of two children: left answers the
-// transfer searches of rows1, right those of rows2, and low1 and low2 bound
-// them from below.
-template <class LeftFinder, class RightFinder>
-struct JoinedCells {
-    const LeftFinder& left;
-    const RightFinder& right;
-    CostRows rows1, rows2;
-    long long low1, low2;
-    EventCostsWide c;
-    // Recipients are not kept: the back-track asks for those it follows.
-    mutable int recipient = -1;
-
-    // The cell at s when it costs less than none; none or more otherwise.
-    long long below(int s, int s1, int s2, long long none) const
-    {
-        long long min = none;
-        // Transfers come last: one whose lower bound cannot go below the
-        // cheapest so far needs no search.
-        auto moved = [&](auto child, long long rest) -> long long {
-            if constexpr (decltype(child)::value == 1) {
-                if (rest + low2 >= min) return low2;
-                return right.bestOut(s, recipient);
-            } else {
-                if (rest + low1 >= min) return low1;
-                return left.bestOut(s, recipient);
-            }
-        };
-        offerCandidates(s, s1, s2, rows1, rows2, c, moved,
-                        [&](Candidate, long long value) { min = std::min(min, value); });
-        return min;
-    }
-    // A lower bound of the cell at s when no cost is negative: a speciation
-    // costs at least both subtree cells at s less a lost lineage each, any
-    // other candidate that keeps both children below s at least both cells,
-    // and a transfer at least the staying child's cell, the transfer and the
-    // moved child's bound.
-    long long lowest(int s) const
-    {
-        const long long both = rows1.sub[s] + rows2.sub[s];
-        return std::min({both - 2 * c.loss, rows1.sub[s] + c.transfer + low2, rows2.sub[s] + c.transfer + low1});
-    }
-};
-
-}  // namespace
-
 template <class LeftFinder, class RightFinder>
 int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2,
                         long long low1, long long low2, long long cap, int* cost, int* sub)
 {
-    const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, costs};
-    // Above cap, a candidate is as good as none: the cell is written INFCOST.
-    // A capped row is only asked for when costs are not negative.
-    const long long none = std::min<long long>(cap + 1, INFCOST);
-    const bool capped = cap < INFCOST;
-    auto cellCost = [&](int s, int s1, int s2) {
-        if (capped && cells.lowest(s) > cap) return static_cast<long long>(INFCOST);
-        const long long min = cells.below(s, s1, s2, none);
-        return min >= none ? INFCOST : min;
-    };
-    return fillCostRow(index, costs.loss, cost, sub, cellCost, [&] { costsOutOfRange(result.number); });
-}
-
-template <class LeftFinder, class RightFinder>
-long long Reconciler::cheapestCell(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2,
-                                   long long low1, long long low2, long long cap)
-{
-    const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, costs};
-    const int* child0 = index.child0.data();
-    const int* child1 = index.child1.data();
-    const long long none = std::min<long long>(cap + 1, INFCOST);
-    long long found = none;
-    // Any order of the cells gives the same minimum.
-    for (int s = 0, n = index.size(); s < n; ++s)
-        if (cells.lowest(s) < found) found = cells.below(s, child0[s], child1[s], found);
-    return found >= none ? INFCOST : found;
+    return fillCheapestRow(index, costs, left, right, rows1, rows2, low1, low2, cost, sub,
+                           [&] { costsOutOfRange(result.number); }, cap);
 }
 
 long long Reconciler::cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap)
 {
     return withSearch(id1, rows1.cost, [&](const auto& left) {
         return withSearch(id2, rows2.cost, [&](const auto& right) {
-            return cheapestCell(left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap);
+            return cheapestJoinedCell(index, costs, left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap);
         });
     });
 }

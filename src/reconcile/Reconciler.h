@@ -55,12 +55,8 @@ private:
     template <class LeftFinder, class RightFinder>
     int fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
                 long long low2, long long cap, int* cost, int* sub);
-    // The cheapest cell of the row fillRow would write with a cap below
-    // INFCOST, without writing the row: costs must not be negative.
-    template <class LeftFinder, class RightFinder>
-    long long cheapestCell(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2,
-                           long long low1, long long low2, long long cap);
-    // As combine, for cheapestCell.
+    // The cheapest cell of the row combine would write with a cap below
+    // INFCOST (costs not negative), without writing the row.
     long long cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap);
     // Calls use with the fast search of the row id, whose costs are costRow,
     // and returns what it returns.
@@ -106,5 +102,6 @@ private:
     TreeReconciliation result;      // of the current tree
 };
 
-// The kind of engine of the program: reconcilers.
+// The kind of engine of the program: reconcilers behind the pass over the
+// clades of a tree's polytomies (CladeReconciler.h).
 const TreeEngineKind& reconcilers();

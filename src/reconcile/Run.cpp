@@ -65,10 +65,15 @@ void Run::prepareSpecies()
     consumer.speciesPrepared(*trees.speciesTree);
 }
 
+int Run::threadsFor(size_t treeCount) const
+{
+    return treeCount < static_cast<size_t>(settings.threads) ? static_cast<int>(treeCount) : settings.threads;
+}
+
 void Run::speciesTreeRead(TreeSet&)
 {
     memoryForTables = availableMemoryBytes();
-    if (!startsWhileReading || settings.threads < 2 || hasSingleChild(*trees.speciesTree)) return;
+    if (!startsWhileReading || threadsFor(trees.geneTrees.max_size()) < 2 || hasSingleChild(*trees.speciesTree)) return;
     try {
         trees.prepareLeafMapping(settings.leafMapping);
     } catch (const Failure&) {
@@ -76,88 +81,69 @@ void Run::speciesTreeRead(TreeSet&)
     }
     prepareSpecies();
     parallel = std::make_unique<ParallelRun>(settings, *species, consumer, settings.threads, *memoryForTables, engines);
-    heldWhileReadingLimit = availableMemoryBytes() / 8;
-    handingIn = true;
+    reading = std::make_unique<ReadingStart>(engines, species->index().size(), *parallel);
 }
 
 void Run::geneTreeRead(TreeSet&, size_t index)
 {
-    if (!handingIn) return;
+    if (!reading || !reading->handsIn()) return;
     GeneTree& tree = *trees.geneTrees[index];
     try {
         if (!mapNextTree() || (settings.keepGoing && hasSingleChild(tree))) {
             if (!tree.skipped()) tree.skipReason = "gene tree " + std::to_string(index + 1) + " has a node with a single child";
-            // A skipped tree draws nothing.
-            drawsOfTree.push_back(0);
+            reading->treeSkipped();
             return;
         }
     } catch (const Failure&) {
-        handingIn = false;  // the run ends with this error in its turn
+        reading->stop();  // the run ends with this error in its turn
         return;
     }
     if (hasSingleChild(tree)) {
-        handingIn = false;
+        reading->stop();
         return;
     }
-    const int speciesNodes = species->index().size();
-    const uint64_t firstDraw = drawsWhileReading;
-    drawsOfTree.push_back(reconciliationDraws(tree, speciesNodes));
-    drawsWhileReading += drawsOfTree.back();
-    // Larger tables are admitted by the memory available once all trees are in.
-    if (engines.tableBytes(tree.nodes.size(), static_cast<size_t>(speciesNodes)) >= smallTableBytes) return;
-    // Results wait for the end of the reading: they may take part of the
-    // memory, not all of it.
-    if (parallel->heldBytes() > heldWhileReadingLimit) {
-        handingIn = false;
-        return;
-    }
-    // Trees handed in so far assumed that no later tree draws; once one has,
-    // they are reconciled again after the reading and no more are handed in.
-    if (!startWhileReading) startWhileReading = random;
-    if (startWhileReading->currentState() != random.currentState()) {
-        handingIn = false;
-        return;
-    }
-    parallel->add(index, tree, *startWhileReading, firstDraw);
+    reading->treeRead(index, tree, random);
 }
 
 void Run::reconcileAll()
 {
     prepareTrees();
-    reconcileTrees(0, trees.geneTrees.size());
+    reconcileTrees(plan(0, trees.geneTrees.size()));
 }
 
 void Run::prepareTrees()
 {
     trees.prepareLeafMapping(settings.leafMapping);
     while (trees.mappedTrees < trees.geneTrees.size()) mapNextTree();
-    checkShapes(drawsOfTree.size());  // the trees before were checked while read
+    checkShapes(reading ? reading->drawsOfTrees().size() : 0);  // the trees before were checked while read
     prepareSpecies();
     if (!memoryForTables) memoryForTables = availableMemoryBytes();
 }
 
-std::vector<uint64_t> Run::drawsByTree()
+RunPlan Run::plan(size_t first, size_t last)
 {
     const int speciesNodes = species->index().size();
     std::vector<uint64_t> draws(trees.geneTrees.size(), 0);
-    for (size_t i = 0; i < draws.size(); ++i)
-        if (!trees.geneTrees[i]->skipped()) draws[i] = reconciliationDraws(*trees.geneTrees[i], speciesNodes);
-    return draws;
+    const std::vector<uint64_t> drawsWhileRead = reading ? reading->drawsOfTrees() : std::vector<uint64_t>{};
+    for (size_t i = 0; i < draws.size(); ++i) {
+        GeneTree& tree = *trees.geneTrees[i];
+        if (tree.skipped()) continue;
+        // Counted while it was read for a tree handed in then: a worker may be rerooting it.
+        draws[i] = i < drawsWhileRead.size() ? drawsWhileRead[i] : reconciliationDraws(tree, speciesNodes);
+    }
+    return RunPlan(std::move(draws), first, last);
 }
 
-void Run::reconcileTrees(size_t first, size_t last)
+void Run::reconcileTrees(RunPlan plan)
 {
     if (progress) *progress << "Computing...\n";
-    const size_t treeCount = last - first;
-    const int threads = settings.threads < static_cast<int>(treeCount) ? settings.threads : static_cast<int>(treeCount);
+    const size_t first = plan.first(), last = plan.last();
+    const int threads = threadsFor(last - first);
     // Trees may be running already, from the reading.
     if (threads > 1 || parallel) {
-        reconcileInParallel(threads, first, last);
+        reconcileInParallel(threads, plan);
     } else {
-        if (first > 0) {
-            const std::vector<uint64_t> draws = drawsByTree();
-            for (size_t i = 0; i < first; ++i) random.skip(draws[i]);
-        }
+        random.skip(plan.startOf(first));
         consumer.start(trees, last - first);
         for (size_t i = first; i < last; ++i) {
             if (trees.geneTrees[i]->skipped()) {
@@ -189,29 +175,26 @@ std::optional<TreeResult> Run::reconcileHere(size_t i)
 void Run::reconcileWithStoredResults(StoredResults& stored)
 {
     if (progress) *progress << "Computing...\n";
-    const std::vector<uint64_t> draws = drawsByTree();
+    RunPlan all = plan(0, trees.geneTrees.size());
     consumer.start(trees, trees.geneTrees.size());
-    uint64_t position = 0;  // of the next tree in the sequence
     for (size_t i = 0; i < trees.geneTrees.size(); ++i) {
         if (trees.geneTrees[i]->skipped()) {
             reportSkipped(i);
             continue;
         }
-        std::optional<TreeOutcome> outcome = stored.take(i, *trees.geneTrees[i], position);
+        std::optional<TreeOutcome> outcome = stored.take(i, *trees.geneTrees[i], all.startOf(i));
         if (!outcome) {
-            if (std::optional<TreeResult> result = reconcileHere(i)) {
-                position += draws[i];
-                handOver(*result);
-            }
+            if (std::optional<TreeResult> result = reconcileHere(i)) handOver(*result);
+            else all.dropTree(i);
             continue;
         }
         if (outcome->error) {
             treeFailed(i, *outcome->error);
             reportSkipped(i);
+            all.dropTree(i);
             continue;
         }
-        random.skip(draws[i]);
-        position += draws[i];
+        random.skip(all.drawsOf(i));
         handOver(outcome->result);
     }
     consumer.finish();
@@ -230,31 +213,21 @@ void Run::reportSkipped(size_t i)
     consumer.skipped(tree, static_cast<int>(i) + 1, tree.skipReason);
 }
 
-void Run::reconcileInParallel(int threads, size_t first, size_t last)
+void Run::reconcileInParallel(int threads, RunPlan& plan)
 {
     if (!parallel)
         parallel = std::make_unique<ParallelRun>(settings, *species, consumer, threads, *memoryForTables, engines);
     const RandomSequence start = random;
     parallel->readingDone(start);
-    const size_t treeCount = trees.geneTrees.size();
-    const int speciesNodes = species->index().size();
-    // The draws of every tree, and the position each starts from: the draws
-    // of the trees before it that are not skipped.
-    std::vector<uint64_t> treeDraws(treeCount, 0);
-    uint64_t draws = 0;
-    for (size_t i = 0; i < last; ++i) {
-        GeneTree& tree = *trees.geneTrees[i];
-        if (tree.skipped()) continue;
-        // Counted before the tree is handed in, or while it was read: a worker
-        // may be rerooting it.
-        treeDraws[i] = i < drawsOfTree.size() ? drawsOfTree[i] : reconciliationDraws(tree, speciesNodes);
-        if (i >= first && !parallel->has(i, start)) parallel->add(i, tree, start, draws);
-        draws += treeDraws[i];
-    }
+    const size_t first = plan.first(), last = plan.last();
+    auto handIn = [&](size_t from) {
+        for (size_t i = from; i < last; ++i)
+            if (!trees.geneTrees[i]->skipped() && !parallel->has(i, start))
+                parallel->add(i, *trees.geneTrees[i], start, plan.startOf(i));
+    };
+    handIn(first);
     // After the workers are started, so that no warning meets the progress line.
     consumer.start(trees, last - first);
-    draws = 0;
-    for (size_t i = 0; i < first; ++i) draws += treeDraws[i];
     for (size_t i = first; i < last; ++i) {
         if (trees.geneTrees[i]->skipped()) {
             reportSkipped(i);
@@ -262,25 +235,21 @@ void Run::reconcileInParallel(int threads, size_t first, size_t last)
         }
         TreeOutcome outcome = parallel->take(i);
         if (outcome.outOfMemory) throw std::bad_alloc();
+        if (outcome.unexpected) std::rethrow_exception(outcome.unexpected);
         if (outcome.error) {
             treeFailed(i, *outcome.error);
             reportSkipped(i);
             // The trees after it drew from positions that counted its draws:
             // they are reconciled again from where they start without them.
+            plan.dropTree(i);
             parallel->forgetFrom(i + 1);
-            uint64_t next = draws;
-            for (size_t j = i + 1; j < last; ++j) {
-                if (trees.geneTrees[j]->skipped()) continue;
-                parallel->add(j, *trees.geneTrees[j], start, next);
-                next += treeDraws[j];
-            }
+            handIn(i + 1);
             continue;
         }
-        draws += treeDraws[i];
         consumer.consume(outcome.result);
     }
     parallel.reset();
     // The workers continued the sequence; leave it where the sequential run would.
     random = start;
-    random.skip(draws);
+    random.skip(plan.startOf(last));
 }

@@ -4,10 +4,7 @@
 // sequential run, and its result reaches the consumer in input order.
 //
 // With more than one thread, trees start on the workers while later ones are
-// still read, as the reading reports them. A tree's start in the sequence is
-// only certain once the input is read (a later tree may draw for a
-// multifurcation), so a tree is reconciled again when its start turns out to
-// differ.
+// still read, as the reading reports them (see ReadingStart).
 #pragma once
 
 #include <cstdint>
@@ -21,7 +18,9 @@
 #include "base/RandomSequence.h"
 #include "reconcile/ParallelRun.h"
 #include "reconcile/PreparedSpecies.h"
+#include "reconcile/ReadingStart.h"
 #include "reconcile/ReconciliationConsumer.h"
+#include "reconcile/RunPlan.h"
 #include "reconcile/Reconciler.h"
 #include "reconcile/TreeEngine.h"
 #include "reconcile/StoredResults.h"
@@ -49,24 +48,29 @@ public:
     // The first part of reconcileAll: maps and checks every tree and
     // prepares the species tree.
     void prepareTrees();
-    // After prepareTrees: the draws each gene tree takes from the sequence,
-    // from its shape; 0 for a skipped tree.
-    std::vector<uint64_t> drawsByTree();
-    // The rest of reconcileAll for gene trees first to last - 1 only: each
-    // starts where it would in a run of all trees in which none before it
-    // fails. The consumer sees only these trees.
-    void reconcileTrees(size_t first, size_t last);
+    // After prepareTrees: the plan of gene trees first to last - 1, by the
+    // draws each gene tree takes from the sequence (from its shape).
+    RunPlan plan(size_t first, size_t last);
+    // The rest of reconcileAll for the trees of the plan only: each starts
+    // where it would in a run of all trees in which none before it fails.
+    // The consumer sees only these trees.
+    void reconcileTrees(RunPlan plan);
     // After prepareTrees: every tree in input order, its result taken from
     // stored where it holds one for the tree's position in the sequence, and
     // reconciled here where not.
     void reconcileWithStoredResults(StoredResults& stored);
 
+    // After prepareTrees: the species tree as the run prepared it.
+    const PreparedSpecies& preparedSpecies() const { return *species; }
+
     // Gene trees skipped so far by a run that keeps going.
     size_t skipped() const { return skippedTrees; }
 
 private:
+    // The threads that reconcile treeCount trees: one runs on the calling thread.
+    int threadsFor(size_t treeCount) const;
     void prepareSpecies();
-    void reconcileInParallel(int threads, size_t first, size_t last);
+    void reconcileInParallel(int threads, RunPlan& plan);
     // The result of gene tree i reconciled on the calling thread from random,
     // or, in a run that keeps going, nothing when it failed (the sequence is
     // then as before).
@@ -97,13 +101,8 @@ private:
     const TreeEngineKind& engines;
     std::unique_ptr<TreeEngine> engine;  // of the sequential run
 
-    // Reconciling while reading.
     bool startsWhileReading = true;
-    bool handingIn = false;             // trees are handed to the workers as they are read
-    std::vector<uint64_t> drawsOfTree;  // by gene tree, for the trees mapped and checked while read
-    uint64_t drawsWhileReading = 0;     // their sum
-    std::optional<RandomSequence> startWhileReading;  // the trees handed in start from it
-    size_t heldWhileReadingLimit = 0;   // results kept until the reading ends
+    std::unique_ptr<ReadingStart> reading;  // while trees start as they are read
     // Last, so that its workers end before what they read goes.
     std::unique_ptr<ParallelRun> parallel;
     size_t skippedTrees = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <optional>
 
 #include "base/Failure.h"
@@ -16,5 +17,9 @@ struct TreeOutcome {
     // The error is that the tables did not fit beside the other trees.
     bool tablesDoNotFit = false;
 
-    bool failed() const { return error || outOfMemory; }
+    // Anything else thrown: a fault of the program, rethrown where a
+    // sequential run would have thrown it.
+    std::exception_ptr unexpected;
+
+    bool failed() const { return error || outOfMemory || unexpected; }
 };

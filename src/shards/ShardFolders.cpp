@@ -1,29 +1,26 @@
 #include "shards/ShardFolders.h"
 
-#include <charconv>
+#include <algorithm>
 #include <filesystem>
+
+#include <gmpxx.h>
 
 #include "base/Failure.h"
 #include "base/traversal.h"
+#include "shards/checksum.h"
+#include "shards/reconciliation_check.h"
 #include "shards/shard_file.h"
+#include "shards/shard_records.h"
 #include "tree/lca_mapping.h"
 
 namespace {
-
-template <class T>
-bool parseNumber(const std::string& text, T& value)
-{
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end && !text.empty();
-}
 
 // Whether the file's last line is the end line a finished shard writes.
 bool endsComplete(std::ifstream& in)
 {
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    const std::streamoff tail = size < 64 ? size : 64;
+    const std::streamoff tail = size < 96 ? size : 96;
     std::string text(static_cast<size_t>(tail), '\0');
     in.seekg(size - tail);
     in.read(text.data(), tail);
@@ -32,6 +29,20 @@ bool endsComplete(std::ifstream& in)
     if (text.empty() || text.back() != '\n') return false;
     const size_t lineStart = text.rfind('\n', text.size() - 2);
     return text.compare(lineStart == std::string::npos ? 0 : lineStart + 1, 4, "end\t") == 0;
+}
+
+bool startsWith(const std::string& text, const char* tag)
+{
+    return text.rfind(tag, 0) == 0 && text.size() > std::char_traits<char>::length(tag) &&
+           text[std::char_traits<char>::length(tag)] == '\t';
+}
+
+// A count as the exploration writes it: a decimal number without sign or
+// leading zeros, at least 1.
+bool readCount(const std::string& text, mpz_class& count)
+{
+    return !text.empty() && text.size() < 100000 && count.set_str(text, 10) == 0 && count > 0 &&
+           count.get_str() == text;
 }
 
 }  // namespace
@@ -72,52 +83,83 @@ ShardFolders::Shard ShardFolders::readHeader(const std::string& folder)
         fail("shard folder " + folder + " is incomplete: its shard did not finish");
     std::string line;
     std::getline(*shard.stream, line);
-    if (line != kShardFormatLine) fail("shard folder " + folder + " does not hold a shard of this version of dtlrec");
+    if (line != kShardFormatLine) {
+        if (line.rfind(kShardFormatPrefix, 0) == 0)
+            fail("shard folder " + folder + " holds a shard of another format (" + line + "; this dtlrec reads " +
+                 kShardFormatLine + "): run its shard again");
+        fail("shard folder " + folder + " does not hold a shard of this version of dtlrec");
+    }
+    shard.stream->seekg(0);
+    checkSums(shard);
+    std::getline(*shard.stream, line);
     shard.line = 1;
-    const std::vector<std::string> fingerprint = nextFields(shard), choice = nextFields(shard),
-                                   trees = nextFields(shard), start = nextFields(shard);
-    size_t first = 0, last = 0;
-    if (fingerprint.size() != 2 || fingerprint[0] != "fingerprint" || choice.size() != 3 || choice[0] != "shard" ||
-        !parseNumber(choice[1], shard.choice.index) || !parseNumber(choice[2], shard.choice.count) ||
-        shard.choice.index < 1 || shard.choice.index > shard.choice.count || trees.size() != 3 ||
-        trees[0] != "trees" || !parseNumber(trees[1], first) || !parseNumber(trees[2], last) || first < 1 ||
-        start.size() != 2 || start[0] != "start" || !parseNumber(start[1], shard.firstDraw))
-        unreadable(shard);
-    shard.fingerprint = fingerprint[1];
-    shard.trees = {first - 1, last};
+    shard.fingerprint = nextRecord<FingerprintRecord>(shard).fingerprint;
+    const ShardRecord choice = nextRecord<ShardRecord>(shard);
+    shard.choice = {choice.index, choice.count};
+    if (choice.index < 1 || choice.index > choice.count) unreadable(shard);
+    const TreesRecord trees = nextRecord<TreesRecord>(shard);
+    if (trees.first < 1 || trees.first > trees.last + 1) unreadable(shard);
+    shard.trees = {trees.first - 1, trees.last};
+    shard.firstDraw = nextRecord<StartRecord>(shard).firstDraw;
+    nextRecord<SumRecord>(shard);
     return shard;
 }
 
-void ShardFolders::unreadable(const Shard& shard)
+void ShardFolders::checkSums(Shard& shard)
 {
-    fail("shard folder " + shard.folder + ": line " + std::to_string(shard.line) + " of " +
-         shardFileName(shard.folder) + " cannot be read");
-}
-
-bool ShardFolders::nextNumbers(Shard& shard, int (&values)[8])
-{
-    if (!std::getline(*shard.stream, shard.lineText)) return false;
-    ++shard.line;
-    const char* at = shard.lineText.data();
-    const char* end = at + shard.lineText.size();
-    for (int k = 0; k < 8; ++k) {
-        if (k > 0 && (at == end || *at++ != '\t')) return false;
-        const auto [stop, error] = std::from_chars(at, end, values[k]);
-        if (error != std::errc() || stop == at) return false;
-        at = stop;
-    }
-    return at == end;
-}
-
-std::vector<std::string> ShardFolders::nextFields(Shard& shard)
-{
-    std::string line;
-    if (!std::getline(*shard.stream, line)) {
+    std::istream& in = *shard.stream;
+    Checksum file, record;
+    size_t recordStart = 1, records = 0;
+    bool ended = false;
+    for (std::string text; std::getline(in, text);) {
         ++shard.line;
-        unreadable(shard);
+        if (ended) unreadable(shard, "a line follows the end line");
+        if (startsWith(text, "end")) {
+            EndRecord end;
+            if (recordStart != shard.line) unreadable(shard, "its record has no checksum", recordStart);
+            if (!parseRecord(text, end) || end.checksum != file.hex() || end.records + 1 != records)
+                unreadable(shard, "the file does not match its checksum: a record is missing, added or moved");
+            ended = true;
+            continue;
+        }
+        text += '\n';
+        file.add(text);
+        if (!startsWith(text, "sum")) {
+            record.add(text);
+            continue;
+        }
+        SumRecord sum;
+        text.pop_back();
+        if (!parseRecord(text, sum) || sum.checksum != record.hex())
+            unreadable(shard, "its record does not match its checksum", recordStart);
+        record = Checksum();
+        recordStart = shard.line + 1;
+        ++records;
     }
+    if (!ended) unreadable(shard, "the file has no end line");
+    in.clear();
+    in.seekg(0);
+    shard.line = 0;
+}
+
+void ShardFolders::unreadable(const Shard& shard, const std::string& reason, size_t line)
+{
+    fail("shard folder " + shard.folder + ": line " + std::to_string(line ? line : shard.line) + " of " +
+         shardFileName(shard.folder) + " cannot be read" + (reason.empty() ? "" : ": " + reason));
+}
+
+bool ShardFolders::nextLine(Shard& shard)
+{
     ++shard.line;
-    return splitAt(line, '\t');
+    return static_cast<bool>(std::getline(*shard.stream, shard.lineText));
+}
+
+template <class Record>
+Record ShardFolders::nextRecord(Shard& shard)
+{
+    Record record;
+    if (!nextLine(shard) || !parseRecord(shard.lineText, record)) unreadable(shard);
+    return record;
 }
 
 void ShardFolders::check(const std::string& fingerprint, const std::vector<uint64_t>& work)
@@ -142,112 +184,141 @@ std::optional<TreeOutcome> ShardFolders::take(size_t i, GeneTree& tree, uint64_t
         shard.usable = shard.firstDraw == firstDraw;
     }
     if (!shard.usable) return std::nullopt;
-    const std::vector<std::string> fields = nextFields(shard);
-    int number = 0;
-    if (fields.size() < 2 || !parseNumber(fields[1], number) || number != static_cast<int>(i) + 1) unreadable(shard);
-    if (fields[0] == "tree") return readTree(shard, fields, tree);
-    std::string message;
-    if (fields[0] != "failed" || fields.size() != 4 || (fields[2] != "error" && fields[2] != "output") ||
-        !unescapeField(fields[3], message))
-        unreadable(shard);
+    if (!nextLine(shard)) unreadable(shard);
+    shard.recordLine = shard.line;
     TreeOutcome outcome;
-    outcome.error = Failure(message, fields[2] == "error" ? Failure::Channel::ErrorStream
-                                                          : Failure::Channel::StandardOutput);
+    FailedRecord failed;
+    if (startsWith(shard.lineText, "tree")) {
+        outcome = readTree(shard, tree);
+        if (outcome.result.reconciliation.number != static_cast<int>(i) + 1) unreadable(shard, "", shard.recordLine);
+    } else if (parseRecord(shard.lineText, failed) && failed.number == static_cast<long long>(i) + 1 &&
+               (failed.channel == "error" || failed.channel == "output")) {
+        outcome.error = Failure(failed.message.text, failed.channel == "error" ? Failure::Channel::ErrorStream
+                                                                               : Failure::Channel::StandardOutput);
+    } else {
+        unreadable(shard);
+    }
+    nextRecord<SumRecord>(shard);
     return outcome;
 }
 
-TreeOutcome ShardFolders::readTree(Shard& shard, const std::vector<std::string>& fields, GeneTree& tree) const
+TreeOutcome ShardFolders::readTree(Shard& shard, GeneTree& tree) const
 {
+    TreeRecord head;
+    const long long geneNodes = static_cast<long long>(tree.nodes.size());
+    if (!parseRecord(shard.lineText, head) || head.number < 1 || head.rootedAbove < -1 ||
+        head.rootedAbove >= geneNodes || (head.rootedAbove >= 0) == tree.rooted || head.nodes != geneNodes ||
+        // An unrooted tree of n nodes, rooted, has n - 2 edges to root it on.
+        (tree.rooted ? head.optimalRoots != 0
+                     : head.optimalRoots < 1 || head.optimalRoots > std::max<long long>(1, geneNodes - 2)))
+        unreadable(shard);
     TreeOutcome outcome;
     TreeReconciliation& result = outcome.result.reconciliation;
-    const int geneNodes = static_cast<int>(tree.nodes.size());
-    size_t nodeCount = 0;
-    if (fields.size() != 10 || !parseNumber(fields[1], result.number) || !parseNumber(fields[2], result.cost) ||
-        !parseNumber(fields[3], result.duplications) || !parseNumber(fields[4], result.transfers) ||
-        !parseNumber(fields[5], result.losses) || !parseNumber(fields[6], result.reportedLosses) ||
-        !parseNumber(fields[7], result.optimalRoots) || !parseNumber(fields[8], result.rootedAbove) ||
-        !parseNumber(fields[9], nodeCount) || result.rootedAbove < -1 || result.rootedAbove >= geneNodes ||
-        (result.rootedAbove >= 0) == tree.rooted || nodeCount != tree.nodes.size())
-        unreadable(shard);
+    result.number = static_cast<int>(head.number);
+    result.cost = head.cost;
+    result.optimalRoots = static_cast<int>(head.optimalRoots);
+    result.rootedAbove = static_cast<int>(head.rootedAbove);
     // The tree as the shard reconciled it: in its rooting, numbered and mapped.
     result.tree = &tree;
     result.optimallyRooted = !tree.rooted;
     if (result.rootedAbove >= 0) tree.reroot(tree.nodes[static_cast<size_t>(result.rootedAbove)]);
-    numberAndMapByLca(tree, *species);
+    numberAndMapByLca(tree, species->tree());
     tree.markOuterLeaves();
     // The rows must be the tree's nodes in post-order, as the back-track records them.
     std::vector<GeneNode*> postOrder;
-    postOrder.reserve(nodeCount);
+    postOrder.reserve(tree.nodes.size());
     forEachPostOrder(tree.root, [&](GeneNode* node) { postOrder.push_back(node); });
-    if (postOrder.size() != nodeCount) unreadable(shard);
-    result.nodes = readNodeRows(shard, tree, postOrder);
-    if (exploresSpace) result.space = readSpace(shard, tree, postOrder);
+    if (postOrder.size() != tree.nodes.size()) unreadable(shard);
+    EventTotals totals;
+    result.nodes = readNodeRows(shard, tree, postOrder, totals);
+    if (totals.cost != head.cost || totals.duplications != head.duplications || totals.transfers != head.transfers ||
+        totals.losses != head.losses ||
+        head.reportedLosses != settings->costs.reportedLosses(head.cost, head.duplications, head.transfers, head.losses))
+        unreadable(shard, "its cost and counts are not those of its events", shard.recordLine);
+    result.duplications = static_cast<int>(totals.duplications);
+    result.transfers = static_cast<int>(totals.transfers);
+    result.losses = static_cast<int>(totals.losses);
+    result.reportedLosses = head.reportedLosses;
+    if (exploresSpace) result.space = readSpace(shard, tree, postOrder, result.nodes, head.cost);
     return outcome;
 }
 
 std::vector<ReconciledNode> ShardFolders::readNodeRows(Shard& shard, const GeneTree& tree,
-                                                       const std::vector<GeneNode*>& postOrder) const
+                                                       const std::vector<GeneNode*>& postOrder,
+                                                       EventTotals& totals) const
 {
-    const int geneNodes = static_cast<int>(tree.nodes.size()), speciesNodes = static_cast<int>(species->nodes.size());
+    const int geneNodes = static_cast<int>(tree.nodes.size()), speciesNodes = species->index().size();
     auto speciesOrNone = [&](int s) { return s >= -1 && s < speciesNodes; };
+    const size_t firstLine = shard.line + 1;
     std::vector<ReconciledNode> nodes;
     nodes.reserve(postOrder.size());
     for (GeneNode* expected : postOrder) {
-        // Read in place: a shard's file holds a row for every gene node.
-        int row[8];
-        if (!nextNumbers(shard, row)) unreadable(shard);
-        const int gene = row[0], event = row[2];
-        ReconciledNode node{};
-        node.species = row[1];
-        node.leftSpecies = row[3];
-        node.rightSpecies = row[4];
-        node.recipient = row[5];
-        node.transferredChild = row[6];
-        node.losses = row[7];
-        if (gene < 0 || gene >= geneNodes || node.species < 0 || node.species >= speciesNodes || event < LeafEvent ||
-            event > TransferEvent || !speciesOrNone(node.leftSpecies) || !speciesOrNone(node.rightSpecies) ||
-            !speciesOrNone(node.recipient) || node.transferredChild < -1 || node.transferredChild > 1 ||
-            tree.nodes[static_cast<size_t>(gene)] != expected)
+        const NodeRow row = nextRecord<NodeRow>(shard);
+        if (row.gene < 0 || row.gene >= geneNodes || row.species < 0 || row.species >= speciesNodes ||
+            row.event < LeafEvent || row.event > TransferEvent || !speciesOrNone(row.left) ||
+            !speciesOrNone(row.right) || !speciesOrNone(row.recipient) || row.transferred < -1 ||
+            row.transferred > 1 || tree.nodes[static_cast<size_t>(row.gene)] != expected)
             unreadable(shard);
-        node.gene = expected;
-        node.event = static_cast<EventKind>(event);
+        const ReconciledNode node{expected, row.species, static_cast<EventKind>(row.event), row.left, row.right,
+                                  row.recipient, row.transferred, row.losses};
         const bool leaf = node.event == LeafEvent, transfer = node.event == TransferEvent;
         if (leaf != node.gene->isLeaf() || (!leaf && (node.leftSpecies < 0 || node.rightSpecies < 0)) ||
             transfer != (node.recipient >= 0) || transfer != (node.transferredChild >= 0))
             unreadable(shard);
         nodes.push_back(node);
     }
+    const std::string wrong = checkReconciliation(nodes, species->index(), *settings, totals);
+    if (!wrong.empty()) unreadable(shard, wrong, firstLine);
     return nodes;
 }
 
 ReconciliationSpace ShardFolders::readSpace(Shard& shard, const GeneTree& tree,
-                                            const std::vector<GeneNode*>& postOrder) const
+                                            const std::vector<GeneNode*>& postOrder,
+                                            const std::vector<ReconciledNode>& reported, long long cost) const
 {
-    const std::vector<std::string> head = nextFields(shard);
-    ReconciliationSpace space;
-    size_t supports = 0, samples = 0, median = 0;
-    if (head.size() != 5 || head[0] != "space" || !parseNumber(head[2], supports) || !parseNumber(head[3], samples) ||
-        !parseNumber(head[4], median) || (median != 0 && median != postOrder.size()))
+    const SpaceRecord head = nextRecord<SpaceRecord>(shard);
+    mpz_class total;
+    if (!readCount(head.count, total) || (head.median != 0 && head.median != postOrder.size()) ||
+        head.supports > 2 * postOrder.size() * static_cast<size_t>(species->index().size()) ||
+        head.samples > (uint64_t(1) << 31))
         unreadable(shard);
-    space.count = head[1];
-    const int geneNodes = static_cast<int>(tree.nodes.size()), speciesNodes = static_cast<int>(species->nodes.size());
-    for (size_t k = 0; k < supports; ++k) {
-        const std::vector<std::string> row = nextFields(shard);
-        EventSupport event{};
-        int gene = 0, kind = 0;
-        if (row.size() != 6 || !parseNumber(row[0], gene) || gene < 0 || gene >= geneNodes ||
-            !parseNumber(row[1], kind) || kind < SpeciationEvent || kind > TransferEvent ||
-            !parseNumber(row[2], event.species) || event.species < 0 || event.species >= speciesNodes ||
-            !parseNumber(row[3], event.recipient) || event.recipient < -1 || event.recipient >= speciesNodes ||
-            (kind == TransferEvent) != (event.recipient >= 0) || !parseNumber(row[5], event.support) ||
-            tree.nodes[static_cast<size_t>(gene)]->isLeaf())
+    ReconciliationSpace space;
+    space.count = head.count;
+    std::vector<std::string> counts;
+    const size_t supportsLine = shard.line + 1;
+    const int geneNodes = static_cast<int>(tree.nodes.size()), speciesNodes = species->index().size();
+    for (size_t k = 0; k < head.supports; ++k) {
+        SupportRow row = nextRecord<SupportRow>(shard);
+        mpz_class count;
+        if (row.gene < 0 || row.gene >= geneNodes || row.kind < SpeciationEvent || row.kind > TransferEvent ||
+            row.species < 0 || row.species >= speciesNodes || row.recipient < -1 || row.recipient >= speciesNodes ||
+            (row.kind == TransferEvent) != (row.recipient >= 0) || tree.nodes[static_cast<size_t>(row.gene)]->isLeaf() ||
+            !readCount(row.count, count) || count > total)
             unreadable(shard);
-        event.gene = tree.nodes[static_cast<size_t>(gene)];
-        event.kind = static_cast<EventKind>(kind);
-        event.count = row[4];
-        space.supports.push_back(std::move(event));
+        mpq_class share(count, total);
+        share.canonicalize();
+        if (share.get_d() != row.support) unreadable(shard, "a support is not its count over the total");
+        counts.push_back(row.count);
+        space.supports.push_back({tree.nodes[static_cast<size_t>(row.gene)], static_cast<EventKind>(row.kind),
+                                  row.species, row.recipient, std::move(row.count), row.support});
     }
-    for (size_t k = 0; k < samples; ++k) space.samples.push_back(readNodeRows(shard, tree, postOrder));
-    if (median) space.median = readNodeRows(shard, tree, postOrder);
+    // Every sample and the median are optimal reconciliations: of the tree's cost.
+    auto optimal = [&] {
+        const size_t firstLine = shard.line + 1;
+        EventTotals totals;
+        std::vector<ReconciledNode> rows = readNodeRows(shard, tree, postOrder, totals);
+        if (totals.cost != cost) unreadable(shard, "an optimal reconciliation does not have the tree's cost", firstLine);
+        return rows;
+    };
+    for (size_t k = 0; k < head.samples; ++k) space.samples.push_back(optimal());
+    if (head.median) space.median = optimal();
+    if (head.supports) {
+        std::vector<const std::vector<ReconciledNode>*> optimalOnes{&reported};
+        for (const std::vector<ReconciledNode>& sample : space.samples) optimalOnes.push_back(&sample);
+        if (head.median) optimalOnes.push_back(&space.median);
+        const std::string wrong = checkSupports(space.supports, counts, space.count, postOrder, species->index(),
+                                                settings->recipients, optimalOnes);
+        if (!wrong.empty()) unreadable(shard, wrong, supportsLine);
+    }
     return space;
 }

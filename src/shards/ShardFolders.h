@@ -1,6 +1,8 @@
 // The folders of a run's shards, read back for the merge: checked to be
-// complete, one for each shard of one cut, and made from the merge's own
-// input and settings; then each tree's result in input order.
+// complete and whole (every record and the file match their checksums), one
+// for each shard of one cut, and made from the merge's own input and
+// settings; then each tree's result in input order, checked against the tree
+// as the merge has read it.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "base/RunSettings.h"
+#include "reconcile/PreparedSpecies.h"
 #include "reconcile/StoredResults.h"
 #include "shards/ShardCut.h"
-#include "tree/SpeciesTree.h"
+#include "shards/reconciliation_check.h"
 
 class ShardFolders : public StoredResults {
 public:
-    // Reads the header of every folder's file; a missing or incomplete
-    // folder, shards of different cuts, and a shard missing or given twice
-    // end the run with an error.
+    // Reads the header of every folder's file; a missing, incomplete or
+    // damaged folder, shards of different cuts, and a shard missing or given
+    // twice end the run with an error.
     // With exploresSpace, every tree's record holds its optimal reconciliations.
     ShardFolders(const std::vector<std::string>& folders, bool exploresSpace);
 
@@ -25,8 +29,12 @@ public:
     // must have the one and the trees the cut gives its shard.
     void check(const std::string& fingerprint, const std::vector<uint64_t>& work);
 
-    // Results refer to the nodes of species.
-    void useSpecies(const SpeciesTree& tree) { species = &tree; }
+    // Results refer to the nodes of species and are checked under settings.
+    void use(const PreparedSpecies& prepared, const RunSettings& runSettings)
+    {
+        species = &prepared;
+        settings = &runSettings;
+    }
 
     std::optional<TreeOutcome> take(size_t i, GeneTree& tree, uint64_t firstDraw) override;
 
@@ -39,25 +47,36 @@ private:
         uint64_t firstDraw = 0;
         std::unique_ptr<std::ifstream> stream;  // open while its trees are taken
         size_t line = 0;                        // lines read so far
+        size_t recordLine = 0;                  // the first line of the record being read
         std::string lineText;                   // the last line read
         bool checkedStart = false;
         bool usable = true;  // its trees started where the merge's do
     };
 
     static Shard readHeader(const std::string& folder);
-    [[noreturn]] static void unreadable(const Shard& shard);
-    // The next line of the shard's file, split at tabs.
-    static std::vector<std::string> nextFields(Shard& shard);
-    // The next line as the eight whole numbers of a gene node's row.
-    static bool nextNumbers(Shard& shard, int (&values)[8]);
-    TreeOutcome readTree(Shard& shard, const std::vector<std::string>& fields, GeneTree& tree) const;
-    // Rows for the nodes of postOrder, the tree's nodes as the records list them.
+    // Reads the whole file once: every record must match its checksum and the
+    // file the checksum of its end line.
+    static void checkSums(Shard& shard);
+    // Ends the run: line (the last line read when 0) of the shard's file
+    // cannot be read, for the reason given if any.
+    [[noreturn]] static void unreadable(const Shard& shard, const std::string& reason = "", size_t line = 0);
+    // The next line of the shard's file as the record, or the run ends.
+    template <class Record>
+    static Record nextRecord(Shard& shard);
+    static bool nextLine(Shard& shard);
+    TreeOutcome readTree(Shard& shard, GeneTree& tree) const;
+    // Rows for the nodes of postOrder, the tree's nodes as the records list
+    // them, checked to be a reconciliation of the tree; totals are its sums.
     std::vector<ReconciledNode> readNodeRows(Shard& shard, const GeneTree& tree,
-                                             const std::vector<GeneNode*>& postOrder) const;
-    ReconciliationSpace readSpace(Shard& shard, const GeneTree& tree, const std::vector<GeneNode*>& postOrder) const;
+                                             const std::vector<GeneNode*>& postOrder, EventTotals& totals) const;
+    // The optimal reconciliations of a tree whose reconciliations cost cost,
+    // reported among them.
+    ReconciliationSpace readSpace(Shard& shard, const GeneTree& tree, const std::vector<GeneNode*>& postOrder,
+                                  const std::vector<ReconciledNode>& reported, long long cost) const;
 
     std::vector<Shard> shards;  // by shard index
     size_t current = 0;         // the shard whose trees are being taken
-    const SpeciesTree* species = nullptr;
+    const PreparedSpecies* species = nullptr;
+    const RunSettings* settings = nullptr;
     bool exploresSpace;
 };

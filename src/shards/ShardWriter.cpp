@@ -1,30 +1,42 @@
 #include "shards/ShardWriter.h"
 
-#include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "base/Failure.h"
-#include "output/output_text.h"
 #include "shards/shard_file.h"
+#include "shards/shard_records.h"
 
 ShardWriter::ShardWriter(const std::string& folder) : folder(folder)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) fail("shard folder " + folder + " cannot be created: " + error.message());
+    lock.emplace(folder);
     std::filesystem::remove(shardFileName(folder), error);
     const std::string name = partialShardFileName(folder);
     stream.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!stream) fail("Output file " + name + " not created");
 }
 
+void ShardWriter::addRecord(std::string& record)
+{
+    Checksum sum;
+    sum.add(record);
+    appendRecord(record, SumRecord{sum.hex()});
+    fileSum.add(record);
+    out.text += record;
+    out.endOfRow();
+}
+
 void ShardWriter::describe(const std::string& fingerprint, ShardChoice shard, TreeRange trees, uint64_t firstDraw)
 {
-    out.text += kShardFormatLine + "\nfingerprint\t" + fingerprint + "\nshard\t" + std::to_string(shard.index) + '\t' +
-                std::to_string(shard.count) + "\ntrees\t" + std::to_string(trees.first + 1) + '\t' +
-                std::to_string(trees.last) + "\nstart\t" + std::to_string(firstDraw) + '\n';
+    std::string header = kShardFormatLine + '\n';
+    appendRecord(header, FingerprintRecord{fingerprint});
+    appendRecord(header, ShardRecord{shard.index, shard.count});
+    appendRecord(header, TreesRecord{trees.first + 1, trees.last});
+    appendRecord(header, StartRecord{firstDraw});
+    addRecord(header);
 }
 
 void ShardWriter::start(const TreeSet& trees, size_t)
@@ -36,40 +48,22 @@ void ShardWriter::start(const TreeSet& trees, size_t)
 
 namespace {
 
-void appendField(std::string& text, long long value)
-{
-    text += '\t';
-    appendNumber(text, value);
-}
-
 // One row per gene node, in the order given (post-order).
 void appendNodeRows(std::string& text, const std::vector<ReconciledNode>& nodes)
 {
-    for (const ReconciledNode& node : nodes) {
-        appendNumber(text, node.gene->idx);
-        for (int field : {node.species, static_cast<int>(node.event), node.leftSpecies, node.rightSpecies,
-                          node.recipient, node.transferredChild, node.losses})
-            appendField(text, field);
-        text += '\n';
-    }
+    for (const ReconciledNode& node : nodes)
+        appendRecord(text, NodeRow{node.gene->idx, node.species, static_cast<int>(node.event), node.leftSpecies,
+                                   node.rightSpecies, node.recipient, node.transferredChild, node.losses});
 }
 
 // The optimal reconciliations' record: the count, the events' supports, the
 // samples and the median.
 void appendSpace(std::string& text, const ReconciliationSpace& space)
 {
-    text += "space\t" + space.count;
-    for (size_t size : {space.supports.size(), space.samples.size(), space.median.size()})
-        appendField(text, static_cast<long long>(size));
-    text += '\n';
-    for (const EventSupport& event : space.supports) {
-        appendNumber(text, event.gene->idx);
-        for (int field : {static_cast<int>(event.kind), event.species, event.recipient}) appendField(text, field);
-        text += '\t' + event.count + '\t';
-        char support[32];
-        text.append(support, std::to_chars(support, support + sizeof support, event.support).ptr);
-        text += '\n';
-    }
+    appendRecord(text, SpaceRecord{space.count, space.supports.size(), space.samples.size(), space.median.size()});
+    for (const EventSupport& event : space.supports)
+        appendRecord(text, SupportRow{event.gene->idx, static_cast<int>(event.kind), event.species, event.recipient,
+                                      event.count, event.support});
     for (const std::vector<ReconciledNode>& sample : space.samples) appendNodeRows(text, sample);
     appendNodeRows(text, space.median);
 }
@@ -79,18 +73,14 @@ void appendSpace(std::string& text, const ReconciliationSpace& space)
 void ShardWriter::consume(TreeResult& result)
 {
     const TreeReconciliation& tree = result.reconciliation;
-    std::string& text = out.text;
-    text += "tree";
-    for (long long field : {static_cast<long long>(tree.number), tree.cost, static_cast<long long>(tree.duplications),
-                            static_cast<long long>(tree.transfers), static_cast<long long>(tree.losses),
-                            tree.reportedLosses, static_cast<long long>(tree.optimalRoots),
-                            static_cast<long long>(tree.rootedAbove), static_cast<long long>(tree.nodes.size())})
-        appendField(text, field);
-    text += '\n';
-    appendNodeRows(text, tree.nodes);
-    if (tree.space) appendSpace(text, *tree.space);
+    std::string record;
+    appendRecord(record, TreeRecord{tree.number, tree.cost, tree.duplications, tree.transfers, tree.losses,
+                                    tree.reportedLosses, tree.optimalRoots, tree.rootedAbove,
+                                    static_cast<long long>(tree.nodes.size())});
+    appendNodeRows(record, tree.nodes);
+    if (tree.space) appendSpace(record, *tree.space);
     ++records;
-    out.endOfRow();
+    addRecord(record);
 }
 
 void ShardWriter::skipped(const GeneTree&, int number, const std::string& reason)
@@ -111,11 +101,10 @@ void ShardWriter::failed(int number, const Failure& failure)
 void ShardWriter::addFailure(int number, const Failure& failure)
 {
     const char* channel = failure.channel == Failure::Channel::ErrorStream ? "error" : "output";
-    out.text += "failed\t" + std::to_string(number) + '\t' + channel + '\t';
-    appendTableText(out.text, failure.message);
-    out.text += '\n';
+    std::string record;
+    appendRecord(record, FailedRecord{number, channel, EscapedText{failure.message}});
     ++records;
-    out.endOfRow();
+    addRecord(record);
 }
 
 void ShardWriter::finish() { complete(); }
@@ -127,7 +116,7 @@ void ShardWriter::finishAfterFailure()
 
 void ShardWriter::complete()
 {
-    out.text += "end\t" + std::to_string(records) + '\n';
+    appendRecord(out.text, EndRecord{records, fileSum.hex()});
     out.flush();
     stream.close();
     const std::string partial = partialShardFileName(folder), name = shardFileName(folder);

@@ -5,17 +5,21 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "output/TextOutput.h"
 #include "reconcile/ReconciliationConsumer.h"
+#include "shards/FolderLock.h"
 #include "shards/ShardCut.h"
+#include "shards/checksum.h"
 
 class ShardWriter : public ReconciliationConsumer {
 public:
-    // Creates the folder if need be and the shard's file in it, under its
-    // partial name; a complete file left by an earlier run goes first.
+    // Creates the folder if need be, locks it for the writer's lifetime, and
+    // creates the shard's file in it under its partial name; a complete file
+    // left by an earlier run goes first.
     explicit ShardWriter(const std::string& folder);
 
     // Before the run reconciles: the run's fingerprint, the shard, its trees
@@ -37,9 +41,13 @@ public:
 
 private:
     void addFailure(int number, const Failure& failure);
+    // Ends a record (its lines in record) with its checksum and passes it on.
+    void addRecord(std::string& record);
     void complete();
 
     std::string folder;
+    std::optional<FolderLock> lock;
+    Checksum fileSum;  // of every line written so far
     std::ofstream stream;
     TextOutput out{&stream};
     std::vector<bool> skippedWhenRead;  // by gene tree: skipped before the run reconciled

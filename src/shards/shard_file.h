@@ -1,5 +1,6 @@
-// The file a shard leaves in its folder, described in docs/shard-format.md:
-// its name, its first line, and the escaping of the texts it holds.
+// The file a shard leaves in its folder, which docs/shards.md describes
+// under "The shard file": its name, its first line, and the escaping of the
+// texts it holds.
 #pragma once
 
 #include <string>
@@ -10,7 +11,9 @@
 std::string shardFileName(const std::string& folder);
 std::string partialShardFileName(const std::string& folder);
 
-inline const std::string kShardFormatLine = "dtlrec shard format 1";
+inline const std::string kShardFormatLine = "dtlrec shard format 2";
+// What the first line of every format begins with.
+inline const std::string kShardFormatPrefix = "dtlrec shard format ";
 
 // The text of a field escaped as the tables escape theirs (appendTableText);
 // false when an escape is not one of theirs.

@@ -11,4 +11,7 @@ public:
     SpeciesNode* primaryMapping = nullptr;  // species node the gene node maps to
     GeneNode* leftLeaf = nullptr;         // leftmost leaf below the node
     GeneNode* rightLeaf = nullptr;
+    // Made to resolve a node of more than two children: the edge above it
+    // is none of the input's, and the node may be placed anew.
+    bool resolving = false;
 };

@@ -9,6 +9,12 @@
 // Moves the root one edge at a time down the path to x: each step makes the
 // next node of the path a child of the root. The path is taken before any
 // link changes, top-down, in the order the steps must run.
+// The tree takes the records' names and lengths only; their other fields stay to be read.
+GeneTree::GeneTree(ParsedTree&& parsed) : Tree(std::move(parsed))
+{
+    for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->resolving = parsed.nodes[i].resolving;
+}
+
 void GeneTree::reroot(GeneNode* x)
 {
     std::vector<GeneNode*> path;  // x up to, excluding, the child of the root

@@ -13,7 +13,7 @@
 class GeneTree : public Tree<GeneNode> {
 public:
     GeneTree() = default;
-    explicit GeneTree(ParsedTree&& parsed) : Tree(std::move(parsed)) {}
+    explicit GeneTree(ParsedTree&& parsed);
 
     // Moves the root onto the edge above x. The root node stays the root and
     // every other node keeps its side below the root; only links change.

@@ -1,5 +1,8 @@
 #include "tree/SpeciesTree.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -42,4 +45,27 @@ void SpeciesTree::buildLCAIndex()
             --depth;
         });
     rmq.build(inorderDepth);
+}
+
+bool SpeciesTree::leavesAtOneDistance() const
+{
+    double nearest = INFINITY, farthest = 0;
+    std::vector<const SpeciesNode*> stack{root};
+    std::vector<double> distances{0};
+    while (!stack.empty()) {
+        const SpeciesNode* node = stack.back();
+        const double distance = distances.back();
+        stack.pop_back();
+        distances.pop_back();
+        if (node->isLeaf()) {
+            nearest = std::min(nearest, distance);
+            farthest = std::max(farthest, distance);
+        }
+        for (int k = 0; k < 2; ++k)
+            if (const SpeciesNode* child = node->child(k)) {
+                stack.push_back(child);
+                distances.push_back(distance + child->branchLength);
+            }
+    }
+    return farthest - nearest <= 1e-4 * farthest;
 }

@@ -24,6 +24,10 @@ public:
         return nodes[inorderNodeIdx[rmq.query(inorderPosition[a->idx], inorderPosition[b->idx])]];
     }
 
+    // Whether every leaf lies at one distance from the root, summing the
+    // branch lengths as written (up to rounding in their last digits).
+    bool leavesAtOneDistance() const;
+
     std::vector<unsigned int> inorderPosition;  // by idx: position in the in-order sequence
     std::vector<unsigned int> inorderNodeIdx;   // by position: idx of the in-order node
     std::vector<unsigned int> inorderDepth;     // by position: depth, the root at 0

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "base/Failure.h"
+#include "base/escaped_text.h"
 #include "io/NewickReader.h"
 #include "io/StandardNewickReader.h"
+#include "tree/polytomies.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progres
         if (progress)
             *progress << (rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
                       << " taxa\n";
+        limitPolytomies(geneTrees.size() - 1);
         if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
 
@@ -99,10 +102,17 @@ void failingWith(const std::string& prefix, Read&& read)
 }
 
 // A stream that opens but cannot be read (a folder) reads as an empty file.
-void openOrFail(std::ifstream& in, const std::string& fileName, const std::string& what)
+void openOrFail(std::ifstream& in, const std::string& fileName, const std::string& what,
+                const std::string& elsewhere = "")
 {
     in.open(fileName);
-    if (!in) fail(what + " " + fileName + " not found");
+    if (!in) fail(notFoundText(what, fileName, elsewhere));
+}
+
+std::optional<ListedPath> mapFileOf(const FamilyEntry& family)
+{
+    if (!family.mappingFile) return std::nullopt;
+    return ListedPath{*family.mappingFile, family.mappingElsewhere};
 }
 
 }  // namespace
@@ -124,6 +134,11 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
         });
         speciesTree = std::make_unique<SpeciesTree>(std::move(species));
     }
+    // Species trees of families sets often carry substitution units, read here as if they were dates.
+    if (lengthsAreTimes && !speciesTree->leavesAtOneDistance())
+        warn("the leaves of the species tree are not all at one distance from its root, yet its branch lengths are "
+             "read as times that decide which species may receive a transfer; --recipients incomparable ignores "
+             "them");
     if (progress) *progress << "input species tree of " << speciesTree->leaves.size() << " taxa\n";
     if (observer) observer->speciesTreeRead(*this);
 
@@ -133,7 +148,7 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
         std::string reason;
         try {
             std::ifstream file;
-            openOrFail(file, family.geneTreeFile, "gene tree file");
+            openOrFail(file, family.geneTreeFile, "gene tree file", family.geneTreeElsewhere);
             failingWith("file " + family.geneTreeFile + ": ", [&] {
                 Input in(file);
                 StandardNewickReader reader(in, random);
@@ -152,27 +167,51 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
             geneTrees.back()->family = family.name;
             geneTrees.back()->rooted = false;
             geneTrees.back()->skipReason = reason;
-            familyMapFiles.push_back(family.mappingFile);
+            familyMapFiles.push_back(mapFileOf(family));
             if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
             continue;
         }
         geneTrees.push_back(std::make_unique<GeneTree>(std::move(parsed)));
-        familyMapFiles.push_back(family.mappingFile);
+        familyMapFiles.push_back(mapFileOf(family));
         GeneTree& tree = *geneTrees.back();
         tree.rooted = facts.rooted;
         tree.family = family.name;
         if (progress)
             *progress << (tree.rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
                       << " taxa\n";
+        limitPolytomies(geneTrees.size() - 1);
         if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
     if (progress) *progress << geneTrees.size() << " input gene trees total\n";
+}
+
+std::string TreeSet::unmappedLeafText(const GeneTree& tree, const std::string& leaf, const std::string* ownMap) const
+{
+    const std::string* mapFile = ownMap ? ownMap : mapping.mapFile ? &*mapping.mapFile : nullptr;
+    std::string shown(1, '"');
+    shown.append(escapedControls(leaf)).push_back('"');
+    if (mapFile) return "gene leaf " + shown + " has no species in map file " + *mapFile;
+    const bool byName = !mapping.prefixSeparator && !mapping.suffixSeparator;
+    bool anyNamesSpecies = false;
+    for (const GeneNode* other : tree.leaves) anyNamesSpecies |= speciesNamed(*speciesLeaves, other->name()) != nullptr;
+    if (byName && !tree.family.empty() && !anyNamesSpecies)
+        return "no gene leaf is named as a species leaf (the first is " + shown +
+               "); give the species in the names with --sep or --sep-end, or a map file with a line \"mapping = FILE\" "
+               "in the family";
+    return "species " + shown + " is not covered in the species tree";
 }
 
 std::string TreeSet::familyPrefix(size_t i) const
 {
     const std::string& family = geneTrees[i]->family;
     return family.empty() ? std::string() : "family " + family + ": ";
+}
+
+void TreeSet::limitPolytomies(size_t i)
+{
+    if (!polytomies.optimal) return;
+    const std::string prefix = familyPrefix(i);
+    keepRandomAbove(*geneTrees[i], polytomies.limit, prefix.empty() ? "gene tree " + std::to_string(i + 1) + ": " : prefix);
 }
 
 void TreeSet::createLeafMapping(const LeafMappingRule& rule)
@@ -201,7 +240,11 @@ void TreeSet::mapNextTree()
     const bool ownMap = i < familyMapFiles.size() && familyMapFiles[i];
     failingWith("", [&] {
         GeneSpeciesMap familyLines;
-        if (ownMap) familyLines = readGeneSpeciesMapFile(*familyMapFiles[i], *speciesLeaves, true);
+        if (ownMap) {
+            const ListedPath& file = *familyMapFiles[i];
+            if (!file.elsewhere.empty()) fail(notFoundText("map file", file.path, file.elsewhere));
+            familyLines = readGeneSpeciesMapFile(file.path, *speciesLeaves, true);
+        }
         auto speciesOf = [&](const std::string& gene) {
             if (ownMap) return listedSpecies(familyLines, gene);
             if (mapping.mapFile) return listedSpecies(mapFileLines, gene);
@@ -212,7 +255,7 @@ void TreeSet::mapNextTree()
         for (GeneNode* leaf : geneTrees[i]->leaves) {
             if (leaf->name().empty()) fail("gene tree " + std::to_string(i + 1) + " has a leaf without a name");
             SpeciesNode* found = speciesOf(leaf->name());
-            if (!found) fail("species \"" + leaf->name() + "\" is not covered in the species tree");
+            if (!found) fail(unmappedLeafText(*geneTrees[i], leaf->name(), ownMap ? &familyMapFiles[i]->path : nullptr));
             leaf->primaryMapping = found;
         }
     });

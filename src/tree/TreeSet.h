@@ -9,6 +9,7 @@
 
 #include "base/LeafMappingRule.h"
 #include "base/NewickGrammar.h"
+#include "base/PolytomyRule.h"
 #include "base/RandomSequence.h"
 #include "io/Input.h"
 #include "io/families_file.h"
@@ -44,6 +45,12 @@ public:
     // A family whose file cannot be read is kept as an empty gene tree with
     // its skip reason instead of ending the reading.
     bool keepGoing = false;
+    // A families run that reads the species tree's branch lengths as times
+    // warns when its leaves are not at one distance from its root.
+    bool lengthsAreTimes = false;
+    // With the optimal rule, a polytomy of more children than its limit
+    // keeps the random resolution it was read with.
+    PolytomyRule polytomies;
 
     // Maps every gene leaf to its species leaf by the rule. Trees mapped
     // already by mapNextTree keep their mapping.
@@ -62,9 +69,14 @@ public:
     size_t mappedTrees = 0;  // gene trees 0 to mappedTrees - 1 have their leaves mapped
     // Of a families run, by gene tree: the family's map file; empty for
     // trees read by readTrees.
-    std::vector<std::optional<std::string>> familyMapFiles;
+    std::vector<std::optional<ListedPath>> familyMapFiles;
 
 private:
+    // Why leaf of tree has no species leaf: ownMap is the family's map file, if any.
+    std::string unmappedLeafText(const GeneTree& tree, const std::string& leaf, const std::string* ownMap) const;
+    // Applies the limit of the polytomies to gene tree i, just read.
+    void limitPolytomies(size_t i);
+
     // Set by prepareLeafMapping.
     LeafMappingRule mapping;
     std::optional<SpeciesLeafIndex> speciesLeaves;

@@ -64,8 +64,13 @@ TEST(DistinctFiles, AnOutputThatIsTheInputOrAnotherOutputIsRefusedBeforeAnything
          "output files x and x are the same file"},
         {"report and table in one file", {"-i", "in.txt", "-o", "x", "--events", "./x"}, "", "",
          "output files x and ./x are the same file"},
-        {"report into redirected standard output", {"-i", "in.txt", "-o", "/dev/stdout"}, "", "out.txt",
-         "output files standard output and /dev/stdout are the same file"},
+        // A quiet run whose report has a file of its own writes nothing to standard output itself.
+        {"report into redirected standard output", {"-i", "in.txt", "-o", "/dev/stdout"}, "", "out.txt", ""},
+        {"table into redirected standard output, report in a file",
+         {"-i", "in.txt", "-o", "report.txt", "--family-table", "/dev/stdout"}, "", "out.txt", ""},
+        {"table and report into redirected standard output",
+         {"-i", "in.txt", "-o", "/dev/stdout", "--family-table", "out.txt"}, "", "out.txt",
+         "output files /dev/stdout and out.txt are the same file"},
         {"table into redirected standard output", {"-i", "in.txt", "--events", "out.txt"}, "", "out.txt",
          "output files standard output and out.txt are the same file"},
         {"/dev/null any number of times", {"-i", "in.txt", "-o", "/dev/null", "--events", "/dev/null", "--svg", "/dev/null"},
@@ -92,6 +97,18 @@ TEST(DistinctFiles, AnOutputThatIsTheInputOrAnotherOutputIsRefusedBeforeAnything
         }
         EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
     }
+}
+
+TEST(DistinctFiles, AnOutputMayBeStandardOutputWhenNothingElseWritesThere)
+{
+    const std::string dir = makeTempDir();
+    std::ofstream(dir + "/in.txt") << trees;
+    std::ofstream(dir + "/out.txt") << "";
+    ASSERT_EQ(runIn(dir, {"-i", "in.txt", "-o", "report.txt", "--family-table", "/dev/stdout"}, "", "out.txt"), 0);
+    EXPECT_EQ(readFile(dir + "/err.txt"), "");
+    EXPECT_EQ(readFile(dir + "/out.txt").rfind("tree\tfamily\t", 0), 0u) << readFile(dir + "/out.txt");
+    EXPECT_NE(readFile(dir + "/report.txt").find("Reconciliation for Gene Tree 1"), std::string::npos);
+    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
 
 TEST(UnreadableInput, AFolderOrAFailingDeviceEndsWithTheSystemsReason)

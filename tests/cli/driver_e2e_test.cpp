@@ -95,6 +95,9 @@ std::string usage(const std::string& program)
            "  -h, --help                  brief help message\n"
            "      --sep-end <character>   map a gene leaf to the species leaf named by the longest end of its name after this character\n"
            "      --newick dtlrec|standard  the Newick notation of the input: dtlrec's own [default] or that of phylogenetics programs\n"
+           "      --polytomies random|optimal  resolve nodes of more than two children at random, or into the resolution\n"
+           "                              of least cost (default: optimal in families runs and with --newick standard)\n"
+           "      --polytomy-limit <number> nodes of more children are resolved at random (default 12)\n"
            "      --species <file>        with --families: the species tree (in place of -i)\n"
            "      --families <file>       with --species: the gene tree families, in GeneRax's families-file format\n"
            "      --family-table <file>   write one tab-separated line per family (per gene tree) with its totals\n"
@@ -107,7 +110,9 @@ std::string usage(const std::string& program)
            "      --shard K/N             reconcile only the K-th of N shards of the gene trees (needs --seed)\n"
            "      --shard-dir <folder>    with --shard: leave the shard's results in this folder, for --merge\n"
            "      --merge <folders>       write the outputs of the whole run from the folders of all its shards, separated by commas\n"
-           "      --merge-list <file>     as --merge, with the folders one per line of a file\n";
+           "      --merge-list <file>     as --merge, with the folders one per line of a file\n"
+           "      --outdir <folder>       write the report, the record of the run and every output that costs no "
+           "extra work into this folder\n";
 }
 
 std::string unknown(const std::string& word, const std::string& program = "dtlrec")
@@ -322,9 +327,9 @@ std::vector<EndToEndCase> parsingCases()
         // Unknown words are reported after the settings lines, before the seed line.
         {.name = "UnknownAfterTypeLine", .args = {"--type", "1", "-y"}, .out = kDefaultCosts + typeLine(1, "10", "1"),
          .err = unknown("-y"), .status = 1},
-        {.name = "UnknownLeavesAnEmptyOutputFile", .args = {"-o", "@DIR@/out.txt", "--bogus"},
+        {.name = "UnknownLeavesTheOutputFileAsItWas", .args = {"-o", "@DIR@/out.txt", "--bogus"},
          .out = "Output file: @DIR@/out.txt\n" + kDefaultCosts, .err = unknown("--bogus"), .status = 1,
-         .outputFile = "", .outputBefore = "old"},
+         .outputFile = "old", .outputBefore = "old"},
     };
 }
 
@@ -339,8 +344,8 @@ std::vector<EndToEndCase> earlyExitCases()
         // The version check comes before the unknown-argument check.
         {.name = "VersionBeforeUnknown", .args = {"-v", "--bogus"}, .out = kDefaultCosts + kVersion},
         {.name = "VersionInBothForms", .args = {"-v", "--version"}, .out = kDefaultCosts + kVersion},
-        {.name = "VersionEmptiesOutputFile", .args = {"-v", "-o", "@DIR@/out.txt"},
-         .out = "Output file: @DIR@/out.txt\n" + kDefaultCosts + kVersion, .outputFile = "",
+        {.name = "VersionLeavesTheOutputFileAsItWas", .args = {"-v", "-o", "@DIR@/out.txt"},
+         .out = "Output file: @DIR@/out.txt\n" + kDefaultCosts + kVersion, .outputFile = "old report\n",
          .outputBefore = "old report\n"},
         {.name = "VersionCreatesOutputFile", .args = {"-q", "-v", "-o", "@DIR@/out.txt"}, .out = kVersion,
          .outputFile = ""},

@@ -179,7 +179,8 @@ TEST(FamiliesRun, ErrorsNameTheFamilyOrTheFile)
         {{"--species", fixture("species.nwk"), "--families", familyFile("f1.txt", "bad_tree.nwk", "")},
          "ERROR: family f: file " + dir + "/bad_tree.nwk: missing ')' in input tree expression line 1 column 19\n"},
         {{"--species", fixture("species.nwk"), "--families", familyFile("f2.txt", "missing.nwk", "")},
-         "ERROR: family f: gene tree file " + dir + "/missing.nwk not found\n"},
+         "ERROR: family f: gene tree file missing.nwk not found, neither from the working folder nor as " + dir +
+             "/missing.nwk\n"},
         {{"--species", fixture("species.nwk"), "--families", familyFile("f3.txt", "two.nwk", "")},
          "ERROR: family f: file " + dir + "/two.nwk: more than one tree in the file\n"},
         {{"--species", fixture("species.nwk"), "--families", familyFile("f4.txt", "single.nwk", "")},

@@ -148,10 +148,12 @@ std::vector<EndToEndCase> mapFileCases()
          .input = kGenes, .outputFile = report(kSpeciesNewick, "x1", "y2", "z3"),
          .inputFile = "x1 a\ny2 b\nz3 c\n"},
         {.name = "UnlistedLeaf", .args = {"-q", "--seed", "1", "--map", kMap}, .input = kGenes,
-         .err = notCovered("y2"), .status = 1, .inputFile = "x1 a\nz3 c\n"},
+         .err = "ERROR: gene leaf \"y2\" has no species in map file @DIR@/in.txt\n", .status = 1,
+         .inputFile = "x1 a\nz3 c\n"},
         // A gene leaf named like a species leaf must be listed all the same.
         {.name = "NoFallBackToEqualNames", .args = {"-q", "--seed", "1", "--map", kMap},
-         .input = kSpecies + "((a,y2),z3);\n", .err = notCovered("a"), .status = 1,
+         .input = kSpecies + "((a,y2),z3);\n", .err = "ERROR: gene leaf \"a\" has no species in map file @DIR@/in.txt\n",
+         .status = 1,
          .inputFile = "y2 b\nz3 c\n"},
         {.name = "UnnamedLeafKeepsItsError", .args = {"-q", "--seed", "1", "--map", kMap},
          .input = kSpecies + "((,y2),z3);\n", .err = "ERROR: gene tree 1 has a leaf without a name\n",
@@ -192,9 +194,9 @@ std::vector<EndToEndCase> errorCases()
         {.name = "MissingMapFile", .args = {"-q", "--seed", "1", "--map", "@DIR@/missing.txt"}, .input = kGenes,
          .err = "ERROR: map file @DIR@/missing.txt not found\n", .status = 1},
         {.name = "MapFileIsADirectory", .args = {"-q", "--seed", "1", "--map", "@DIR@"}, .input = kGenes,
-         .err = "ERROR: map file @DIR@ not found\n", .status = 1},
+         .err = "ERROR: map file @DIR@ is a folder\n", .status = 1},
         {.name = "MapNameStandingLast", .args = {"-q", "--seed", "1", "--map"}, .input = kGenes,
-         .err = "ERROR: map file  not found\n", .status = 1},
+         .err = "ERROR: option --map needs a file name\n", .status = 1},
         // The file is read when the run maps the leaves: after the trees are
         // read, before anything is computed.
         {.name = "MapFileReadAfterTheTrees", .args = {"--seed", "1", "--map", "@DIR@/missing.txt"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,46 @@ TEST(RunInfo, RepeatsARunWithTheSeedOfTheClock)
     EXPECT_EQ(again.out, first.out);
     EXPECT_EQ(readFile(dir + "/e2.tsv"), readFile(dir + "/e1.tsv"));
     EXPECT_NE(readFile(dir + "/e1.tsv"), "");
+    std::filesystem::remove_all(dir);
+}
+
+// A failed run leaves its record too, with the status, the error's message
+// and what the trees before the failure made.
+TEST(RunInfo, IsWrittenAfterAFailureWithTheError)
+{
+    const std::string dir = makeTempDir();
+    const std::string record = dir + "/run.json";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string tail;  // the record's end
+    };
+    const std::vector<Row> rows = {
+        {"a tree that fails",
+         {"-D=2000000000"},
+         "((a,b),c);\n((a,b),c);\n(a,a);\n((a,b),c);\n",
+         "  \"families_read\": 3,\n  \"families_reconciled\": 1,\n  \"families_skipped\": 0,\n"
+         "  \"totals\": {\"cost\": 0, \"duplications\": 0, \"transfers\": 0, \"losses\": 0},\n"
+         "  \"elapsed_seconds\": T,\n  \"exit_status\": 1,\n"
+         "  \"error\": \"gene tree 2 has no reconciliation cheaper than 214748364\"\n}\n"},
+        {"an unknown argument",
+         {"--bogus"},
+         "((a,b),c);\n((a,b),c);\n",
+         "  \"exit_status\": 1,\n"
+         "  \"error\": \"Unknown argument --bogus\\u000aTry dtlrec --help for a list of arguments\"\n}\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> args{"-q", "-s", "--seed", "1", "--run-info", record};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const RunResult run = runDtlrec(args, row.input);
+        EXPECT_EQ(run.status, 1);
+        const std::string json =
+            std::regex_replace(readFile(record), std::regex("\"elapsed_seconds\": [0-9.]+"), "\"elapsed_seconds\": T");
+        ASSERT_GE(json.size(), row.tail.size()) << json;
+        EXPECT_EQ(json.substr(json.size() - row.tail.size()), row.tail);
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -161,6 +161,22 @@ int runDtlrecWith(const ProcessSetup& setup)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+RunResult runDtlrecCapturing(ProcessSetup setup)
+{
+    char outName[] = "/tmp/dtlrec_out_XXXXXX", errName[] = "/tmp/dtlrec_err_XXXXXX";
+    setup.stdoutFd = mkstemp(outName);
+    setup.stderrFd = mkstemp(errName);
+    RunResult result;
+    result.status = runDtlrecWith(setup);
+    for (int fd : {setup.stdoutFd, setup.stderrFd})
+        if (fd >= 0) close(fd);
+    result.out = readFile(outName);
+    result.err = readFile(errName);
+    unlink(outName);
+    unlink(errName);
+    return result;
+}
+
 RunResult runDtlrec(const std::vector<std::string>& args, const std::string& stdinText,
                     const std::string& programName)
 {

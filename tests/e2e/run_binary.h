@@ -31,6 +31,9 @@ struct ProcessSetup {
 
 // Runs it to its end; its exit status, or -1 when it did not exit normally.
 int runDtlrecWith(const ProcessSetup& setup);
+// The same with both output streams captured (their descriptors in setup are
+// replaced), through files, so that a run may write any amount.
+RunResult runDtlrecCapturing(ProcessSetup setup);
 
 // A dtlrec process that a test steers while it runs, for instance to send it a
 // signal at a known point. Its standard input is closed from the start.

@@ -94,6 +94,8 @@ TEST(MapFile, LineOfTheOtherFormNamesTheFormExpected)
 {
     const std::string speciesForm = "expected a line SPECIES:GENE1;GENE2;... as the first line of the file has it";
     const std::string twoWords = "expected a gene leaf name and a species leaf name";
+    const std::string firstSpeciesLine =
+        "expected SPECIES:GENE1;GENE2;..., a species leaf name, \":\" and the gene leaf names separated by \";\"";
     struct Case {
         const char* text;
         std::string err;
@@ -103,8 +105,10 @@ TEST(MapFile, LineOfTheOtherFormNamesTheFormExpected)
         {"a:x\nb\n", "line 2: " + speciesForm},
         {"a:x\nb:\n", "line 2: " + speciesForm},
         {"a:x\n:y\n", "line 2: " + speciesForm},
-        {"a:x;;y\n", "line 1: " + speciesForm},
-        {"a:x:y\n", "line 1: " + speciesForm},
+        // The line that sets the form says what the form is.
+        {"a:x;;y\n", "line 1: " + firstSpeciesLine},
+        {"# map\n\na:x:y\n", "line 3: " + firstSpeciesLine},
+        {"HUMAN:\nMOUSE:m1\n", "line 1: " + firstSpeciesLine},
         {"g1 a\nb:x;y\n", "line 2: " + twoWords},
     };
     for (const Case& c : cases) {
@@ -119,7 +123,6 @@ TEST(MapFile, MissingFileFailsByName)
 {
     EXPECT_THAT(errorTextOf([] { readMapFile("/nonexistent/map.txt", [](int, const std::string&, const std::string&) {}); }),
                 testing::Eq(std::string("ERROR: map file /nonexistent/map.txt not found\n")));
-    // A directory opens but cannot be read.
     EXPECT_THAT(errorTextOf([] { readMapFile("/", [](int, const std::string&, const std::string&) {}); }),
-                testing::Eq(std::string("ERROR: map file / not found\n")));
+                testing::Eq(std::string("ERROR: map file / is a folder\n")));
 }

@@ -126,7 +126,6 @@ TEST(StandardNewick, RootOfThreeChildren)
         const char* warning;
     };
     const Case cases[] = {
-        {"(a,b,c);\n((a,b),c);\n", "WARNING: multifurcation detected at line 1 column 5\n"},
         {"((a,b),c);\n[&R](a,b,c);\n", "WARNING: multifurcation detected at line 2 column 9\n"},
     };
     for (const Case& c : cases) {
@@ -140,6 +139,14 @@ TEST(StandardNewick, RootOfThreeChildren)
         EXPECT_TRUE(read.rooted[0]);
         EXPECT_TRUE(read.rooted[1]);
     }
+}
+
+TEST(StandardNewick, GeneTreeOfOneLeafAndLengthsBelowZero)
+{
+    RandomSequence random(1);
+    const Read read = readAll("((a,b),c);\na;\n'b c':0.5;\n[&U] c ;\n((a:-1,b),c:-2);\n", true, random);
+    EXPECT_EQ(read.shapes, (std::vector<std::string>{"((a,b),c)", "a", "b c:0.5", "c", "((a:-1,b),c:-2)"}));
+    EXPECT_EQ(read.rooted, (std::vector<bool>{true, true, true, true, false}));
 }
 
 TEST(StandardNewick, GeneTreesUnrootedByDefaultUnlessMarkedRooted)
@@ -195,6 +202,11 @@ TEST(StandardNewick, ErrorsNameThePlace)
         {"((a,b),c)d e;", "missing ';' in tree expression line 1 column 12"},
         {"((a,b)c d);", "missing ')' in input tree expression line 1 column 9"},
         {"a;", "problem in the tree expression line 1 column 1"},
+        // A species tree written unrooted, or with a length below zero; gene trees may be both.
+        {"(a,b,c);\n((a,b),c);\n", "the species tree is unrooted (its root has 3 children); root it first, for example at an outgroup"},
+        {"((a,b),c,d,e);", "the species tree is unrooted (its root has 4 children); root it first, for example at an outgroup"},
+        {"((a:1,b:-0.5),c);", "the species tree has a branch length below zero at line 1 column 9"},
+        {"((a,b),c:-1e-9);", "the species tree has a branch length below zero at line 1 column 10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

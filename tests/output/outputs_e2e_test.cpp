@@ -456,7 +456,8 @@ const std::string kCosts0 = "Duplication cost: 2, Transfer cost: 3, Loss cost: 1
 
 std::string notCreated(const std::string& name) { return "ERROR: Output file " + name + " not created\n"; }
 
-// Files that cannot be created, and the early ends that leave them empty.
+// Files that cannot be created, and the early ends that leave an existing
+// one as it was (a missing one is still created where it always was).
 std::vector<EndToEndCase> fileCases()
 {
     std::vector<EndToEndCase> cases;
@@ -466,9 +467,9 @@ std::vector<EndToEndCase> fileCases()
         cases.push_back({.name = "MissingDirectory_" + name, .args = {"--seed", "1", option, "@DIR@/no/file"},
                          .input = kTrees, .err = notCreated("@DIR@/no/file"), .status = 1});
         cases.push_back({.name = "NameStandingLast_" + name, .args = {"-q", option}, .input = kTrees,
-                         .err = notCreated(""), .status = 1});
-        cases.push_back({.name = "EmptiedByVersion_" + name, .args = {"-v", option, "@DIR@/out.txt"},
-                         .out = kCosts0 + "1.0\n", .outputFile = "", .outputBefore = kOld});
+                         .err = "ERROR: option " + std::string(option) + " needs a file name\n", .status = 1});
+        cases.push_back({.name = "KeptByVersion_" + name, .args = {"-v", option, "@DIR@/out.txt"},
+                         .out = kCosts0 + "1.0\n", .outputFile = kOld, .outputBefore = kOld});
     }
     const std::vector<EndToEndCase> more = {
         // Created right after the report's file, in a fixed order whatever the command line's.
@@ -486,9 +487,24 @@ std::vector<EndToEndCase> fileCases()
         {.name = "TransfersBeforeSpeciesCounts", .args = {"-q", "--species-counts", "@DIR@/no/c", "--transfers", "@DIR@/no/t"},
          .err = notCreated("@DIR@/no/t"), .status = 1},
         {.name = "ADirectory", .args = {"-q", "--transfers", "@DIR@"}, .err = notCreated("@DIR@"), .status = 1},
-        {.name = "EmptiedByUnknownArgument", .args = {"-q", "--recphyloxml", "@DIR@/out.txt", "--bogus"},
+        {.name = "KeptByUnknownArgument", .args = {"-q", "--recphyloxml", "@DIR@/out.txt", "--bogus"},
          .err = "ERROR: Unknown argument --bogus\nTry dtlrec --help for a list of arguments\n", .status = 1,
-         .outputFile = "", .outputBefore = kOld},
+         .outputFile = kOld, .outputBefore = kOld},
+        {.name = "KeptByAnInputError", .args = {"-q", "--events", "@DIR@/out.txt"}, .input = "((a,b),c);\n((a,b);\n",
+         .err = "ERROR: missing ')' in input tree expression line 2 column 7\n", .status = 1, .outputFile = kOld,
+         .outputBefore = kOld},
+        {.name = "KeptByAMappingError", .args = {"-q", "--family-table", "@DIR@/out.txt"}, .input = "((a,b),c);\n(a,z);\n",
+         .err = "ERROR: species \"z\" is not covered in the species tree\n", .status = 1, .outputFile = kOld,
+         .outputBefore = kOld},
+        {.name = "KeptByAMissingPictureFamily", .args = {"-q", "--svg", "@DIR@/out.txt", "--svg-family", "7"},
+         .input = kTrees, .err = "ERROR: --svg-family 7: the input holds 2 gene trees\n", .status = 1,
+         .outputFile = kOld, .outputBefore = kOld},
+        // Once the run starts, the early end of a failing tree.
+        {.name = "EmptiedOnceTheRunStarts", .args = {"-q", "-D=2000000000", "--events", "@DIR@/out.txt"},
+         .input = "((a,b),c);\n(a,a);\n",
+         .err = "ERROR: gene tree 1 has no reconciliation cheaper than 214748364\n", .status = 1,
+         .outputFile = "tree\tnode\tkind\tspecies\trecipient\tleft_leaf\tright_leaf\tlosses\toptimally_rooted\n",
+         .outputBefore = kOld},
         // Malformed input ends the run before anything is written.
         {.name = "EmptyAfterAnInputError", .args = {"-q", "--recphyloxml", "@DIR@/out.txt"}, .input = "((a,b),c);\n((a,b);\n",
          .err = "ERROR: missing ')' in input tree expression line 2 column 7\n", .status = 1, .outputFile = ""},

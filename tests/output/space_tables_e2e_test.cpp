@@ -30,7 +30,7 @@ TEST(SpaceFiles, TheReadmeExample)
                                      dir + "/f.tsv"},
                                     kSpace);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(readFile(dir + "/s.tsv"), "family\ttree\tnode\tkind\tspecies\trecipient\tcount\tsupport\n"
+    EXPECT_EQ(readFile(dir + "/s.tsv"), "tree\tfamily\tnode\tkind\tspecies\trecipient\tcount\tsupport\n"
                                         "1\t1\tm2\tspeciation\tn1\t\t1\t0.333333\n"
                                         "1\t1\tm2\ttransfer\ta\tc\t1\t0.333333\n"
                                         "1\t1\tm2\ttransfer\tc\ta\t1\t0.333333\n"
@@ -129,7 +129,7 @@ TEST(SpaceFiles, FamiliesRunNamesTheFamilies)
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> support = linesOf(readFile(dir + "/s.tsv"));
     ASSERT_GT(support.size(), 1u);
-    EXPECT_EQ(support[1].substr(0, 12), "fam_raxml\t1\t");
+    EXPECT_EQ(support[1].substr(0, 12), "1\tfam_raxml\t");
     EXPECT_EQ(linesOf(readFile(dir + "/m.tsv"))[0],
               "tree\tfamily\tnode\tkind\tspecies\trecipient\tleft_leaf\tright_leaf\tlosses\toptimally_rooted");
     const std::vector<std::string> samples = linesOf(readFile(dir + "/k.tsv"));

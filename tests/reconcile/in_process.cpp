@@ -47,7 +47,7 @@ std::string EngineTest::runEngine(const std::string& input, bool summary, bool r
     if (!familyTable) return reportOf(trees, run, random, {}, engines);
     const std::string dir = makeTempDir(), path = dir + "/families.tsv";
     OutputFileNames names;
-    names.familyTable = path;
+    names.of("--family-table") = path;
     std::string text = reportOf(trees, run, random, names, engines);
     text += readFile(path);
     std::remove(path.c_str());

@@ -59,22 +59,12 @@ std::string writeInput(const std::string& dir, const std::string& text)
 LimitedRun runUnderLimit(const std::string& inputPath, rlim_t bytes, const std::string& threads = "1",
                          const std::vector<std::string>& extra = {})
 {
-    const std::string errPath = inputPath + ".err", outPath = inputPath + ".out";
     ProcessSetup setup;
     setup.args = {"-q", "--seed", "1", "--threads", threads, "-i", inputPath};
     setup.args.insert(setup.args.end(), extra.begin(), extra.end());
-    setup.stderrFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    setup.stdoutFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     setup.addressSpaceBytes = bytes;
-    LimitedRun run;
-    run.status = runDtlrecWith(setup);
-    close(setup.stderrFd);
-    close(setup.stdoutFd);
-    run.err = readFile(errPath);
-    run.out = readFile(outPath);
-    unlink(errPath.c_str());
-    unlink(outPath.c_str());
-    return run;
+    const RunResult result = runDtlrecCapturing(setup);
+    return LimitedRun{result.status, result.out, result.err};
 }
 
 }  // namespace
@@ -141,5 +131,55 @@ TEST(MemoryLimit, ATreeThatFitsAloneWaitsUntilItFitsWhateverTheThreads)
         EXPECT_EQ(more.err, "");
         EXPECT_EQ(more.out, one.out);
     }
+    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}
+
+// A random binary tree over the names s0..s(n-1), the same for the same seed.
+std::string randomTree(int n, unsigned seed)
+{
+    std::vector<std::string> parts;
+    for (int i = 0; i < n; ++i) parts.push_back(std::string(1, 's').append(std::to_string(i)));
+    while (parts.size() > 1) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t a = (seed >> 8) % parts.size();
+        std::string first = parts[a];
+        parts.erase(parts.begin() + static_cast<long>(a));
+        seed = seed * 1103515245u + 12345u;
+        const size_t b = (seed >> 8) % parts.size();
+        std::string joined(1, '(');
+        joined.append(first).append(1, ',').append(parts[b]).append(1, ')');
+        parts[b] = std::move(joined);
+    }
+    return parts[0];
+}
+
+// With transfers and losses free every cell is optimal, and the optimal
+// reconciliations' exploration grows with gene nodes times species nodes
+// squared: at 200 x 200 leaves some 300 MiB, the cost tables under 1 MiB.
+// It fails its tree alone, which --keep-going skips, with one line.
+TEST(MemoryLimit, TheOptimalReconciliationsCountInTheMemory)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+    const std::string dir = makeTempDir();
+    const std::string inputPath =
+        writeInput(dir, randomTree(200, 1) + ";\n" + randomTree(200, 2) + ";\n((s0,s1),s2);\n");
+    const std::vector<std::string> space = {"-T", "0", "-L", "0", "-s", "--support", dir + "/support.tsv"};
+    std::vector<std::string> keepGoing = space;
+    keepGoing.push_back("--keep-going");
+    const LimitedRun skipped = runUnderLimit(inputPath, rlim_t(250) << 20, "1", keepGoing);
+    EXPECT_EQ(skipped.status, 3);
+    const std::string tooLarge =
+        "gene tree 1 needs more than [0-9]+ MiB of memory to explore its optimal reconciliations, but only [0-9]+ "
+        "MiB were available\n";
+    EXPECT_TRUE(std::regex_match(skipped.err, std::regex("WARNING: gene tree 1 skipped: " + tooLarge))) << skipped.err;
+    EXPECT_EQ(skipped.out, "\n\nTotal reconciliation cost: 0 (Duplications: 0, Transfers: 2, Losses: 20)\n");
+    // The support table holds the other tree.
+    EXPECT_EQ(readFile(dir + "/support.tsv").rfind("tree\tfamily\t", 0), 0u);
+    EXPECT_NE(readFile(dir + "/support.tsv").find("\n2\t2\t"), std::string::npos);
+    const LimitedRun failed = runUnderLimit(inputPath, rlim_t(250) << 20, "1", space);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(std::regex_match(failed.err, std::regex("ERROR: " + tooLarge))) << failed.err;
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }

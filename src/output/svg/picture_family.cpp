@@ -11,14 +11,27 @@ bool isNumber(const std::string& text)
 
 bool isChosenFamily(const std::string& chosen, const TreeReconciliation& tree)
 {
+    return isChosenTree(chosen, tree.tree->family, tree.number);
+}
+
+bool isChosenTree(const std::string& chosen, const std::string& family, int number)
+{
     if (chosen.empty()) return false;
-    if (isNumber(chosen)) return std::to_string(tree.number) == chosen.substr(chosen.find_first_not_of('0'));
-    return tree.tree->family == chosen;
+    if (isNumber(chosen)) return std::to_string(number) == chosen.substr(chosen.find_first_not_of('0'));
+    return family == chosen;
+}
+
+std::string pictureChoice(const std::string& chosen, const TreeSet& trees)
+{
+    if (!isNumber(chosen)) return chosen;
+    for (size_t i = 0; i < trees.geneTrees.size(); ++i)
+        if (trees.geneTrees[i]->family == chosen) return std::to_string(i + 1);
+    return chosen;
 }
 
 std::string missingFamily(const std::string& chosen, const TreeSet& trees)
 {
-    if (chosen.empty()) return "";
+    if (chosen.empty() || pictureChoice(chosen, trees) != chosen) return "";
     const size_t count = trees.geneTrees.size();
     if (isNumber(chosen)) {
         const std::string digits = chosen.substr(chosen.find_first_not_of('0'));

@@ -1,0 +1,104 @@
+#include "output/output_kinds.h"
+
+#include <stdexcept>
+
+#include "output/output_writers.h"
+#include "output/svg/picture_family.h"
+
+namespace {
+
+std::string pictureFamilyMissing(const RunSettings& settings, const TreeSet& trees)
+{
+    return missingFamily(settings.svgFamily, trees);
+}
+
+const std::vector<OutputKind> kinds = {
+    {.option = "--recphyloxml",
+     .usageLine = "      --recphyloxml <file>    write the reconciliations as one recPhyloXML document",
+     .usageAfter = "--sep",
+     .folderName = "reconciliations.xml",
+     .content = "the recPhyloXML document",
+     .recordKey = "recphyloxml",
+     .makeWriter = makeRecPhyloXmlOutput},
+    {.option = "--events",
+     .usageLine = "      --events <file>         write one tab-separated line per gene node",
+     .usageAfter = "--sep",
+     .folderName = "events.tsv",
+     .content = "the events table",
+     .recordKey = "events",
+     .makeWriter = makeEventsOutput},
+    {.option = "--transfers",
+     .usageLine = "      --transfers <file>      write one tab-separated line per transfer",
+     .usageAfter = "--sep",
+     .folderName = "transfers.tsv",
+     .content = "the transfers table",
+     .recordKey = "transfers",
+     .makeWriter = makeTransfersOutput},
+    {.option = "--species-counts",
+     .usageLine = "      --species-counts <file> write the events summed per species node as a tab-separated table",
+     .usageAfter = "--sep",
+     .folderName = "species_counts.tsv",
+     .content = "the species counts",
+     .recordKey = "species_counts",
+     .makeWriter = makeSpeciesCountsOutput},
+    {.option = "--svg",
+     .usageLine = "      --svg <file>            draw the events summed per species branch, and the most frequent "
+                  "transfers, as an SVG picture",
+     .usageAfter = "--sep",
+     .folderName = "picture.svg",
+     .content = "the picture",
+     .recordKey = "svg",
+     .makeWriter = makePictureOutput,
+     .checkTrees = pictureFamilyMissing},
+    {.option = "--family-table",
+     .usageLine = "      --family-table <file>   write one tab-separated line per family (per gene tree) with its totals",
+     .usageAfter = "--families",
+     .folderName = "family_table.tsv",
+     .content = "the family table",
+     .recordKey = "family_table",
+     .makeWriter = makeFamilyTableOutput},
+    {.option = "--support",
+     .usageLine = "      --support <file>        write the number of optimal reconciliations holding each event, and "
+                  "its share, as a tab-separated table",
+     .usageAfter = "--run-info",
+     .folderName = "support.tsv",
+     .costly = true,
+     .exploresSpace = true,
+     .content = "the event supports",
+     .recordKey = "support",
+     .recordPlace = RunRecordPlace::WhenExploring,
+     .makeWriter = makeSupportOutput},
+    {.option = "--sample-file",
+     .usageLine = "      --sample-file <file>    with --sample: write the samples as the events table with a sample column",
+     .usageAfter = "--sample",
+     .folderName = "samples.tsv",
+     .costly = true,
+     .askedBy = "--sample",
+     .exploresSpace = true,
+     .content = "the samples",
+     .recordKey = "sample_file",
+     .recordPlace = RunRecordPlace::WhenExploring,
+     .makeWriter = makeSamplesOutput},
+    {.option = "--median",
+     .usageLine = "      --median <file>         write the optimal reconciliation whose events have the largest summed "
+                  "support, as the events table",
+     .usageAfter = "--sample",
+     .folderName = "median.tsv",
+     .costly = true,
+     .exploresSpace = true,
+     .content = "the median",
+     .recordKey = "median",
+     .recordPlace = RunRecordPlace::WhenExploring,
+     .makeWriter = makeMedianOutput},
+};
+
+}  // namespace
+
+const std::vector<OutputKind>& outputKinds() { return kinds; }
+
+size_t outputKindOf(std::string_view option)
+{
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (option == kinds[i].option) return i;
+    throw std::logic_error("no output of option " + std::string(option));
+}

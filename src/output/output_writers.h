@@ -1,0 +1,20 @@
+// The makers of the writers of the list of outputs (output_kinds.cpp), one
+// per output; each is defined in the file of its writer.
+#pragma once
+
+#include <memory>
+
+#include "output/OutputTallies.h"
+#include "output/OutputWriter.h"
+
+using OutputWriterPtr = std::unique_ptr<OutputWriter>;
+
+OutputWriterPtr makeRecPhyloXmlOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeEventsOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeTransfersOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeSpeciesCountsOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makePictureOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeFamilyTableOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeSupportOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeSamplesOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeMedianOutput(const OutputContext& context, OutputTallies& tallies);

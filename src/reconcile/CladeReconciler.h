@@ -1,0 +1,26 @@
+// The engine of the program: with the optimal rule of polytomies, a gene
+// tree that has any is first linked into its binary resolution of least
+// cost by the pass over its clades; the reconciler then reconciles the
+// binary tree, whose cheapest reconciliation costs what the clades' does.
+#pragma once
+
+#include "reconcile/CladePass.h"
+#include "reconcile/Reconciler.h"
+#include "reconcile/TreeEngine.h"
+
+class CladeReconciler final : public TreeEngine {
+public:
+    CladeReconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables);
+
+    // The larger of the two engines' tables, for a binary tree of geneNodes nodes.
+    static size_t tableBytes(size_t geneNodes, size_t speciesNodes);
+
+    TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random) override;
+    void releaseLargeTables() override { reconciler.releaseLargeTables(); }
+    void releaseTables() override { reconciler.releaseTables(); }
+
+private:
+    const bool optimal;
+    CladePass clades;
+    Reconciler reconciler;
+};
