@@ -1,8 +1,10 @@
-# Times dtlrec on the first F families of generate_families_run.py, gene
-# trees unrooted as written and the same trees marked rooted ([&R]), under
-# both recipient rules, on one thread; with --before, two binaries take
+# Times dtlrec on the first F families of generate_families_run.py, each
+# gene tree marked unrooted ([&U]) and the same tree marked rooted ([&R]),
+# under both recipient rules, on one thread; with --before, two binaries take
 # turns on every input so that the machine's drift falls on both, and their
-# reports are compared byte for byte.
+# reports are compared byte for byte. The root of three children that the
+# files are written with is made binary (its first two children joined), so
+# that no tree has a polytomy and every binary resolves the same trees.
 #
 #   python3 bench/families_bench.py --after build/dtlrec [--before OLD/dtlrec]
 #       [--dir /tmp/bench-families] [--families 1000] [--repeat 3]
@@ -16,26 +18,37 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def binary_root(text):
+    """(A,B,C); as ((A,B),C);"""
+    depth, commas = 0, []
+    for i, ch in enumerate(text):
+        if ch == "(":
+            depth += 1
+        elif ch == ")":
+            depth -= 1
+        elif ch == "," and depth == 1:
+            commas.append(i)
+    if len(commas) != 2:
+        return text
+    return "(" + text[:commas[1]] + ")" + text[commas[1]:]
+
+
 def prepare(folder, families):
     """Writes the families run into folder once, and the lists of the first families."""
     os.makedirs(folder, exist_ok=True)
     if not os.path.exists(os.path.join(folder, "species.nwk")):
         subprocess.run([sys.executable, os.path.join(HERE, "generate_families_run.py")], cwd=folder, check=True)
-    os.makedirs(os.path.join(folder, "rooted"), exist_ok=True)
     lists = {}
-    for kind in ("unrooted", "rooted"):
+    for kind, mark in (("unrooted", "[&U]"), ("rooted", "[&R]")):
+        os.makedirs(os.path.join(folder, kind), exist_ok=True)
         name = os.path.join(folder, "first%d_%s.txt" % (families, kind))
         with open(name, "w") as out:
             out.write("[FAMILIES]\n")
             for f in range(families):
-                tree = "trees/f%d.nwk" % f
-                if kind == "rooted":
-                    marked = os.path.join(folder, "rooted", "f%d.nwk" % f)
-                    if not os.path.exists(marked):
-                        with open(os.path.join(folder, tree)) as source, open(marked, "w") as target:
-                            target.write("[&R]" + source.read())
-                    tree = "rooted/f%d.nwk" % f
-                out.write("- fam%d\nstarting_gene_tree = %s\nsubst_model = LG+G\n" % (f, tree))
+                marked = os.path.join(folder, kind, "f%d.nwk" % f)
+                with open(os.path.join(folder, "trees", "f%d.nwk" % f)) as source, open(marked, "w") as target:
+                    target.write(mark + binary_root(source.read().strip()) + "\n")
+                out.write("- fam%d\nstarting_gene_tree = %s/f%d.nwk\nsubst_model = LG+G\n" % (f, kind, f))
         lists[kind] = name
     return lists
 
