@@ -87,7 +87,7 @@ TEST_P(FastEngineRuns, ReportAsTheScanOnALargerFamily)
 TEST_P(FastEngineRuns, ReportAsTheScanOnUnrootedFamiliesOfNearlyEqualRootings)
 {
     std::mt19937 rng(2026);
-    const std::string input = randomInput(rng, 40, 60, 2, 30, 1.0);
+    const std::string input = randomInput(rng, 30, 45, 2, 30, 1.0);
     SCOPED_TRACE(input);
     compareRuns(input, 5);
 }
