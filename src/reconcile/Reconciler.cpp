@@ -115,7 +115,7 @@ long long Reconciler::searchLow(int rowMinimum) const
 {
     // Nothing is known without a bound of the extra costs.
     if (!extrasBounded) return std::numeric_limits<long long>::min() / 4;
-    return std::min<long long>(rowMinimum + extraLow, INFCOST);
+    return std::min<long long>(rowMinimum + extraLow, kUnreachableCost);
 }
 
 int Reconciler::recipientOf(int g, int s)

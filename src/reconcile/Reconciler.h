@@ -50,13 +50,13 @@ private:
     void computeRow(GeneNode* g, int r1, int r2);
     // Fills cost and sub from the rows of two children; returns the smallest
     // cost. low1 and low2 bound the transfer searches of rows1 and rows2 from
-    // below. A cell that would cost more than cap is written as INFCOST
+    // below. A cell that would cost more than cap is written as kUnreachableCost
     // instead, and what it would cost is not worked out.
     template <class LeftFinder, class RightFinder>
     int fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
                 long long low2, long long cap, int* cost, int* sub);
     // The cheapest cell of the row combine would write with a cap below
-    // INFCOST (costs not negative), without writing the row.
+    // kUnreachableCost (costs not negative), without writing the row.
     long long cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap);
     // Calls use with the fast search of the row id, whose costs are costRow,
     // and returns what it returns.
@@ -65,11 +65,11 @@ private:
     // As fillRow, for rows that may be scratch rows: id1 and id2 name the
     // rows for the search's cache, min1 and min2 are their cheapest cells.
     int combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub,
-                long long cap = INFCOST);
+                long long cap = kUnreachableCost);
     // A lower bound of every transfer search of a row whose cheapest cell is rowMinimum.
     long long searchLow(int rowMinimum) const;
     // The recipient the transfer search of the row of g finds for a transfer
-    // out of the branch above s; -1 when none is cheaper than INFCOST.
+    // out of the branch above s; -1 when none is cheaper than kUnreachableCost.
     int recipientOf(int g, int s);
     // Moves the root of an unrooted tree onto its cheapest edge, found by
     // bounded search, and computes only the rows the new root changes.

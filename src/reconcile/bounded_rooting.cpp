@@ -15,7 +15,7 @@
 // whole subtrees are seldom skipped; single cells are. A cell of the view
 // above c that costs more than the cheapest rooting so far less what c's
 // subtree adds at least is on no rooting that can still be the cheapest:
-// it is written as INFCOST without being worked out, and so is every cell
+// it is written as kUnreachableCost without being worked out, and so is every cell
 // whose lower bound from its two rows already passes that cap. Such rows
 // are exact wherever a cheapest rooting reads them and too dear elsewhere.
 // A rooting is costed by its cheapest cell alone. Views keep the answers
@@ -99,10 +99,10 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
 
     const bool bounded = costs.duplication >= 0 && costs.transfer >= 0 && costs.loss >= 0 && extrasBounded &&
                          extraLow >= 0;
-    // Cells never exceed INFCOST, so neither does a bound.
-    auto beyond = [&](long long bound) { return bounded && std::min<long long>(bound, INFCOST) > best; };
+    // Cells never exceed kUnreachableCost, so neither does a bound.
+    auto beyond = [&](long long bound) { return bounded && std::min<long long>(bound, kUnreachableCost) > best; };
     // Cells above cap are not worked out; without bounds none is skipped.
-    auto cap = [&](long long limit) { return bounded ? limit : static_cast<long long>(INFCOST); };
+    auto cap = [&](long long limit) { return bounded ? limit : static_cast<long long>(kUnreachableCost); };
     auto consider = [&](GeneNode* v, long long cost) {
         if (cost < best) {
             best = cost;

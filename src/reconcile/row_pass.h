@@ -11,7 +11,7 @@
 
 // Writes cost and sub in species post-order, the cost cell at s from
 // cellCost(s, s1, s2) (s1 and s2 the children of s, -1 at a leaf), which is
-// at most INFCOST; calls outOfRange() for a cell below -INFCOST, which the
+// at most kUnreachableCost; calls outOfRange() for a cell below -kUnreachableCost, which the
 // tables cannot hold. Returns the smallest cost. Inlined into its caller,
 // so that what cellCost reads stays in registers across the cells.
 template <class CellCost, class OutOfRange>
@@ -20,15 +20,15 @@ template <class CellCost, class OutOfRange>
 {
     const int* child0 = index.child0.data();
     const int* child1 = index.child1.data();
-    int smallest = INFCOST;
+    int smallest = kUnreachableCost;
     for (const int s : index.postorder) {
         const int s1 = child0[s], s2 = child1[s];
         const long long min = cellCost(s, s1, s2);
-        if (min < -INFCOST) outOfRange();
+        if (min < -kUnreachableCost) outOfRange();
         cost[s] = static_cast<int>(min);
         smallest = std::min(smallest, cost[s]);
         const long long best = subtreeCell(min, sub, s1, s2, lossCost);
-        if (best < -INFCOST) outOfRange();
+        if (best < -kUnreachableCost) outOfRange();
         sub[s] = static_cast<int>(best);
     }
     return smallest;
@@ -79,29 +79,29 @@ struct JoinedCells {
 };
 
 // Fills the row of a gene node from the cells of its children's rows: each
-// cost cell the cheapest candidate of the cell. With a cap below INFCOST
+// cost cell the cheapest candidate of the cell. With a cap below kUnreachableCost
 // (only when no cost is negative), a cell that would cost more than cap is
-// written as INFCOST instead, and what it would cost is not worked out.
+// written as kUnreachableCost instead, and what it would cost is not worked out.
 // Returns the smallest cost.
 template <class LeftFinder, class RightFinder, class OutOfRange>
 [[gnu::always_inline]] inline int fillCheapestRow(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left,
                                                   const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
                                                   long long low2, int* cost, int* sub, OutOfRange&& outOfRange,
-                                                  long long cap = INFCOST)
+                                                  long long cap = kUnreachableCost)
 {
     const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
-    const long long none = std::min<long long>(cap + 1, INFCOST);
-    const bool capped = cap < INFCOST;
+    const long long none = std::min<long long>(cap + 1, kUnreachableCost);
+    const bool capped = cap < kUnreachableCost;
     auto cellCost = [&](int s, int s1, int s2) {
-        if (capped && cells.lowest(s) > cap) return static_cast<long long>(INFCOST);
+        if (capped && cells.lowest(s) > cap) return static_cast<long long>(kUnreachableCost);
         const long long min = cells.below(s, s1, s2, none);
-        return min >= none ? INFCOST : min;
+        return min >= none ? kUnreachableCost : min;
     };
     return fillCostRow(index, c.loss, cost, sub, cellCost, outOfRange);
 }
 
 // The cheapest cell of the row fillCheapestRow would write with a cap below
-// INFCOST, without writing the row.
+// kUnreachableCost, without writing the row.
 template <class LeftFinder, class RightFinder>
 long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left,
                              const RightFinder& right, CostRows rows1, CostRows rows2, long long low1, long long low2,
@@ -110,12 +110,12 @@ long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, 
     const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
     const int* child0 = index.child0.data();
     const int* child1 = index.child1.data();
-    const long long none = std::min<long long>(cap + 1, INFCOST);
+    const long long none = std::min<long long>(cap + 1, kUnreachableCost);
     long long found = none;
     // Any order of the cells gives the same minimum.
     for (int s = 0, n = index.size(); s < n; ++s)
         if (cells.lowest(s) < found) found = cells.below(s, child0[s], child1[s], found);
-    return found >= none ? INFCOST : found;
+    return found >= none ? kUnreachableCost : found;
 }
 
 // Where the cheapest cell of a subtree-cost row at s lies: the species node
