@@ -144,7 +144,7 @@ PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault, bool 
         else if (argument->value == "random") rule.optimal = false;
         else invalidValue(*argument);
         if (rule.optimal && spaceExplored)
-            fail("option --polytomies optimal cannot be used with --support, --sample or --median");
+            fail("option --polytomies optimal cannot be used with --support, --sample, --median or --orthology");
     }
     if (Argument* argument = options.lookup("--polytomy-limit")) {
         argument->convert(rule.limit);
@@ -157,7 +157,7 @@ PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault, bool 
 SpaceRequest readSpaceRequest(OptionTable& options, const OutputFileNames& names, uint32_t seed)
 {
     SpaceRequest request;
-    request.supports = names.of("--support").has_value();
+    request.supports = names.needsSupports();
     request.median = names.of("--median").has_value();
     request.seed = seed;
     if (Argument* argument = options.lookup("--sample")) {

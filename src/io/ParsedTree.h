@@ -12,6 +12,7 @@ struct ParsedTree {
         double branchLength;
         std::vector<std::string> comments;  // full texts with brackets, in reading order
         bool resolving = false;  // made to resolve a node of more than two children
+        std::string support = {};  // an inner node's support value, as the standard notation writes it
     };
 
     // In order of appearance, the root first; the nodes added to resolve a

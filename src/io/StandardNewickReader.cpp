@@ -140,7 +140,8 @@ void StandardNewickReader::readTail(int me, bool inner, char& ch)
         nextOrFail(ch);
     } else if (!isDelimiter(ch)) {
         std::string label = readWord(ch);
-        if (!(inner && isSupportValue(label))) (*records)[me].name = std::move(label);
+        if (inner && isSupportValue(label)) (*records)[me].support = std::move(label);
+        else (*records)[me].name = std::move(label);
         nextOrFail(ch);
     }
     if (ch == ':') {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+struct OutputKind;
+
 class OutputFileNames {
 public:
     OutputFileNames();
@@ -16,6 +18,12 @@ public:
     std::optional<std::string>& of(std::string_view option);
     // Whether an output of the optimal reconciliations is named.
     bool exploresSpace() const;
+    // Whether an output that reads the events' supports is named.
+    bool needsSupports() const;
 
     std::vector<std::optional<std::string>> files;
+
+private:
+    // Whether the output of a named file has property.
+    bool anyNamed(bool OutputKind::*property) const;
 };

@@ -28,7 +28,8 @@ struct OutputKind {
     // folder only when asked for: by its option without a value, or by askedBy.
     bool costly = false;
     const char* askedBy = nullptr;  // another option that asks for it
-    bool exploresSpace = false;     // needs the optimal reconciliations counted
+    bool exploresSpace = false;     // of the optimal reconciliations: the family table then counts them
+    bool needsSupports = false;     // reads the events' supports among the optimal reconciliations
     const char* content;            // what the file holds, for the write error
     const char* recordKey;          // its key in the run record
     RunRecordPlace recordPlace = RunRecordPlace::Always;

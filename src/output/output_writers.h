@@ -18,3 +18,8 @@ OutputWriterPtr makeFamilyTableOutput(const OutputContext& context, OutputTallie
 OutputWriterPtr makeSupportOutput(const OutputContext& context, OutputTallies& tallies);
 OutputWriterPtr makeSamplesOutput(const OutputContext& context, OutputTallies& tallies);
 OutputWriterPtr makeMedianOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeOrthologyOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeOrthogroupsOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeFamilySpeciesOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeCopiesOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeNhxOutput(const OutputContext& context, OutputTallies& tallies);

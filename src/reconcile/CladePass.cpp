@@ -149,7 +149,8 @@ std::vector<int> CladePass::chooseSplits(const RandomSequence& treeStart)
                 const int part = parts[static_cast<size_t>(k)];
                 return cheapestBelow(index, tables.costRow(part), tables.subRow(part), costs.loss, x);
             },
-            [&](int k) { return recipientOf(parts[static_cast<size_t>(k)], s); });
+            // clang 14 cannot capture a structured binding by name.
+            [&, donor = s](int k) { return recipientOf(parts[static_cast<size_t>(k)], donor); });
         open.push_back({parts[0], event.leftMapping});
         open.push_back({parts[1], event.rightMapping});
     }

@@ -39,6 +39,10 @@ void GeneTree::reroot(GeneNode* x)
             P->setChild(0, Psib);
             P->setChild(1, sib);
         }
+        // Lengths stay on their edges: the old root edge, P to Psib through R,
+        // is now below P; the new one, v to P, is held whole by v.
+        if (Psib) Psib->branchLength += P->branchLength;
+        P->branchLength = 0;
         v->setParent(R);
         P->setParent(R);
         if (sib) sib->setParent(P);

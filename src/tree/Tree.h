@@ -47,6 +47,7 @@ Tree<N>::Tree(ParsedTree&& parsed) : storage(parsed.nodes.size())
         N& node = storage[i];
         node.setName(std::move(parsed.nodes[i].name));
         node.branchLength = parsed.nodes[i].branchLength;
+        node.support = std::move(parsed.nodes[i].support);
         nodes.push_back(&node);
     }
     // Children in record order: the first record naming a parent is its child 0.

@@ -22,6 +22,7 @@ public:
     void setName(std::string name) { ownName = std::move(name); }
 
     double branchLength = 0;  // edge up to the parent, as written after ":"
+    std::string support;      // an inner node's support value as the input writes it; "" for none
 
 protected:
     TreeNode() = default;

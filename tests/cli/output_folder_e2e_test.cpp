@@ -44,7 +44,8 @@ struct Fixture {
 const std::vector<std::pair<std::string, std::string>> kCheap = {
     {"-o", "report.txt"},           {"--recphyloxml", "reconciliations.xml"}, {"--events", "events.tsv"},
     {"--transfers", "transfers.tsv"}, {"--species-counts", "species_counts.tsv"}, {"--svg", "picture.svg"},
-    {"--family-table", "family_table.tsv"}};
+    {"--family-table", "family_table.tsv"}, {"--orthogroups", "orthogroups.tsv"},
+    {"--family-species", "family_species.tsv"}, {"--copies", "copies.tsv"}, {"--nhx", "gene_trees.nhx"}};
 
 TEST(OutputFolder, HoldsEveryCheapOutputAsItsOwnOptionWritesIt)
 {
@@ -74,21 +75,25 @@ TEST(OutputFolder, HoldsTheCostlyOutputsOnlyWhenAskedForAndKeepsNamedFiles)
 {
     const Fixture fixture;
     const std::string folder = fixture.dir + "/out/";  // a final slash is the same folder
-    ASSERT_EQ(fixture.run({"--outdir", folder, "--support", "--sample", "2", "--median", "--events",
+    ASSERT_EQ(fixture.run({"--outdir", folder, "--support", "--sample", "2", "--median", "--orthology", "--events",
                            fixture.dir + "/mine.tsv", "--run-info", fixture.dir + "/run.json"})
                   .status,
               0);
     EXPECT_EQ(filesIn(folder), (std::set<std::string>{"report.txt", "reconciliations.xml", "transfers.tsv",
                                                        "species_counts.tsv", "picture.svg", "family_table.tsv",
-                                                       "support.tsv", "samples.tsv", "median.tsv"}));
+                                                       "orthogroups.tsv", "family_species.tsv", "copies.tsv",
+                                                       "gene_trees.nhx", "support.tsv", "samples.tsv", "median.tsv",
+                                                       "orthology.tsv"}));
     ASSERT_EQ(fixture.run({"--support", fixture.dir + "/s.tsv", "--sample", "2", "--sample-file",
-                           fixture.dir + "/x.tsv", "--median", fixture.dir + "/m.tsv", "--events",
+                           fixture.dir + "/x.tsv", "--median", fixture.dir + "/m.tsv", "--orthology",
+                           fixture.dir + "/o.tsv", "--events",
                            fixture.dir + "/e.tsv", "--family-table", fixture.dir + "/f.tsv"})
                   .status,
               0);
     EXPECT_EQ(readFile(folder + "support.tsv"), readFile(fixture.dir + "/s.tsv"));
     EXPECT_EQ(readFile(folder + "samples.tsv"), readFile(fixture.dir + "/x.tsv"));
     EXPECT_EQ(readFile(folder + "median.tsv"), readFile(fixture.dir + "/m.tsv"));
+    EXPECT_EQ(readFile(folder + "orthology.tsv"), readFile(fixture.dir + "/o.tsv"));
     EXPECT_EQ(readFile(fixture.dir + "/mine.tsv"), readFile(fixture.dir + "/e.tsv"));
     // With the optimal reconciliations counted, the family table gains their count.
     EXPECT_EQ(readFile(folder + "family_table.tsv"), readFile(fixture.dir + "/f.tsv"));
@@ -97,7 +102,8 @@ TEST(OutputFolder, HoldsTheCostlyOutputsOnlyWhenAskedForAndKeepsNamedFiles)
     // Asked for by none of its options, a costly output stays out of the folder.
     const std::string plain = fixture.dir + "/plain";
     ASSERT_EQ(fixture.run({"--outdir", plain}).status, 0);
-    for (const char* costly : {"support.tsv", "samples.tsv", "median.tsv"}) EXPECT_EQ(filesIn(plain).count(costly), 0u);
+    for (const char* costly : {"support.tsv", "samples.tsv", "median.tsv", "orthology.tsv"})
+        EXPECT_EQ(filesIn(plain).count(costly), 0u);
 }
 
 TEST(OutputFolder, RefusesWhatCannotBeTheFolderAndChecksItsFilesAgainstTheInput)

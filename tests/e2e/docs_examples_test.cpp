@@ -68,6 +68,7 @@ TEST(Documentation, BlocksShowTheBundledFiles)
         {"README.md", "## Families quick start", "examples/families/families.txt"},
         {"docs/families.md", "# Families runs", "examples/families/families.txt"},
         {"docs/picture.md", "With the species tree and gene tree", "examples/picture.txt"},
+        {"docs/library.md", "It prints what `examples/api/expected_output.txt` holds", "examples/api/expected_output.txt"},
     };
     for (const auto& [page, anchor, file] : shown) {
         SCOPED_TRACE(std::string(page) + ": " + anchor);

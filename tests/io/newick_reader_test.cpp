@@ -145,7 +145,7 @@ TEST(NewickReader, NoFurtherTreeReturnsFalseSilently)
         Input in(stream);
         NewickReader reader(in, testRandom());
         ParsedTree tree;
-        tree.nodes.push_back({-1, "stale", 0, {}});
+        tree.nodes.push_back({-1, "stale", 0, {}, {}});
         testing::internal::CaptureStderr();
         EXPECT_FALSE(reader.read(tree));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -13,6 +13,7 @@
 
 #include "base/traversal.h"
 #include "output/ReconciliationOutputs.h"
+#include "output/orthology.h"
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
 #include "reconcile/Run.h"
@@ -224,6 +225,20 @@ TEST_P(SpaceAgainstEnumeration, CountsSupportsMedianAndSamples)
                 }
                 EXPECT_EQ(supports, expected.events);
                 for (const auto& [node, sum] : sums) EXPECT_NEAR(sum, 1.0, 1e-9) << "gene node " << node;
+
+                // The support of a gene pair's relation: the share of the
+                // reconciliations in which the node has its kind of event.
+                const std::vector<double> shares = eventKindShares(tree);
+                for (size_t i = 0; i < tree.nodes.size(); ++i) {
+                    if (tree.nodes[i].event == LeafEvent) continue;
+                    const int v = keeper.modelIndex[t].at(tree.nodes[i].gene);
+                    mpz_class held = 0;
+                    for (const auto& [event, count] : expected.events)
+                        if (std::get<0>(event) == v && std::get<1>(event) == tree.nodes[i].event) held += count;
+                    mpq_class share(held, expected.count);
+                    share.canonicalize();
+                    EXPECT_EQ(shares[i], share.get_d()) << "gene node " << v;
+                }
 
                 const auto [medianCost, medianScore] = costAndScore(model, t, expected, tree.space->median);
                 EXPECT_EQ(medianCost, expected.cost);

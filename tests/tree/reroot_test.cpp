@@ -106,6 +106,21 @@ TEST(Reroot, MovesTheRootDownThePath)
     }
 }
 
+// Every edge keeps its length; the root's edge is held by the new root's
+// first child whole, and the old root edge, split over the root's two
+// children, becomes one edge.
+TEST(Reroot, KeepsTheLengthOfEveryEdge)
+{
+    auto tree = geneTree("(((x:1,a:2)Q:3,b:4)P:5,c:6)R;");
+    tree->reroot(nodeNamed(*tree, "x"));
+    ASSERT_EQ(plainNewick(*tree), "(x,(a,(b,c)P)Q)R");
+    const std::pair<const char*, double> lengths[] = {{"x", 1}, {"Q", 0}, {"a", 2}, {"P", 3}, {"b", 4}, {"c", 11}};
+    for (const auto& [name, length] : lengths) EXPECT_EQ(nodeNamed(*tree, name)->branchLength, length) << name;
+    tree->reroot(nodeNamed(*tree, "c"));
+    const std::pair<const char*, double> back[] = {{"x", 1}, {"Q", 3}, {"a", 2}, {"P", 0}, {"b", 4}, {"c", 11}};
+    for (const auto& [name, length] : back) EXPECT_EQ(nodeNamed(*tree, name)->branchLength, length) << name;
+}
+
 TEST(Reroot, KeepsNodesLeavesAndSplitsOfRandomTrees)
 {
     std::mt19937 random(5);
