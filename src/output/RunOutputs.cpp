@@ -55,7 +55,10 @@ void RunOutputs::skipped(const GeneTree& tree, int number, const std::string& re
 
 void RunOutputs::checkWrites(bool flushBlocks)
 {
-    if (!reportWriteError.empty() && reportStream.fail()) fail(reportWriteError);
+    if (!reportWriteError.empty()) {
+        if (flushBlocks) reportStream.flush();
+        if (reportStream.fail()) fail(reportWriteError);
+    }
     files.checkWrites(flushBlocks);
 }
 

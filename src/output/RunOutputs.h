@@ -50,7 +50,8 @@ private:
     std::optional<ReportWriter> report;
     std::optional<ProgressLine> progress;
     // A write that failed ends the run after the tree it failed in: every
-    // file then holds the trees handed to the report's stream.
+    // file then holds the trees handed to the report's stream. flushBlocks
+    // first writes out what the streams hold.
     void checkWrites(bool flushBlocks = false);
 
     std::string reportWriteError;

@@ -146,7 +146,7 @@ TEST(InterruptWhileWriting, ShardLeavesOnlyItsPartialFile)
     const std::string dir = makeTempDir();
     ASSERT_FALSE(dir.empty());
     const std::string input = dir + "/trees.txt", report = dir + "/report.txt", shard = dir + "/shard";
-    writeManyTrees(input, 5000, 200, 100);
+    writeManyTrees(input, 1200, 400, 100);
     RunningDtlrec program({"-q", "--seed", "1", "-i", input, "-o", report, "--shard", "1/2", "--shard-dir", shard});
     ASSERT_TRUE(waitForContent(program, report));
     program.sendSignal(SIGTERM);
