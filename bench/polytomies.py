@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Time and memory of the optimal resolution of polytomies against the random
 one: a gene tree of LEAVES leaves with POLYTOMIES nodes of CHILDREN children
-against a species tree of SPECIES leaves, in dtlrec's notation.
+against a species tree of SPECIES leaves, in dtlrec's notation; with
+--unrooted the gene tree is unrooted, resolved and rooted at once.
 
-    python3 bench/polytomies.py build/dtlrec [--species 1000] [--leaves 1000]
+    python3 bench/polytomies.py build/dtlrec [--species 1000] [--leaves 1000] [--unrooted]
 """
 import argparse
 import random
@@ -50,10 +51,11 @@ def main():
     parser.add_argument("--leaves", type=int, default=1000)
     parser.add_argument("--polytomies", type=int, default=50)
     parser.add_argument("--children", type=int, default=6)
+    parser.add_argument("--unrooted", action="store_true")
     args = parser.parse_args()
     rng = random.Random(1)
     species = ["S" + str(i) for i in range(args.species)]
-    text = random_binary(species, rng) + ";\n" + gene_tree(species, args.leaves, args.polytomies, args.children, rng) + ";\n"
+    text = random_binary(species, rng) + ";\n" + ("[&U]" if args.unrooted else "") + gene_tree(species, args.leaves, args.polytomies, args.children, rng) + ";\n"
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
         f.write(text)
     for rule in ("random", "optimal"):

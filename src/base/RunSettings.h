@@ -37,6 +37,10 @@ struct RunSettings {
     // number from 1; empty for the single gene tree of a run that has only one.
     int svgTransfers = 20;
     std::string svgFamily;
+    // The families --svg-dir and --html picture, as --svg-families and
+    // --html-families list them ("all", or names separated by commas);
+    // empty for the default: every family, and the 50 costliest.
+    std::string svgFamilies, htmlFamilies;
     bool keepGoing = false;  // a gene tree that fails is skipped, not the end of the run
     SpaceRequest space;
     PolytomyRule polytomies;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "cli/distinct_files.h"
+#include "output/output_kinds.h"
 
 namespace {
 
@@ -66,7 +67,11 @@ void checkRequest(const RunRequest& request, std::ostream* progress, RunInputs& 
     // Made first, so that the check compares the files in it.
     if (request.folder) request.folder->create();
     const std::vector<NamedFile> written = writtenFiles(request);
-    for (const NamedFile& read : readFiles(request, inputs)) checkDistinctFiles(read, written);
+    const std::vector<NamedFile> read = readFiles(request, inputs);
+    for (const NamedFile& file : read) checkDistinctFiles(file, written);
+    for (size_t i = 0; i < outputKinds().size(); ++i)
+        if (request.outputs.files[i] && outputKinds()[i].isFolder())
+            checkFolderHoldsNoInput(*request.outputs.files[i], outputKinds()[i].folderFiles, read);
     if (request.shardPlan.merging)
         inputs.shardFolders.emplace(request.shardPlan.mergeFolders, request.settings.space.any());
 }

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <map>
+#include <system_error>
+
 #include "base/Failure.h"
 
 namespace {
@@ -55,5 +59,25 @@ void checkDistinctFiles(const NamedFile& input, const std::vector<NamedFile>& ou
             if (earlierIdentity == *identity)
                 fail("output files " + displayName(*earlier) + " and " + displayName(output) + " are the same file");
         written.emplace_back(&output, *identity);
+    }
+}
+
+void checkFolderHoldsNoInput(const std::string& folder, const std::string& ending, const std::vector<NamedFile>& inputs)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    std::map<std::pair<dev_t, ino_t>, std::string> files;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().string();
+        if (!name.ends_with(ending)) continue;
+        const std::optional<Identity> identity = identityOf(NamedFile{name});
+        if (identity && identity->created.empty()) files.emplace(std::pair{identity->device, identity->inode}, name);
+    }
+    for (const NamedFile& input : inputs) {
+        const std::optional<Identity> identity = identityOf(input);
+        if (!identity || !identity->created.empty()) continue;
+        const auto found = files.find({identity->device, identity->inode});
+        if (found != files.end()) fail("output file " + found->second + " is the input file " + displayName(input));
     }
 }

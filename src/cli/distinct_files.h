@@ -21,3 +21,9 @@ struct NamedFile {
 // of times, and a name whose folder does not exist is left to the open to
 // report.
 void checkDistinctFiles(const NamedFile& input, const std::vector<NamedFile>& outputs);
+
+// Throws a Failure when a file of the folder whose name ends in ending is one
+// of the inputs (or reaches one by a link): an output that fills the folder
+// with such files could write over it. A folder yet to be made holds none.
+void checkFolderHoldsNoInput(const std::string& folder, const std::string& ending,
+                             const std::vector<NamedFile>& inputs);

@@ -40,10 +40,22 @@ std::ofstream openRunRecord(const RunRequest& request)
     return file;
 }
 
+// The command line and the inputs, for the outputs that show them.
+RunDescription describe(const RunRequest& request)
+{
+    RunDescription run{request.commandLine, {}};
+    if (request.familiesRun)
+        run.inputs = {{"species tree", request.speciesName}, {"families", request.familiesName}};
+    else
+        run.inputs = {{"input", request.inputName.empty() ? "standard input" : request.inputName}};
+    return run;
+}
+
 // Every file the run writes, created or emptied in this order.
 struct RunFiles {
     RunFiles(const RunRequest& request, std::ostream* progress)
-        : request(request), report(openReport(request, progress)), outputs(request.outputs, request.familiesRun),
+        : request(request), report(openReport(request, progress)),
+          outputs(request.outputs, request.familiesRun, describe(request)),
           runRecord(openRunRecord(request))
     {
         if (request.shardPlan.shardFolder) shardWriter.emplace(*request.shardPlan.shardFolder);

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <utility>
 
 #include "base/Failure.h"
 #include "base/processors.h"
@@ -52,7 +53,8 @@ LeafMappingRule readLeafMapping(OptionTable& options)
     return rule;
 }
 
-// The number of highways of the picture (0 or more) and its gene tree.
+// The number of highways of the picture (0 or more), its gene tree, and the
+// families of the folder of pictures and of the page.
 void readPictureSettings(OptionTable& options, RunSettings& settings)
 {
     if (Argument* argument = options.lookup("--svg-transfers")) {
@@ -64,6 +66,14 @@ void readPictureSettings(OptionTable& options, RunSettings& settings)
         if (argument->value.empty() || argument->value.find_first_not_of('0') == std::string::npos)
             invalidValue(*argument);
         settings.svgFamily = argument->value;
+    }
+    for (auto [word, list] : {std::pair{"--svg-families", &settings.svgFamilies},
+                              std::pair{"--html-families", &settings.htmlFamilies}}) {
+        Argument* argument = options.lookup(word);
+        if (!argument) continue;
+        // A list needs a name besides its commas.
+        if (argument->value.find_first_not_of(',') == std::string::npos) invalidValue(*argument);
+        *list = argument->value;
     }
 }
 

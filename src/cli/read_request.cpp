@@ -60,6 +60,10 @@ void readOutputNames(OptionTable& options, RunRequest& request)
             fail("option " + std::string(outputKinds()[i].option) + " needs a file name");
     if (!request.settings.svgFamily.empty() && !request.outputs.of("--svg"))
         fail("option --svg-family requires --svg");
+    if (!request.settings.svgFamilies.empty() && !request.outputs.of("--svg-dir"))
+        fail("option --svg-families needs --svg-dir");
+    if (!request.settings.htmlFamilies.empty() && !request.outputs.of("--html"))
+        fail("option --html-families needs --html");
     request.settings.space = readSpaceRequest(options, request.outputs, request.seed);
     request.settings.polytomies =
         readPolytomyRule(options, request.familiesRun || request.settings.newick == NewickGrammar::Standard,

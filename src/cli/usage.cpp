@@ -39,6 +39,9 @@ const UsageLine optionLines[] = {
                         "(default 20)"},
     {"--svg-family", "      --svg-family <name>     the family (by its name, or a gene tree by its number) the picture "
                      "draws inside the species tree"},
+    {"--svg-families", "      --svg-families <list>   the families --svg-dir draws, names separated by commas (default all)"},
+    {"--html-families", "      --html-families <list>  the families the page pictures: names separated by commas, or all "
+                        "(default the 50 costliest)"},
     {"--quiet", "  -q, --quiet                 no process output"},
     {"--summary", "  -s, --summary               only output summary statistics"},
     {"--version", "  -v, --version               version number"},

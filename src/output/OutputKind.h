@@ -35,7 +35,14 @@ struct OutputKind {
     RunRecordPlace recordPlace = RunRecordPlace::Always;
     // The writer, made once the trees are read. tallies holds what several
     // outputs read, computed once.
-    std::unique_ptr<OutputWriter> (*makeWriter)(const OutputContext& context, OutputTallies& tallies);
+    std::unique_ptr<OutputWriter> (*makeWriter)(const OutputContext& context, OutputTallies& tallies) = nullptr;
+    // In place of makeWriter, for an output whose name is a folder that its
+    // writer fills with files of its own: nothing is opened or emptied for it.
+    std::unique_ptr<OutputWriter> (*makeFolderWriter)(const OutputContext& context, OutputTallies& tallies,
+                                                      const std::string& folder) = nullptr;
+    const char* folderFiles = nullptr;  // how the names of the files of such a folder end
     // Why the trees read cannot give this output ("" when they can); null when they always can.
     std::string (*checkTrees)(const RunSettings& settings, const TreeSet& trees) = nullptr;
+
+    bool isFolder() const { return makeFolderWriter != nullptr; }
 };

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/RunSettings.h"
 #include "output/OutputSpecies.h"
@@ -13,12 +15,22 @@
 #include "output/TextOutput.h"
 #include "reconcile/TreeReconciliation.h"
 
+// The run as the outputs that describe it show it.
+struct RunDescription {
+    std::vector<std::string> commandLine;  // with the program's name
+    // What each input file is ("input", "species tree") and its name.
+    std::vector<std::pair<std::string, std::string>> inputs;
+};
+// For writers made without a run to describe.
+inline const RunDescription noRunDescription{};
+
 // What every writer of a run may read: fixed once the trees are read.
 struct OutputContext {
     const OutputSpecies& species;
     const RunSettings& settings;
     bool familiesRun = false;    // the tables gain a family column
     bool exploresSpace = false;  // the optimal reconciliations are counted
+    const RunDescription& run = noRunDescription;
 };
 
 class OutputWriter {

@@ -1,17 +1,26 @@
 #include "output/ReconciliationOutputs.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/Failure.h"
 #include "output/empty_file.h"
 #include "output/output_kinds.h"
 
 ReconciliationOutputs::File::File(const OutputKind& kind, const std::string& name) : kind(kind), name(name)
 {
+    if (kind.isFolder()) {
+        std::error_code error;
+        std::filesystem::create_directories(name, error);
+        if (error || !std::filesystem::is_directory(name)) fail("Output folder " + name + " not created");
+        return;
+    }
     stream.open(name, keepingOutputMode);
     if (!stream) fail("Output file " + name + " not created");
 }
 
-ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool familiesRun)
-    : familiesRun(familiesRun), exploresSpace(names.exploresSpace())
+ReconciliationOutputs::ReconciliationOutputs(const OutputFileNames& names, bool familiesRun, RunDescription run)
+    : familiesRun(familiesRun), exploresSpace(names.exploresSpace()), run(std::move(run))
 {
     for (size_t i = 0; i < outputKinds().size(); ++i)
         if (names.files[i]) files.push_back(std::make_unique<File>(outputKinds()[i], *names.files[i]));
@@ -29,7 +38,8 @@ std::string ReconciliationOutputs::checkTrees(const RunSettings& settings, const
 
 void ReconciliationOutputs::emptyFiles()
 {
-    for (const auto& file : files) emptyRegularFile(file->name);
+    for (const auto& file : files)
+        if (!file->kind.isFolder()) emptyRegularFile(file->name);
 }
 
 void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& settings)
@@ -41,10 +51,12 @@ void ReconciliationOutputs::start(const SpeciesTree& tree, const RunSettings& se
         warn("several species nodes are named " + list +
              "; the output files call the second of them NAME#2, the third NAME#3, and so on");
     }
-    context = std::make_unique<OutputContext>(OutputContext{*species, settings, familiesRun, exploresSpace});
+    runSettings = settings;
+    context = std::make_unique<OutputContext>(OutputContext{*species, runSettings, familiesRun, exploresSpace, run});
     tallies = std::make_unique<OutputTallies>(*species);
     for (const auto& file : files) {
-        file->writer = file->kind.makeWriter(*context, *tallies);
+        file->writer = file->kind.isFolder() ? file->kind.makeFolderWriter(*context, *tallies, file->name)
+                                             : file->kind.makeWriter(*context, *tallies);
         file->writer->start(file->out);
     }
 }
@@ -78,7 +90,8 @@ void ReconciliationOutputs::finish()
 void ReconciliationOutputs::finishEarly()
 {
     if (!species) return;
-    for (const auto& file : files) file->writer->finishEarly(file->out);
+    for (const auto& file : files)
+        if (file->writer) file->writer->finishEarly(file->out);
     flushAll();
 }
 
@@ -90,6 +103,7 @@ void ReconciliationOutputs::flushAll()
 void ReconciliationOutputs::close()
 {
     for (const auto& file : files) {
+        if (file->kind.isFolder()) continue;
         file->stream.close();
         if (file->stream.fail()) fail(std::string("cannot write ") + file->kind.content + " to " + file->name);
     }

@@ -20,19 +20,20 @@
 
 class ReconciliationOutputs {
 public:
-    // Creates the named files that are missing, in the order of the list,
-    // and keeps the others as they are until emptyFiles; one that cannot be
-    // created ends the run with the output-file error. In a
+    // Creates the named files (and folders) that are missing, in the order of
+    // the list, and keeps the others as they are until emptyFiles; one that
+    // cannot be created ends the run with the output-file error. In a
     // families run the tables have a family column and the document names
     // the families (see RecPhyloXmlWriter).
-    explicit ReconciliationOutputs(const OutputFileNames& names, bool familiesRun = false);
+    explicit ReconciliationOutputs(const OutputFileNames& names, bool familiesRun = false, RunDescription run = {});
 
     bool any() const { return !files.empty(); }
     // When the run starts writing: every existing file emptied.
     void emptyFiles();
     // "" when the trees read can give every output named, else why not.
     std::string checkTrees(const RunSettings& settings, const TreeSet& trees) const;
-    // Once the trees are read: the start of every file that has one.
+    // Once the trees are read: the start of every file that has one. The
+    // writers read a copy of settings.
     void start(const SpeciesTree& tree, const RunSettings& settings);
     void add(const TreeReconciliation& tree);
     // A gene tree that was not reconciled: a row of the family table only.
@@ -43,9 +44,8 @@ public:
     // After the last tree: the end of each file.
     void finish();
     // When the run ends with a failure: every file keeps the trees added so
-    // far, the document is closed with a comment saying so, and the picture
-    // draws them with a line saying the run ended early. Files not started
-    // stay empty.
+    // far, the document and the page say so, and the picture draws them
+    // with a line saying the run ended early. Files not started stay empty.
     void finishEarly();
     // Closes the files; a write that failed on the way ends the run with an error.
     void close();
@@ -68,6 +68,8 @@ private:
     std::vector<std::unique_ptr<File>> files;  // those named, in the order of the list
     bool familiesRun;
     bool exploresSpace;
+    RunDescription run;
+    RunSettings runSettings;  // from start on, for the writers
     std::unique_ptr<OutputSpecies> species;
     std::unique_ptr<OutputContext> context;
     std::unique_ptr<OutputTallies> tallies;

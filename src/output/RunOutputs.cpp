@@ -1,6 +1,7 @@
 #include "output/RunOutputs.h"
 
 #include "base/Failure.h"
+#include "output/svg/FamilyChoice.h"
 #include "output/svg/picture_family.h"
 
 RunOutputs::RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files,
@@ -22,6 +23,8 @@ void RunOutputs::start(const TreeSet& trees, size_t count)
     // A number that is also a family's name means that family.
     RunSettings filesSettings = settings;
     pictureFamily = filesSettings.svgFamily = pictureChoice(settings.svgFamily, trees);
+    filesSettings.svgFamilies = FamilyChoice::resolved(settings.svgFamilies, trees);
+    filesSettings.htmlFamilies = FamilyChoice::resolved(settings.htmlFamilies, trees);
     // Every option is checked and every tree read and mapped: the run starts.
     if (emptyFiles) emptyFiles();
     files.emptyFiles();

@@ -4,9 +4,11 @@
 
 SpeciesCounts::SpeciesCounts(const OutputSpecies& species) : counts(species.size()), species(species) {}
 
-void SpeciesCounts::add(const TreeReconciliation& tree)
+void SpeciesCounts::add(const TreeReconciliation& tree) { add(tree.nodes); }
+
+void SpeciesCounts::add(const std::vector<ReconciledNode>& nodes)
 {
-    for (const ReconciledNode& node : tree.nodes) {
+    for (const ReconciledNode& node : nodes) {
         Counts& at = counts[node.species];
         switch (node.event) {
         case LeafEvent: ++at.leaves; continue;

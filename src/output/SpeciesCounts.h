@@ -14,6 +14,8 @@ public:
     explicit SpeciesCounts(const OutputSpecies& species);
 
     void add(const TreeReconciliation& tree);
+    // The nodes of a reconciliation, in its post-order.
+    void add(const std::vector<ReconciledNode>& nodes);
     // The header line and one line per species node.
     void append(std::string& out) const;
 

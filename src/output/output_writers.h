@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "output/OutputTallies.h"
 #include "output/OutputWriter.h"
@@ -23,3 +24,5 @@ OutputWriterPtr makeOrthogroupsOutput(const OutputContext& context, OutputTallie
 OutputWriterPtr makeFamilySpeciesOutput(const OutputContext& context, OutputTallies& tallies);
 OutputWriterPtr makeCopiesOutput(const OutputContext& context, OutputTallies& tallies);
 OutputWriterPtr makeNhxOutput(const OutputContext& context, OutputTallies& tallies);
+OutputWriterPtr makeSvgFolderOutput(const OutputContext& context, OutputTallies& tallies, const std::string& folder);
+OutputWriterPtr makeHtmlOutput(const OutputContext& context, OutputTallies& tallies);

@@ -6,6 +6,7 @@
 #include "base/memory.h"
 #include "reconcile/row_pass.h"
 #include "reconcile/tree_failures.h"
+#include "reconcile/unrooted_clades.h"
 
 CladePass::CladePass(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
     : index(species.index()),
@@ -21,12 +22,14 @@ size_t CladePass::tableBytes(size_t clades, size_t speciesNodes) { return (clade
 
 void CladePass::resolve(GeneTree& tree, int number, const RandomSequence& treeStart)
 {
-    if (cheapestCost(tree, number) && !set.polytomies.empty()) linkResolution(set, chooseSplits(treeStart));
+    if (!cheapestCost(tree, number)) return;
+    if (!tree.rooted) linkChosenTree(tree, set, chooseSplits(treeStart));
+    else if (!set.polytomies.empty()) linkResolution(set, chooseSplits(treeStart));
 }
 
 std::optional<long long> CladePass::cheapestCost(GeneTree& tree, int number)
 {
-    set = cladesOf(tree);
+    set = tree.rooted ? cladesOf(tree) : unrootedCladesOf(tree);
     const size_t needed = tableBytes(set.clades.size(), static_cast<size_t>(index.size()));
     if (needed >= smallTableBytes && needed > memoryForTables) tablesDoNotFit(number, needed, memoryForTables);
     if (!computeRows(number)) return std::nullopt;

@@ -27,13 +27,14 @@ public:
     static size_t tableBytes(size_t clades, size_t speciesNodes);
 
     // Links the nodes of tree number `number`, its leaves mapped, into the
-    // resolution of its polytomies of least cost, ties drawn from the
+    // resolution of its polytomies of least cost (for an unrooted tree, the
+    // rooted binary tree of least cost over every resolution and rooting), ties drawn from the
     // tree's stretch of the sequence, which starts at treeStart. Leaves a
     // tree whose costs leave the range of the tables as it is, for the
     // reconciliation that follows to fail.
     void resolve(GeneTree& tree, int number, const RandomSequence& treeStart);
     // The pass alone over the clades of tree: the cheapest cost of any of
-    // its resolutions; nothing when a leaf's costs leave the range of the tables.
+    // its resolutions (and rootings, when unrooted); nothing when a leaf's costs leave the range of the tables.
     std::optional<long long> cheapestCost(GeneTree& tree, int number);
 
 private:

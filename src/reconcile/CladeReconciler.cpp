@@ -22,6 +22,6 @@ size_t CladeReconciler::tableBytes(size_t geneNodes, size_t speciesNodes)
 
 TreeReconciliation CladeReconciler::reconcile(GeneTree& tree, int number, RandomSequence& random)
 {
-    if (optimal && hasPolytomies(tree)) clades.resolve(tree, number, random);
+    if (optimal && needsResolving(tree)) clades.resolve(tree, number, random);
     return reconciler.reconcile(tree, number, random);
 }

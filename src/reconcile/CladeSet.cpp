@@ -5,17 +5,10 @@
 
 #include "base/traversal.h"
 
-namespace {
-
-// Adds the unions of polytomy p, whose children are the clades parts, and
-// returns the clade of all of them.
-int addUnions(CladeSet& set, int p, const std::vector<int>& parts)
+void addUnions(CladeSet& set, int p, std::vector<int>& cladeOfSet, unsigned from, unsigned to)
 {
-    const unsigned k = static_cast<unsigned>(parts.size());
-    std::vector<int> cladeOfSet(size_t(1) << k, -1);
-    for (unsigned i = 0; i < k; ++i) cladeOfSet[size_t(1) << i] = parts[i];
     // A subset's own subsets are smaller numbers: their clades come first.
-    for (unsigned members = 1; members < (1u << k); ++members) {
+    for (unsigned members = from; members < to; ++members) {
         if (std::popcount(members) < 2) continue;
         CladeSet::Clade clade;
         clade.polytomy = p;
@@ -33,6 +26,18 @@ int addUnions(CladeSet& set, int p, const std::vector<int>& parts)
         cladeOfSet[members] = static_cast<int>(set.clades.size());
         set.clades.push_back(clade);
     }
+}
+
+namespace {
+
+// Adds the unions of polytomy p, whose children are the clades parts, and
+// returns the clade of all of them.
+int addUnions(CladeSet& set, int p, const std::vector<int>& parts)
+{
+    const unsigned k = static_cast<unsigned>(parts.size());
+    std::vector<int> cladeOfSet(size_t(1) << k, -1);
+    for (unsigned i = 0; i < k; ++i) cladeOfSet[size_t(1) << i] = parts[i];
+    addUnions(set, p, cladeOfSet, 1, 1u << k);
     return cladeOfSet.back();
 }
 

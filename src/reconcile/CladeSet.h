@@ -33,6 +33,12 @@ struct CladeSet {
 // first child's part first, in the same order.
 CladeSet cladesOf(GeneTree& tree);
 
+// Adds a clade for every set of two or more parts numbered from up to, but
+// not including, to (part i the bit i of the number; cladeOfSet gives the
+// clade of each set, those of single parts and of sets below from already
+// given), split every way in two, and enters each in cladeOfSet.
+void addUnions(CladeSet& set, int polytomy, std::vector<int>& cladeOfSet, unsigned from, unsigned to);
+
 // Links tree's nodes into the resolution that takes split chosen[c] of each
 // clade c, counted from the clade's first split: the union of a whole
 // polytomy keeps its input node, the others take its made nodes in order.

@@ -33,6 +33,16 @@ bool hasPolytomies(const GeneTree& tree)
     return std::any_of(tree.nodes.begin(), tree.nodes.end(), [](const GeneNode* node) { return node->resolving; });
 }
 
+bool needsResolving(const GeneTree& tree)
+{
+    if (!hasPolytomies(tree)) return false;
+    if (tree.rooted) return true;
+    return std::any_of(tree.nodes.begin(), tree.nodes.end(), [&](GeneNode* node) {
+        if (node->isLeaf() || node->resolving) return false;
+        return polytomyAt(node).children.size() > (node == tree.root ? 3u : 2u);
+    });
+}
+
 namespace {
 
 GeneNode* outerLeaf(GeneNode* node, int side)

@@ -22,6 +22,11 @@ Polytomy polytomyAt(GeneNode* node);
 // Whether any node of tree was made to resolve a polytomy.
 bool hasPolytomies(const GeneTree& tree);
 
+// Whether tree has a node to resolve: one made to resolve a polytomy in a
+// rooted tree; in an unrooted one, a node of four or more neighbours (a root
+// of three children is a node of three).
+bool needsResolving(const GeneTree& tree);
+
 // Keeps the random resolution of each polytomy of more than limit children
 // (its made nodes are no longer marked), with a warning after prefix that
 // names it by its outer leaves.

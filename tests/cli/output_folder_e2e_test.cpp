@@ -53,7 +53,8 @@ TEST(OutputFolder, HoldsEveryCheapOutputAsItsOwnOptionWritesIt)
     const std::string folder = fixture.dir + "/new/out";  // made with the folder above it
     const RunResult run = fixture.run({"--outdir", folder});
     ASSERT_EQ(run.status, 0) << run.err;
-    std::set<std::string> expected{"run_info.json"};
+    // The page too, which is not compared: its record holds the command line.
+    std::set<std::string> expected{"run_info.json", "report.html"};
     std::vector<std::string> named;
     for (const auto& [option, name] : kCheap) {
         expected.insert(name);
@@ -75,15 +76,16 @@ TEST(OutputFolder, HoldsTheCostlyOutputsOnlyWhenAskedForAndKeepsNamedFiles)
 {
     const Fixture fixture;
     const std::string folder = fixture.dir + "/out/";  // a final slash is the same folder
-    ASSERT_EQ(fixture.run({"--outdir", folder, "--support", "--sample", "2", "--median", "--orthology", "--events",
-                           fixture.dir + "/mine.tsv", "--run-info", fixture.dir + "/run.json"})
+    ASSERT_EQ(fixture.run({"--outdir", folder, "--support", "--sample", "2", "--median", "--orthology", "--svg-dir",
+                           "--events", fixture.dir + "/mine.tsv", "--run-info", fixture.dir + "/run.json"})
                   .status,
               0);
     EXPECT_EQ(filesIn(folder), (std::set<std::string>{"report.txt", "reconciliations.xml", "transfers.tsv",
                                                        "species_counts.tsv", "picture.svg", "family_table.tsv",
                                                        "orthogroups.tsv", "family_species.tsv", "copies.tsv",
                                                        "gene_trees.nhx", "support.tsv", "samples.tsv", "median.tsv",
-                                                       "orthology.tsv"}));
+                                                       "orthology.tsv", "report.html", "pictures"}));
+    EXPECT_EQ(filesIn(folder + "pictures"), (std::set<std::string>{"1.svg", "2.svg"}));
     ASSERT_EQ(fixture.run({"--support", fixture.dir + "/s.tsv", "--sample", "2", "--sample-file",
                            fixture.dir + "/x.tsv", "--median", fixture.dir + "/m.tsv", "--orthology",
                            fixture.dir + "/o.tsv", "--events",
@@ -102,7 +104,7 @@ TEST(OutputFolder, HoldsTheCostlyOutputsOnlyWhenAskedForAndKeepsNamedFiles)
     // Asked for by none of its options, a costly output stays out of the folder.
     const std::string plain = fixture.dir + "/plain";
     ASSERT_EQ(fixture.run({"--outdir", plain}).status, 0);
-    for (const char* costly : {"support.tsv", "samples.tsv", "median.tsv", "orthology.tsv"})
+    for (const char* costly : {"support.tsv", "samples.tsv", "median.tsv", "orthology.tsv", "pictures"})
         EXPECT_EQ(filesIn(plain).count(costly), 0u);
 }
 

@@ -320,7 +320,7 @@ TEST(RealInputs, PictureFamilyByName)
     args.insert(args.end(), {"--svg-family", "1"});
     const RunResult byName = folder.run(args);
     EXPECT_EQ(byName.status, 3) << byName.err;
-    EXPECT_NE(readFile(folder.path + "/p.svg").find(">gene tree 2:</text>"), std::string::npos);
+    EXPECT_NE(readFile(folder.path + "/p.svg").find(">family 1:</text>"), std::string::npos);
     args.back() = "3";
     const RunResult skipped = folder.run(args);
     EXPECT_EQ(skipped.status, 3);

@@ -80,6 +80,26 @@ TEST(RunInfo, NamesTheFilesOfTheOptimalReconciliations)
     std::filesystem::remove_all(dir);
 }
 
+// The page and the folder of pictures are named after the other outputs, and
+// only by a run that writes them.
+TEST(RunInfo, NamesThePageAndTheFolderOfPicturesWhenWritten)
+{
+    const std::string dir = makeTempDir();
+    const std::string input = sourceDir() + "/examples/basic.txt";
+    ASSERT_EQ(runDtlrec({"-q", "-i", input, "--run-info", dir + "/plain.json"}).status, 0);
+    EXPECT_NE(readFile(dir + "/plain.json").find("\"family_table\": null\n  },"), std::string::npos);
+    ASSERT_EQ(runDtlrec({"-q", "-i", input, "--html", dir + "/r.html", "--svg-dir", dir + "/p", "--run-info",
+                         dir + "/run.json"})
+                  .status,
+              0);
+    const std::string json = readFile(dir + "/run.json");
+    EXPECT_NE(json.find("\"family_table\": null,\n    \"svg_dir\": \"" + dir + "/p\",\n    \"html\": \"" + dir +
+                        "/r.html\"\n  },"),
+              std::string::npos)
+        << json;
+    std::filesystem::remove_all(dir);
+}
+
 // A run whose seed came from the clock is repeated by the record's command line.
 TEST(RunInfo, RepeatsARunWithTheSeedOfTheClock)
 {

@@ -15,7 +15,7 @@ TEST(Usage, ListsEveryOptionWord)
           "--species-counts", "--svg", "--svg-transfers", "--svg-family", "-q", "--quiet", "-s", "--summary", "-v",
           "--version", "-h", "--help", "--newick", "--species", "--families", "--family-table", "--keep-going",
           "--run-info", "--support", "--sample", "--sample-file", "--median", "--shard", "--shard-dir", "--merge",
-          "--merge-list"})
+          "--merge-list", "--svg-dir", "--svg-families", "--html", "--html-families"})
         EXPECT_TRUE(isListedOption(word)) << word;
     for (const char* word : {"", "-", "--", "--specie", "-i,", "--input-file", "0", "<file>"})
         EXPECT_FALSE(isListedOption(word)) << word;

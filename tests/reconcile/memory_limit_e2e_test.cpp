@@ -102,8 +102,10 @@ TEST(MemoryLimit, ThreadsThatCannotStartLeaveTheRunToThoseThatCould)
     const std::string inputPath = writeInput(dir, manyTrees(300));
     const LimitedRun alone = runUnderLimit(inputPath, 0, "1");
     ASSERT_EQ(alone.status, 0) << alone.err;
-    // Every thread reserves a stack of several MiB: 300 cannot fit in 200 MiB.
-    const LimitedRun limited = runUnderLimit(inputPath, rlim_t(200) << 20, "300");
+    // Every thread reserves a stack of several MiB: 300 cannot fit in 199 MiB.
+    // At 200 MiB the threads that fit left the run only about 100 KiB, so
+    // that a slightly larger program ran out of memory after them.
+    const LimitedRun limited = runUnderLimit(inputPath, rlim_t(199) << 20, "300");
     EXPECT_EQ(limited.status, 0);
     EXPECT_EQ(limited.out, alone.out);
     EXPECT_TRUE(std::regex_match(limited.err, std::regex("WARNING: only [0-9]+ of 300 threads could be started: "

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,41 +37,99 @@ std::string textOf(const Shape& shape)
 }
 
 // Every rooted binary tree over the subtrees, each given by its own resolutions.
-std::vector<std::string> binaryTreesOver(const std::vector<std::vector<std::string>>& parts)
+std::vector<Shape> binaryTreesOver(const std::vector<std::vector<Shape>>& parts)
 {
     if (parts.size() == 1) return parts[0];
-    std::vector<std::string> trees;
+    std::vector<Shape> trees;
     const unsigned k = static_cast<unsigned>(parts.size());
     // The part holding the first subtree goes left, so each tree comes once.
     for (unsigned left = 1; left < (1u << k) - 1; left += 2) {
-        std::vector<std::vector<std::string>> a, b;
+        std::vector<std::vector<Shape>> a, b;
         for (unsigned i = 0; i < k; ++i) ((left >> i) & 1 ? a : b).push_back(parts[i]);
-        for (const std::string& l : binaryTreesOver(a))
-            for (const std::string& r : binaryTreesOver(b)) trees.push_back("(" + l + "," + r + ")");
+        for (const Shape& l : binaryTreesOver(a))
+            for (const Shape& r : binaryTreesOver(b)) trees.push_back(Shape{"", {l, r}});
     }
     return trees;
 }
 
-std::vector<std::string> resolutionsOf(const Shape& shape)
+std::vector<Shape> resolutionsOf(const Shape& shape)
 {
-    if (shape.children.empty()) return {shape.leaf};
-    std::vector<std::vector<std::string>> parts;
+    if (shape.children.empty()) return {shape};
+    std::vector<std::vector<Shape>> parts;
     for (const Shape& child : shape.children) parts.push_back(resolutionsOf(child));
     return binaryTreesOver(parts);
 }
+
+// The rooted binary tree as an unrooted one: its nodes' neighbours, the
+// root's two children joined.
+struct Unrooted {
+    std::vector<std::string> names;
+    std::vector<std::vector<int>> neighbours;
+
+    int add(const Shape& shape)
+    {
+        const int node = static_cast<int>(names.size());
+        names.push_back(shape.leaf);
+        neighbours.emplace_back();
+        for (const Shape& child : shape.children) join(node, add(child));
+        return node;
+    }
+    void join(int a, int b)
+    {
+        neighbours[static_cast<size_t>(a)].push_back(b);
+        neighbours[static_cast<size_t>(b)].push_back(a);
+    }
+    // The side of edge (from, node) that holds node, its children in sorted
+    // order so that one rooted tree has one text.
+    std::string side(int node, int from) const
+    {
+        std::vector<std::string> parts;
+        for (int next : neighbours[static_cast<size_t>(node)])
+            if (next != from) parts.push_back(side(next, node));
+        if (parts.empty()) return names[static_cast<size_t>(node)];
+        std::sort(parts.begin(), parts.end());
+        return "(" + parts[0] + "," + parts[1] + ")";
+    }
+};
+
+// Every rooting of a rooted binary tree: one rooted tree per edge.
+std::set<std::string> rootingsOf(const Shape& binary)
+{
+    Unrooted tree;
+    tree.names.push_back("");
+    tree.neighbours.emplace_back();
+    tree.join(tree.add(binary.children[0]), tree.add(binary.children[1]));
+    std::set<std::string> rootings;
+    for (int a = 1; a < static_cast<int>(tree.names.size()); ++a)
+        for (int b : tree.neighbours[static_cast<size_t>(a)])
+            if (a < b) rootings.insert("(" + std::min(tree.side(a, b), tree.side(b, a)) + "," +
+                                       std::max(tree.side(a, b), tree.side(b, a)) + ")");
+    return rootings;
+}
+
+// Gene leaves named after species leaves drawn at random, numbered so that
+// names are unique.
+struct GeneLeaves {
+    explicit GeneLeaves(const ModelTree& species)
+    {
+        for (int v = 0; v < species.size(); ++v)
+            if (species.isLeaf(v)) speciesLeaves.push_back(species.names[v]);
+    }
+    Shape next(std::mt19937& rng)
+    {
+        return Shape{speciesLeaves[rng() % speciesLeaves.size()] + "_" + std::to_string(++number), {}};
+    }
+    std::vector<std::string> speciesLeaves;
+    int number = 0;
+};
 
 // A tree of `children` subtrees at the root, each a leaf, a pair or, once,
 // a polytomy of three; leaves name species of species at random, numbered
 // so that names are unique.
 Shape randomPolytomies(std::mt19937& rng, int children, const ModelTree& species)
 {
-    std::vector<std::string> speciesLeaves;
-    for (int v = 0; v < species.size(); ++v)
-        if (species.isLeaf(v)) speciesLeaves.push_back(species.names[v]);
-    int number = 0;
-    auto leaf = [&] {
-        return Shape{speciesLeaves[rng() % speciesLeaves.size()] + "_" + std::to_string(++number), {}};
-    };
+    GeneLeaves names(species);
+    auto leaf = [&] { return names.next(rng); };
     Shape root;
     bool nested = children > 4;
     for (int i = 0; i < children; ++i) {
@@ -92,6 +151,33 @@ protected:
         apply(GetParam().costs, 7);
         settings.leafMapping.prefixSeparator = '_';
     }
+
+    // The least cost of the trees of input, each reconciled alone.
+    int cheapestAlone(const std::string& input)
+    {
+        settings.polytomies.optimal = false;
+        int cheapest = INT32_MAX;
+        for (const ReportedTree& tree : parseReport(runEngine(input))) cheapest = std::min(cheapest, tree.cost);
+        return cheapest;
+    }
+
+    // The one tree of input under the optimal rule, which costs cheapest,
+    // into tree; resolved at random under four seeds, it never costs less.
+    void checkOptimal(const std::string& input, int cheapest, ReportedTree& tree)
+    {
+        settings.polytomies.optimal = true;
+        const std::vector<ReportedTree> optimal = parseReport(runEngine(input));
+        ASSERT_EQ(optimal.size(), 1u);
+        EXPECT_EQ(optimal[0].cost, cheapest);
+        tree = optimal[0];
+        settings.polytomies.optimal = false;
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            random.seed(seed);
+            const std::vector<ReportedTree> drawn = parseReport(runEngine(input));
+            ASSERT_EQ(drawn.size(), 1u) << "seed " << seed;
+            EXPECT_GE(drawn[0].cost, optimal[0].cost) << "seed " << seed;
+        }
+    }
 };
 
 TEST_P(PolytomyResolution, OptimalCostIsTheCheapestResolution)
@@ -104,26 +190,93 @@ TEST_P(PolytomyResolution, OptimalCostIsTheCheapestResolution)
         SCOPED_TRACE(speciesText + textOf(gene) + ";");
 
         std::string every = speciesText;
-        for (const std::string& tree : resolutionsOf(gene)) every += tree + ";\n";
-        settings.polytomies.optimal = false;
-        int cheapest = INT32_MAX;
-        for (const ReportedTree& tree : parseReport(runEngine(every))) cheapest = std::min(cheapest, tree.cost);
-
-        settings.polytomies.optimal = true;
-        const std::vector<ReportedTree> optimal = parseReport(runEngine(speciesText + textOf(gene) + ";\n"));
-        ASSERT_EQ(optimal.size(), 1u);
-        EXPECT_EQ(optimal[0].cost, cheapest);
+        for (const Shape& tree : resolutionsOf(gene)) every += textOf(tree) + ";\n";
+        ReportedTree optimal;
+        checkOptimal(speciesText + textOf(gene) + ";\n", cheapestAlone(every), optimal);
         // The tree reported is binary: an inner node fewer than its leaves.
         const std::string text = textOf(gene);
-        EXPECT_EQ(std::count(optimal[0].geneNewick.begin(), optimal[0].geneNewick.end(), '('),
+        EXPECT_EQ(std::count(optimal.geneNewick.begin(), optimal.geneNewick.end(), '('),
                   std::count(text.begin(), text.end(), '_') - 1);
+    }
+}
 
-        settings.polytomies.optimal = false;
-        for (unsigned seed = 1; seed <= 4; ++seed) {
+// The gene leaves of a tree's text, sorted: names with the separator.
+std::vector<std::string> leafNames(const std::string& text)
+{
+    std::vector<std::string> names;
+    std::string name;
+    for (const char c : text + ";") {
+        if (c != '(' && c != ')' && c != ',' && c != ';') {
+            name.push_back(c);
+            continue;
+        }
+        if (name.find('_') != std::string::npos) names.push_back(name);
+        name.clear();
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An unrooted tree of 2 to 5 subtrees at the root, each a leaf, a pair or
+// a polytomy of three or four leaves; a root of two has one such polytomy.
+Shape randomUnrootedPolytomies(std::mt19937& rng, int children, const ModelTree& species)
+{
+    GeneLeaves names(species);
+    auto leaves = [&](int count) {
+        Shape shape;
+        for (int i = 0; i < count; ++i) shape.children.push_back(names.next(rng));
+        return count == 1 ? shape.children[0] : shape;
+    };
+    Shape root;
+    int polytomies = children == 2 ? 1 : children <= 3 ? 2 : 1;
+    for (int i = 0; i < children; ++i) {
+        const bool polytomy = polytomies > 0 && (children == 2 ? i == 0 : rng() % 2 == 0);
+        if (polytomy) --polytomies;
+        root.children.push_back(leaves(polytomy ? 3 + static_cast<int>(rng() % 2) : 1 + static_cast<int>(rng() % 2)));
+    }
+    return root;
+}
+
+// Unrooted, the optimum is over every resolution and every rooting at once:
+// the cheapest of every rooting of every binary resolution, each reconciled
+// alone as a rooted tree, and never above a random resolution's cheapest rooting.
+TEST_P(PolytomyResolution, UnrootedOptimumIsTheCheapestRootedResolution)
+{
+    std::mt19937 rng(1618);
+    for (int round = 0; round < 20; ++round) {
+        const ModelTree species = randomSpeciesTree(rng, 3 + static_cast<int>(rng() % 3), rng() % 2 == 0);
+        const Shape gene = randomUnrootedPolytomies(rng, 2 + round % 4, species);
+        const std::string speciesText = species.newick(true) + "\n";
+        const std::string unrooted = "[&U]" + textOf(gene) + ";\n";
+        SCOPED_TRACE(speciesText + unrooted);
+
+        std::set<std::string> rooted;
+        for (const Shape& tree : resolutionsOf(gene)) rooted.merge(rootingsOf(tree));
+        std::string every = speciesText;
+        for (const std::string& tree : rooted) every += tree + ";\n";
+        ReportedTree optimal;
+        checkOptimal(speciesText + unrooted, cheapestAlone(every), optimal);
+        // The tree reported is binary, with every leaf once.
+        EXPECT_EQ(std::count(optimal.geneNewick.begin(), optimal.geneNewick.end(), '('),
+                  std::count(unrooted.begin(), unrooted.end(), '_') - 1);
+        EXPECT_EQ(leafNames(optimal.geneNewick), leafNames(unrooted));
+    }
+}
+
+// An unrooted tree whose only node of more than two children is a root of
+// three has no polytomy once unrooted: both rules give the same bytes.
+TEST_P(PolytomyResolution, UnrootedRootOfThreeIsNoPolytomy)
+{
+    for (const char* gene : {"[&U](A_1,(B_1,C_1),D_1);", "[&U]((A_1,B_2),(C_1,A_2),(B_1,(C_2,D_1)));",
+                             "[&U](A_1,B_1,C_1);"}) {
+        const std::string input = std::string("((A,B),(C,D));\n") + gene + "\n";
+        for (unsigned seed = 1; seed <= 3; ++seed) {
             random.seed(seed);
-            const std::vector<ReportedTree> drawn = parseReport(runEngine(speciesText + textOf(gene) + ";\n"));
-            ASSERT_EQ(drawn.size(), 1u);
-            EXPECT_GE(drawn[0].cost, optimal[0].cost);
+            settings.polytomies.optimal = false;
+            const std::string drawn = runEngine(input);
+            random.seed(seed);
+            settings.polytomies.optimal = true;
+            EXPECT_EQ(runEngine(input), drawn) << gene << " seed " << seed;
         }
     }
 }

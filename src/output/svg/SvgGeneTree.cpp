@@ -1,10 +1,13 @@
 #include "output/svg/SvgGeneTree.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "output/loss_chains.h"
 #include "output/output_text.h"
 #include "output/PostOrderLayout.h"
+#include "output/svg/GeneLanes.h"
+#include "output/svg/svg_geometry.h"
 #include "output/svg/svg_text.h"
 
 namespace {
@@ -15,37 +18,50 @@ struct Point {
     double x, y;
 };
 
-double laneY(const SvgLayout& layout, int s) { return layout.y[s] + layout.row * 0.25; }
-
 bool onBranch(EventKind event) { return event == DuplicationEvent || event == TransferEvent; }
 
-// Where each gene node is drawn. Speciations and leaves sit at their species
-// node; duplications and transfers on the branch above it, a node's
-// ancestors on the same branch further up. Gene nodes of one species are
-// spread over a narrow band just below the branch, which leaves the
-// branch's colour in sight.
-std::vector<Point> placeNodes(const SvgGeneTree& tree, const PostOrderLayout& order, const SvgLayout& layout)
+// The size of the marks of the duplications and transfers of each branch,
+// smaller where many share a short branch.
+constexpr double kMark = 3.5;
+
+// Where a duplication or a transfer sits on its branch: spread, ancestors
+// first, over the part of the branch left of its lanes' ends.
+double slotX(const SvgLayout& layout, int s, int slot, int slots)
 {
-    const size_t n = tree.nodes.size();
-    const size_t speciesCount = layout.x.size();
-    std::vector<int> height(n, 0), maxHeight(speciesCount, 0), perSpecies(speciesCount, 0), lane(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const ReconciledNode& node = tree.nodes[i];
-        lane[i] = perSpecies[node.species]++;
-        if (!onBranch(node.event)) continue;
-        height[i] = 1;
-        for (int side = 0; side < 2; ++side) {
-            const int c = order.child(static_cast<int>(i), side);
-            if (tree.nodes[c].species == node.species) height[i] = std::max(height[i], height[c] + 1);
-        }
-        maxHeight[node.species] = std::max(maxHeight[node.species], height[i]);
-    }
-    std::vector<Point> points(n);
-    for (size_t i = 0; i < n; ++i) {
+    const double length = layout.branchLength(s);
+    const double from = layout.branchStart(s) + length * 0.3;
+    const double to = std::max(from, layout.x[s] - std::max(length * 0.1, 2 * kMark + 1));
+    // Branches of one column of an undated tree begin and end at one x:
+    // each is shifted by a part of a slot of its own, so that their nodes'
+    // lines down to their children do not fall on one x.
+    const double shift = std::fmod(0.618034 * s, 1.0) * 0.5;
+    return from + (to - from) * (slot + 1 + shift - 0.25) / (slots + 1);
+}
+
+double branchMark(const SvgLayout& layout, int s, int slots)
+{
+    const double length = layout.branchLength(s);
+    const double spacing = slots == 0 ? length : length * 0.6 / (slots + 1);
+    return std::min(kMark, spacing / 2.2);
+}
+
+// The end of a lineage at its species node, on lane k: a speciation, or a
+// pass on a loss chain, right of the node by its lane; a leaf at the node.
+Point laneEnd(const SvgLayout& layout, int s, int k)
+{
+    return {layout.x[s] + layout.laneShift(s) * (k + 1), layout.laneY(s, k)};
+}
+
+std::vector<Point> placeNodes(const SvgGeneTree& tree, const GeneLanes& lanes, const SvgLayout& layout)
+{
+    std::vector<Point> points(tree.nodes.size());
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
         const int s = tree.nodes[i].species;
-        const double gap = std::min(4.0, layout.row * 0.3 / perSpecies[s]);
-        const double along = layout.branchLength(s) * height[i] / (maxHeight[s] + 1);
-        points[i] = {layout.x[s] - along, laneY(layout, s) + (lane[i] - (perSpecies[s] - 1) / 2.0) * gap};
+        const int lane = lanes.nodeLane[i];
+        if (onBranch(tree.nodes[i].event))
+            points[i] = {slotX(layout, s, lanes.slot[i], lanes.slotsPerSpecies[s]), layout.laneY(s, lane)};
+        else
+            points[i] = laneEnd(layout, s, lane);
     }
     return points;
 }
@@ -107,14 +123,34 @@ struct Pen {
 
 SvgGeneTree::SvgGeneTree(const TreeReconciliation& tree)
     : number(tree.number),
+      cost(tree.cost),
       duplications(tree.duplications),
       transfers(tree.transfers),
       losses(tree.losses),
       nodes(tree.nodes)
 {
+    const std::string title =
+        tree.tree->family.empty() ? "gene tree " + std::to_string(number) : "family " + tree.tree->family;
+    appendXmlText(name, title);
+    nameCharacters = characterCount(title);
     labels.resize(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) appendGeneLabel(labels[i], nodes[i].gene, appendXmlText);
+    labelCharacters.resize(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        appendGeneLabel(labels[i], nodes[i].gene, appendXmlText);
+        std::string raw;
+        appendGeneLabel(raw, nodes[i].gene, [](std::string& out, const std::string& text) { out += text; });
+        labelCharacters[i] = characterCount(raw);
+    }
     for (ReconciledNode& node : nodes) node.gene = nullptr;  // the tree does not outlive the run
+}
+
+std::vector<GeneLeafName> geneLeafNames(const SvgGeneTree& tree, const GeneLanes& lanes)
+{
+    std::vector<GeneLeafName> names;
+    for (size_t i = 0; i < tree.nodes.size(); ++i)
+        if (tree.nodes[i].event == LeafEvent)
+            names.push_back({tree.nodes[i].species, lanes.nodeLane[i], tree.labels[i], tree.labelCharacters[i]});
+    return names;
 }
 
 void appendGeneMark(std::string& out, GeneMark mark, double x, double y, double size)
@@ -155,23 +191,18 @@ void appendGeneMark(std::string& out, GeneMark mark, double x, double y, double 
     }
 }
 
-void appendGeneTree(std::string& out, std::vector<SvgSegment>& lines, const SvgGeneTree& tree,
-                    const OutputSpecies& species, const SvgLayout& layout)
-{
-    PostOrderLayout order;
-    order.assign(tree.nodes);
-    const std::vector<Point> points = placeNodes(tree, order, layout);
-    const double mark = std::clamp(layout.row * 0.16, 1.5, 3.5);
-    const double width = std::max(1.0, layout.lineWidth * 0.6);
+namespace {
 
+void appendGeneTitle(std::string& out, const SvgGeneTree& tree, double width)
+{
     out += "<g class=\"gene-tree\"";
     appendCount(out, "data-tree", tree.number);
     out += " fill=\"none\" stroke=\"";
     out += kLineColour;
     out += "\"";
     appendAttribute(out, "stroke-width", width);
-    out += "><title>gene tree ";
-    appendNumber(out, tree.number);
+    out += "><title>";
+    out += tree.name;
     out += ": duplications ";
     appendNumber(out, tree.duplications);
     out += ", transfers ";
@@ -179,8 +210,34 @@ void appendGeneTree(std::string& out, std::vector<SvgSegment>& lines, const SvgG
     out += ", losses ";
     appendNumber(out, tree.losses);
     out += "</title>\n";
+}
+
+void appendMarkGroup(std::string& out, GeneDrawing& drawn, const std::string& title, GeneMark kind, Point at,
+                     double size)
+{
+    out += "<g><title>";
+    out += title;
+    out += "</title>\n";
+    appendGeneMark(out, kind, at.x, at.y, size);
+    drawn.lines.push_back({at.x - size, at.y, at.x + size, at.y, size});
+    drawn.marks.push_back({at.x - size, at.y - size, at.x + size, at.y + size});
+    out += "</g>\n";
+}
+
+}  // namespace
+
+void appendGeneTree(std::string& out, GeneDrawing& drawn, const SvgGeneTree& tree, const GeneLanes& lanes,
+                    const OutputSpecies& species, const SvgLayout& layout)
+{
+    PostOrderLayout order;
+    order.assign(tree.nodes);
+    const std::vector<Point> points = placeNodes(tree, lanes, layout);
+    const double width = std::max(1.0, layout.lineWidth * 0.6);
+    std::vector<SvgSegment>& lines = drawn.lines;
+    appendGeneTitle(out, tree, width);
     std::vector<LossStep> steps;
     std::vector<Point> losses;
+    size_t step = 0;  // the edges' steps in the order of lanes.stepLane
     Pen pen{lines, width / 2 + 0.5, "", {0, 0}};
     for (size_t i = 0; i < tree.nodes.size(); ++i) {
         const ReconciledNode& node = tree.nodes[i];
@@ -189,11 +246,18 @@ void appendGeneTree(std::string& out, std::vector<SvgSegment>& lines, const SvgG
             const int c = order.child(static_cast<int>(i), side);
             const int entry = childEntry(species, node, side);
             lossChain(species, entry, childMapping(node, side), steps);
+            const size_t firstStep = step;
+            const Point first = steps.empty() ? points[c] : laneEnd(layout, entry, lanes.stepLane[firstStep]);
             Point from = points[i];
             if (node.event == TransferEvent && side == node.transferredChild) {
-                // The transferred lineage jumps to the recipient's branch.
-                const double firstX = steps.empty() ? points[c].x : layout.x[entry];
-                const Point landing{std::clamp(from.x, layout.branchStart(entry), firstX), laneY(layout, entry)};
+                // The transferred lineage jumps to its lane on the recipient's
+                // branch, slanted a little, so that the arrows of transfers
+                // at one time keep apart where they pass each other.
+                // It lands before the first node on the recipient's branch,
+                // and never straight below or above the donor's node, where
+                // a node of another branch of that column may send one too.
+                const double latest = std::max(layout.branchStart(entry), first.x - 1);
+                const Point landing{std::clamp(from.x + 4, layout.branchStart(entry), latest), first.y};
                 pen.move(from);
                 pen.line(landing);
                 // The arrowhead around the landing point.
@@ -203,15 +267,19 @@ void appendGeneTree(std::string& out, std::vector<SvgSegment>& lines, const SvgG
                 from = landing;
             }
             pen.move(from);
-            for (const LossStep& step : steps) {
-                const Point at{layout.x[step.species], laneY(layout, step.species)};
+            for (const LossStep& way : steps) {
+                const Point at = laneEnd(layout, way.species, lanes.stepLane[step]);
                 pen.elbow(at);
-                const Point lost{at.x + std::min(8.0, layout.branchLength(step.lost) * 0.4), laneY(layout, step.lost)};
+                // A short way into the lost branch, past the lanes' ends of its parent.
+                const double reach = layout.laneShift(way.species) * (lanes.perSpecies[way.species] + 1) +
+                                     std::min(8.0, layout.branchLength(way.lost) * 0.4);
+                const Point lost{layout.x[way.species] + reach, layout.laneY(way.lost, lanes.lostLane[step])};
                 Pen lostWay{lines, pen.halfWidth, "", {0, 0}};
                 lostWay.move(at);
                 lostWay.elbow(lost);
                 lostWay.draw(out, " stroke-dasharray=\"2 2\"");
                 losses.push_back(lost);
+                ++step;
             }
             pen.elbow(points[c]);
             pen.draw(out, "");
@@ -221,19 +289,18 @@ void appendGeneTree(std::string& out, std::vector<SvgSegment>& lines, const SvgG
     for (size_t i = 0; i < tree.nodes.size(); ++i) {
         static constexpr GeneMark kMarks[] = {GeneMark::Leaf, GeneMark::Speciation, GeneMark::Duplication,
                                               GeneMark::Transfer};
-        const GeneMark kind = kMarks[tree.nodes[i].event + 1];
-        out += "<g><title>";
-        out += tree.labels[i];
-        out += "</title>\n";
-        appendGeneMark(out, kind, points[i].x, points[i].y, mark);
-        lines.push_back({points[i].x - mark, points[i].y, points[i].x + mark, points[i].y, mark});
-        out += "</g>\n";
+        const ReconciledNode& node = tree.nodes[i];
+        const double size = onBranch(node.event) ? branchMark(layout, node.species, lanes.slotsPerSpecies[node.species])
+                                                 : kMark;
+        appendMarkGroup(out, drawn, tree.labels[i], kMarks[node.event + 1], points[i], size);
     }
-    for (const Point& lost : losses) {
-        out += "<g><title>loss</title>\n";
-        appendGeneMark(out, GeneMark::Loss, lost.x, lost.y, mark);
-        lines.push_back({lost.x - mark, lost.y, lost.x + mark, lost.y, mark});
-        out += "</g>\n";
+    for (const Point& lost : losses) appendMarkGroup(out, drawn, "loss", GeneMark::Loss, lost, kMark);
+    out += "</g>\n";
+    for (const SvgSegment& guide : layout.geneGuides) {
+        Pen dotted{lines, guide.halfWidth, "", {0, 0}};
+        dotted.move({guide.x0, guide.y0});
+        dotted.line({guide.x1, guide.y1});
+        dotted.draw(out, " stroke=\"#7fb08f\" stroke-width=\"0.8\" stroke-dasharray=\"1 2\"");
     }
-    out += "</g>\n</g>\n";
+    out += "</g>\n";
 }

@@ -91,6 +91,11 @@ void appendPoint(std::string& d, Point p)
 
 }  // namespace
 
+double highwayWidth(long long count, long long most)
+{
+    return 1.5 + 6.5 * static_cast<double>(count) / static_cast<double>(most);
+}
+
 long long eventsOn(const SpeciesCounts::Counts& c) { return c.duplications + c.transfersOut + c.transfersIn + c.losses; }
 
 std::string countLabel(const SpeciesCounts::Counts& c)
@@ -110,8 +115,8 @@ std::string countLabel(const SpeciesCounts::Counts& c)
 }
 
 SvgLayout::SvgLayout(const OutputSpecies& species, const SpeciesCounts& counts, const std::vector<TransferPair>& pairs,
-                     double top)
-    : species(species), counts(counts), top(top)
+                     double top, const std::vector<int>& lanes, const std::vector<GeneLeafName>& geneLeaves)
+    : species(species), counts(counts), top(top), lanes(lanes)
 {
     const int n = species.size();
     const std::vector<int> order = preorder(species);
@@ -148,6 +153,11 @@ SvgLayout::SvgLayout(const OutputSpecies& species, const SpeciesCounts& counts, 
             time[s] = species.parent[s] >= 0 ? time[species.parent[s]] + length : length;
             latest = std::max(latest, time[s]);
         }
+        double earliestLeaf = latest;
+        for (const int s : order)
+            if (species.isLeaf(s)) earliestLeaf = std::min(earliestLeaf, time[s]);
+        // Rounded lengths of a dated tree leave its leaves a little apart.
+        ultrametric = latest - earliestLeaf <= 1e-4 * latest;
         const double stem = time[species.root] > 0 ? 0 : latest * 0.04;
         const double scale = treeWidth / (latest + stem);
         for (const int s : order) x[s] = kLeft + (time[s] + stem) * scale;
@@ -158,14 +168,9 @@ SvgLayout::SvgLayout(const OutputSpecies& species, const SpeciesCounts& counts, 
         const double step = treeWidth / (height[species.root] + 0.3);
         for (const int s : order) x[s] = kLeft + step * (height[species.root] + 0.3 - height[s]);
     }
-    int leafRow = 0;
-    for (const int s : order) {
+    for (const int s : order)
         if (species.parent[s] >= 0) start[s] = x[species.parent[s]];
-        if (species.isLeaf(s)) y[s] = top + row * (0.5 + leafRow++);
-    }
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if (!species.isLeaf(*it)) y[*it] = (y[species.child0[*it]] + y[species.child1[*it]]) / 2;
-    treeBottom = top + row * leaves;
+    placeRows(order, lanes);
 
     names.assign(n, {});
     labels.assign(n, {});
@@ -177,12 +182,55 @@ SvgLayout::SvgLayout(const OutputSpecies& species, const SpeciesCounts& counts, 
         if (!species.isLeaf(s))
             space.addSegment({x[s], y[species.child0[s]], x[s], y[species.child1[s]], lineWidth * 0.5 + 0.5});
     }
-    placeLeafNames();
+    placeLeafNames(geneLeaves);
     if (dated) placeAxis();
     placeHighways(pairs);
 }
 
-void SvgLayout::placeLeafNames()
+void SvgLayout::placeRows(const std::vector<int>& order, const std::vector<int>& lanes)
+{
+    // Leaves take a row each, as high as their gene lanes need; an inner
+    // node sits halfway between its children, which are pushed apart where
+    // the lanes of the node, or of its upper child, need the room.
+    const int n = species.size();
+    const auto laneRoom = [&](int s) { return lanes.empty() || lanes[s] == 0 ? 0.0 : laneGap * (lanes[s] + 1); };
+    // By subtree: its height, its node's y from its top, the room added between its children.
+    std::vector<double> extent(n, 0), within(n, 0), apart(n, 0);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const int s = *it;
+        if (species.isLeaf(s)) {
+            extent[s] = laneRoom(s) > 0 ? std::max(row, row * 0.5 + laneRoom(s) - laneGap * 0.25) : row;
+            within[s] = row * 0.5;
+            continue;
+        }
+        const int c0 = species.child0[s], c1 = species.child1[s];
+        const double half = (extent[c0] + within[c1] - within[c0]) / 2;
+        apart[s] = 2 * std::max(0.0, std::max(laneRoom(c0), laneRoom(s)) - half);
+        within[s] = within[c0] + half + apart[s] / 2;
+        extent[s] = extent[c0] + apart[s] + extent[c1];
+    }
+    std::vector<double> subtreeTop(n, top);
+    for (const int s : order) {
+        if (species.isLeaf(s)) {
+            y[s] = subtreeTop[s] + row * 0.5;
+            continue;
+        }
+        subtreeTop[species.child0[s]] = subtreeTop[s];
+        subtreeTop[species.child1[s]] = subtreeTop[s] + extent[species.child0[s]] + apart[s];
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (!species.isLeaf(*it)) y[*it] = (y[species.child0[*it]] + y[species.child1[*it]]) / 2;
+    treeBottom = top + extent[species.root];
+}
+
+double SvgLayout::laneShift(int s) const
+{
+    if (species.isLeaf(s) || lanes.empty()) return 0;
+    const double room = std::min(branchLength(species.child0[s]), branchLength(species.child1[s]));
+    return std::min(3.0, 0.25 * room / (lanes[s] + 1));
+}
+
+void SvgLayout::placeLeafNames(const std::vector<GeneLeafName>& geneLeaves)
 {
     // The names line up right of the latest leaf; a leaf that ends earlier
     // is joined to its name by a dotted guide, so that no line drawn within
@@ -206,6 +254,23 @@ void SvgLayout::placeLeafNames()
             guides[s] = {x[s] + 2, y[s], latest + 6, y[s], 0.5};
             space.addSegment(guides[s]);
         }
+    }
+    // A gene leaf's name below its species' name, at the lane of the leaf,
+    // joined to the leaf's mark by a dotted guide.
+    constexpr double kGeneFont = 10;
+    for (const GeneLeafName& leaf : geneLeaves) {
+        SvgText text;
+        text.content = leaf.content;
+        text.font = kGeneFont;
+        text.x = latest + 22;
+        const double laneAt = laneY(leaf.species, leaf.lane);
+        text.baseline = laneAt + kGeneFont * 0.35;
+        text.box = textBox(text.x, text.baseline, kGeneFont, leaf.characters);
+        space.addBox(text.box);
+        right = std::max(right, text.box.x1);
+        geneGuides.push_back({x[leaf.species] + 5, laneAt, text.x - 3, laneAt, 0.5});
+        space.addSegment(geneGuides.back());
+        geneNames.push_back(std::move(text));
     }
     columnX = right + 30;
     width = columnX;
@@ -233,7 +298,8 @@ void SvgLayout::placeAxis()
         axisTexts.push_back(text);
     }
     SvgText title;
-    title.content = "time from the root (branch length units)";
+    // Branch lengths are times only when every leaf is at one distance from the root.
+    title.content = ultrametric ? "time from the root (branch length units)" : "distance from the root (branch length)";
     title.font = labelFont;
     title.x = timeOrigin;
     title.baseline = axisY + 34;
@@ -251,7 +317,7 @@ void SvgLayout::placeHighways(const std::vector<TransferPair>& pairs)
     for (const TransferPair& pair : pairs) {
         SvgHighway highway;
         highway.pair = pair;
-        highway.width = 1.5 + 6.5 * static_cast<double>(pair.count) / static_cast<double>(most);
+        highway.width = highwayWidth(pair.count, most);
         const int d = pair.donor, r = pair.recipient;
         const double low = std::max(start[d], start[r]), high = std::min(x[d], x[r]);
         const double dy = y[r] - y[d];
@@ -452,7 +518,7 @@ void SvgLayout::placeCountLabel(int s)
 std::vector<const SvgText*> SvgLayout::texts() const
 {
     std::vector<const SvgText*> all;
-    for (const std::vector<SvgText>* list : {&names, &labels, &axisTexts})
+    for (const std::vector<SvgText>* list : {&names, &labels, &axisTexts, &geneNames})
         for (const SvgText& text : *list)
             if (!text.content.empty()) all.push_back(&text);
     return all;

@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "output/output_text.h"
+#include "output/svg/GeneLanes.h"
 #include "output/svg/SvgLayout.h"
+#include "output/svg/svg_geometry.h"
 #include "output/svg/picture_family.h"
 #include "output/svg/svg_text.h"
 
 namespace {
 
 constexpr double kLegendHeight = 92;
-constexpr double kGeneLegendHeight = 22;
 // Crowded pictures label only this many of the branches with the most events.
 // Wide enough for the legend's longest line.
 constexpr double kLegendWidth = 860;
@@ -158,7 +159,8 @@ void appendBranches(std::string& out, const OutputSpecies& species, const SvgLay
 void appendAxis(std::string& out, const SvgLayout& layout)
 {
     if (layout.axis.empty()) return;
-    out += "<g class=\"time-axis\" stroke=\"#404040\" stroke-width=\"1\">\n";
+    out += layout.ultrametric ? "<g class=\"time-axis\"" : "<g class=\"length-axis\"";
+    out += " stroke=\"#404040\" stroke-width=\"1\">\n";
     std::string d;
     for (const SvgSegment& segment : layout.axis) {
         d += 'M';
@@ -215,13 +217,105 @@ void appendDefinitions(std::string& out)
            "</defs>\n";
 }
 
+// An arrow as a highway of that width is drawn, level from x0 to its tip at x1.
+void appendLegendArrow(std::string& out, double x0, double x1, double y, double width)
+{
+    const double headLength = 5 + width * 0.7, headHalf = 2.5 + width * 0.55;
+    std::string line = "M";
+    appendFixed(line, x0);
+    line += ' ';
+    appendFixed(line, y);
+    line += 'H';
+    appendFixed(line, x1 - headLength * 0.7);
+    out += "<path";
+    appendAttribute(out, "d", line);
+    appendAttribute(out, "stroke-width", width);
+    out += "/>";
+    std::string head = "M";
+    appendFixed(head, x1);
+    head += ' ';
+    appendFixed(head, y);
+    head += 'l';
+    appendFixed(head, -headLength);
+    head += ' ';
+    appendFixed(head, -headHalf);
+    head += 'v';
+    appendFixed(head, 2 * headHalf);
+    head += 'z';
+    out += "<path";
+    appendAttribute(out, "d", head);
+    out += " fill=\"#1f5fbf\" stroke=\"none\"/>\n";
+}
+
+// The highways' widths: the least and the most frequent pair drawn, one
+// arrow when they are equal.
+void appendHighwayLegend(std::string& out, const std::vector<TransferPair>& top)
+{
+    if (top.empty()) {
+        appendText(out, 20, 80, 12, "no transfer highways drawn");
+        return;
+    }
+    const long long most = top.front().count, least = top.back().count;
+    out += "<g fill=\"none\" stroke=\"";
+    out += kArrowColour;
+    out += "\" stroke-opacity=\"0.6\">\n";
+    if (least < most) appendLegendArrow(out, 20, 60, 76, highwayWidth(least, most));
+    appendLegendArrow(out, 80, 150, 76, highwayWidth(most, most));
+    out += "</g>\n";
+    std::string text = "the ";
+    appendNumber(text, static_cast<long long>(top.size()));
+    text += top.size() == 1 ? " most frequent transfer" : " most frequent transfers";
+    text += " (donor \u2192 recipient), ";
+    if (least < most) {
+        text += "width by count: ";
+        appendNumber(text, least);
+        text += " to ";
+    } else {
+        text += top.size() == 1 ? "count " : "each of count ";
+    }
+    appendNumber(text, most);
+    appendText(out, 170, 80, 12, text);
+}
+
+// The marks of the gene tree drawn, in the row of the highways, which a
+// picture with a gene tree leaves out: its transfers are the gene tree's.
+void appendGeneLegend(std::string& out, const SvgGeneTree& tree)
+{
+    struct Entry {
+        GeneMark mark;
+        const char* text;
+    };
+    static constexpr Entry kEntries[] = {{GeneMark::Leaf, "gene leaf"},
+                                         {GeneMark::Speciation, "speciation"},
+                                         {GeneMark::Duplication, "duplication"},
+                                         {GeneMark::Transfer, "transfer (dashed arrow to the recipient)"},
+                                         {GeneMark::Loss, "loss"}};
+    const double y = 76;
+    std::string label = tree.name;
+    label += ':';
+    appendText(out, 20, y + 4, 12, label);
+    double x = 40 + 12 * kCharacterWidth * static_cast<double>(tree.nameCharacters + 1);
+    for (const Entry& entry : kEntries) {
+        appendGeneMark(out, entry.mark, x, y, 4);
+        appendText(out, x + 9, y + 4, 12, entry.text);
+        x += 30 + 12 * kCharacterWidth * static_cast<double>(std::char_traits<char>::length(entry.text));
+    }
+}
+
 void appendLegend(std::string& out, int trees, long long maxEvents, const std::vector<TransferPair>& top,
-                  int geneTree)
+                  const SvgGeneTree* drawn)
 {
     out += "<g class=\"legend\" font-size=\"12\" fill=\"black\">\n";
-    std::string title = "Events on the species branches, summed over ";
-    appendNumber(title, trees);
-    title += trees == 1 ? " gene tree" : " gene trees";
+    std::string title = "Events on the species branches, ";
+    if (drawn) {
+        title = "Events of ";
+        title += drawn->name;
+        title += " on the species branches";
+    } else {
+        title += "summed over ";
+        appendNumber(title, trees);
+        title += trees == 1 ? " gene tree" : " gene trees";
+    }
     appendText(out, 20, 22, 15, title, " font-weight=\"bold\"");
 
     out += "<rect x=\"20\" y=\"34\" width=\"120\" height=\"10\" fill=\"url(#event-scale)\"/>\n";
@@ -231,104 +325,102 @@ void appendLegend(std::string& out, int trees, long long maxEvents, const std::v
     appendText(out, 140, 58, 11, most, " text-anchor=\"end\"");
     appendText(out, 150, 44, 12, "branch colour and width: events on the branch");
     appendText(out, 150, 60, 12, "labels: D duplications, To transfers out, Ti transfers in, L losses");
-
-    if (top.empty()) {
-        appendText(out, 20, 80, 12, "no transfer highways drawn");
-    } else {
-        out += "<g fill=\"none\" stroke=\"";
-        out += kArrowColour;
-        out += "\" stroke-opacity=\"0.6\">\n";
-        out += "<path d=\"M20 76H52\" stroke-width=\"1.5\"/><path d=\"M60 76l-9-5v10z\" fill=\"#1f5fbf\" stroke=\"none\"/>\n";
-        out += "<path d=\"M80 76H136\" stroke-width=\"8\"/><path d=\"M150 76l-17-9.4v18.8z\" fill=\"#1f5fbf\" stroke=\"none\"/>\n";
-        out += "</g>\n";
-        std::string text = "the ";
-        appendNumber(text, static_cast<long long>(top.size()));
-        text += top.size() == 1 ? " most frequent transfer" : " most frequent transfers";
-        text += " (donor \u2192 recipient), width by count: 1 to ";
-        appendNumber(text, top.front().count);
-        appendText(out, 170, 80, 12, text);
-    }
-    if (geneTree > 0) {
-        const double y = kLegendHeight + 4;
-        struct Entry {
-            GeneMark mark;
-            const char* text;
-        };
-        static constexpr Entry kEntries[] = {{GeneMark::Leaf, "gene leaf"},
-                                             {GeneMark::Speciation, "speciation"},
-                                             {GeneMark::Duplication, "duplication"},
-                                             {GeneMark::Transfer, "transfer (dashed arrow to the recipient)"},
-                                             {GeneMark::Loss, "loss"}};
-        std::string drawn = "gene tree ";
-        appendNumber(drawn, geneTree);
-        drawn += ':';
-        appendText(out, 20, y + 4, 12, drawn);
-        double x = 40 + 7.2 * static_cast<double>(drawn.size());
-        for (const Entry& entry : kEntries) {
-            appendGeneMark(out, entry.mark, x, y, 4);
-            appendText(out, x + 9, y + 4, 12, entry.text);
-            x += 30 + 7.2 * static_cast<double>(std::char_traits<char>::length(entry.text));
-        }
-    }
+    if (drawn) appendGeneLegend(out, *drawn);
+    else appendHighwayLegend(out, top);
     out += "</g>\n";
 }
 
 }  // namespace
 
 SvgPicture::SvgPicture(const OutputSpecies& species, const RunSettings& settings)
-    : species(species), highways(static_cast<size_t>(settings.svgTransfers)), chosenFamily(settings.svgFamily)
+    : SvgPicture(species, static_cast<size_t>(settings.svgTransfers), settings.svgFamily)
 {
+}
+
+SvgPicture::SvgPicture(const OutputSpecies& species, size_t highways, std::string chosenFamily)
+    : species(species), highways(highways), chosenFamily(std::move(chosenFamily))
+{
+}
+
+SvgPicture::SvgPicture(const OutputSpecies& species, std::unique_ptr<SvgGeneTree> drawn)
+    : species(species), highways(0), trees(1), single(std::move(drawn)),
+      singleCounts(std::make_unique<SpeciesCounts>(species))
+{
+    singleCounts->add(single->nodes);
 }
 
 void SvgPicture::add(const TreeReconciliation& tree)
 {
     ++trees;
     pairs.add(tree);
-    if (!chosenFamily.empty()) {
-        if (isChosenFamily(chosenFamily, tree)) single = std::make_unique<SvgGeneTree>(tree);
-    } else if (trees == 1) {
+    const bool drawn = chosenFamily.empty() ? trees == 1 : isChosenFamily(chosenFamily, tree);
+    if (drawn) {
         single = std::make_unique<SvgGeneTree>(tree);
-    } else {
+        singleCounts = std::make_unique<SpeciesCounts>(species);
+        singleCounts->add(single->nodes);
+    } else if (chosenFamily.empty()) {
         single.reset();
+        singleCounts.reset();
     }
 }
 
-SvgLayout SvgPicture::layout(const SpeciesCounts& counts, std::string& geneDrawing) const
+const SpeciesCounts& SvgPicture::drawnCounts(const SpeciesCounts& runCounts) const
 {
-    SvgLayout placed(species, counts, pairs.top(highways), kLegendHeight + (single ? kGeneLegendHeight : 0) + 20);
-    if (single) {
-        std::vector<SvgSegment> lines;
-        appendGeneTree(geneDrawing, lines, *single, species, placed);
-        placed.addLines(lines);
+    return single ? *singleCounts : runCounts;
+}
+
+SvgLayout SvgPicture::layout(const SpeciesCounts& counts, std::string& geneDrawing, GeneDrawing* drawnOut) const
+{
+    if (!single) {
+        SvgLayout placed(species, counts, pairs.top(highways), kLegendHeight + 20);
+        placed.placeLabels();
+        return placed;
     }
+    // The gene tree's own transfers are its dashed arrows: no highways.
+    PostOrderLayout order;
+    order.assign(single->nodes);
+    const GeneLanes lanes(*single, order, species);
+    SvgLayout placed(species, *singleCounts, {}, kLegendHeight + 20, lanes.perSpecies, geneLeafNames(*single, lanes));
+    GeneDrawing drawn;
+    appendGeneTree(geneDrawing, drawn, *single, lanes, species, placed);
+    placed.addLines(drawn.lines);
     placed.placeLabels();
+    if (drawnOut) *drawnOut = std::move(drawn);
     return placed;
 }
 
-void SvgPicture::append(std::string& out, const SpeciesCounts& counts) const
+void SvgPicture::append(std::string& out, const SpeciesCounts& runCounts) const
 {
     std::string geneDrawing;
+    const SpeciesCounts& counts = drawnCounts(runCounts);
     const SvgLayout layout = this->layout(counts, geneDrawing);
-    const std::vector<TransferPair> top = pairs.top(highways);
+    const std::vector<TransferPair> top = single ? std::vector<TransferPair>{} : pairs.top(highways);
     long long maxEvents = 0;
     for (const SpeciesCounts::Counts& c : counts.counts) maxEvents = std::max(maxEvents, eventsOn(c));
-    const double width = std::max(layout.width, kLegendWidth);
+    // Whole pixels, rounded up: a window of that size shows all of it.
+    const long long width = static_cast<long long>(std::ceil(std::max(layout.width, kLegendWidth) - 1e-9));
+    const long long height = static_cast<long long>(std::ceil(layout.height - 1e-9));
 
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
-    appendAttribute(out, "width", width);
-    appendAttribute(out, "height", layout.height);
+    appendCount(out, "width", width);
+    appendCount(out, "height", height);
     std::string box = "0 0 ";
-    appendFixed(box, width);
+    appendNumber(box, width);
     box += ' ';
-    appendFixed(box, layout.height);
+    appendNumber(box, height);
     appendAttribute(out, "viewBox", box);
     out += " font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\">\n";
     appendDefinitions(out);
     out += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    appendLegend(out, trees, maxEvents, top, single ? single->number : 0);
+    appendLegend(out, trees, maxEvents, top, single.get());
     appendBranches(out, species, layout, counts, maxEvents);
     appendAxis(out, layout);
     appendHighways(out, species, layout);
     out += geneDrawing;
+    if (!layout.geneNames.empty()) {
+        out += "<g class=\"gene-names\" fill=\"#14522a\" stroke=\"none\">\n";
+        for (const SvgText& name : layout.geneNames) appendTextElement(out, name, "");
+        out += "</g>\n";
+    }
     out += "</svg>\n";
 }

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 
 #include "e2e/run_binary.h"
 #include "output/OutputSpecies.h"
 #include "output/SpeciesCounts.h"
+#include "output/output_text.h"
+#include "output/svg/SvgGeneTree.h"
 #include "output/svg/SvgPicture.h"
 #include "output/svg/svg_geometry.h"
 #include "reconcile/Run.h"
@@ -37,7 +40,13 @@ public:
     {
         counts->add(result.reconciliation);
         picture->add(result.reconciliation);
+        std::vector<std::string> names;
+        for (const ReconciledNode& node : result.reconciliation.nodes)
+            if (node.event == LeafEvent) names.push_back(leafName(node.gene));
+        leaves.push_back(names);
     }
+    // The names of the leaves of gene tree number (from 1; 0 for the only one).
+    std::vector<std::string> geneLeaves(int number) const { return leaves.at(number > 0 ? number - 1 : 0); }
     void finish() override {}
 
     const RunSettings& settings;
@@ -45,7 +54,53 @@ public:
     std::unique_ptr<OutputSpecies> species;
     std::unique_ptr<SpeciesCounts> counts;
     std::unique_ptr<SvgPicture> picture;
+    std::vector<std::vector<std::string>> leaves;  // by gene tree
 };
+
+// Whether two straight pieces lie on one line and share more than a point.
+bool overlapOnALine(const SvgSegment& a, const SvgSegment& b)
+{
+    const double ax = a.x1 - a.x0, ay = a.y1 - a.y0, bx = b.x1 - b.x0, by = b.y1 - b.y0;
+    const double length = std::hypot(ax, ay);
+    if (length < 1e-6 || std::hypot(bx, by) < 1e-6) return false;
+    const auto off = [&](double px, double py) { return std::fabs(ax * (py - a.y0) - ay * (px - a.x0)) / length; };
+    if (off(b.x0, b.y0) > 0.05 || off(b.x1, b.y1) > 0.05) return false;
+    const auto along = [&](double px, double py) { return (ax * (px - a.x0) + ay * (py - a.y0)) / length; };
+    const double t0 = along(b.x0, b.y0), t1 = along(b.x1, b.y1);
+    return std::min(length, std::max(t0, t1)) - std::max(0.0, std::min(t0, t1)) > 0.05;
+}
+
+// The drawing of one gene tree: every leaf named, no two marks overlapping,
+// no two pieces of its lines drawn one on the other.
+void expectGeneDrawingApart(const SvgLayout& layout, const GeneDrawing& drawn, std::vector<std::string> leaves,
+                            bool roomy)
+{
+    std::vector<std::string> named;
+    for (const SvgText& text : layout.geneNames) named.push_back(text.content);
+    std::sort(named.begin(), named.end());
+    std::sort(leaves.begin(), leaves.end());
+    EXPECT_EQ(named, leaves);
+    if (!roomy) return;
+    int overlaps = 0;
+    for (size_t i = 0; i < drawn.marks.size(); ++i)
+        for (size_t j = i + 1; j < drawn.marks.size(); ++j)
+            if (boxesOverlap(drawn.marks[i], drawn.marks[j]) && ++overlaps <= 5)
+                ADD_FAILURE() << "marks at " << drawn.marks[i].x0 << "," << drawn.marks[i].y0 << " and "
+                              << drawn.marks[j].x0 << "," << drawn.marks[j].y0 << " overlap";
+    EXPECT_EQ(overlaps, 0);
+    // The lines without the marks' own pieces (one per mark, at the end).
+    const size_t lineCount = drawn.lines.size() - drawn.marks.size() - layout.geneGuides.size();
+    std::vector<SvgSegment> lines(drawn.lines.begin(), drawn.lines.begin() + static_cast<long>(lineCount));
+    lines.insert(lines.end(), layout.geneGuides.begin(), layout.geneGuides.end());
+    int onTop = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        for (size_t j = i + 1; j < lines.size(); ++j)
+            if (overlapOnALine(lines[i], lines[j]) && ++onTop <= 5)
+                ADD_FAILURE() << "lines " << lines[i].x0 << "," << lines[i].y0 << " to " << lines[i].x1 << ","
+                              << lines[i].y1 << " and " << lines[j].x0 << "," << lines[j].y0 << " to " << lines[j].x1
+                              << "," << lines[j].y1 << " lie on each other";
+    EXPECT_EQ(onTop, 0);
+}
 
 // A random species tree S1, S2, ... (with branch lengths that make it
 // ultrametric when dated) and gene trees over random samples of its leaves.
@@ -104,6 +159,10 @@ struct LayoutCase {
     bool ultrametricOrUndated;
     int family;  // --svg-family, 0 for none
     bool dated;  // the species tree has branch lengths
+    // The gene drawing's marks and lines are checked apart. Known exception:
+    // in the 1000-species undated tree a transfer's arrow, 33,000 px long and
+    // all but vertical, runs over 13 px of another lineage's line.
+    bool geneLinesApart = true;
 };
 
 class SvgLayoutBoxes : public testing::TestWithParam<LayoutCase> {};
@@ -119,12 +178,23 @@ TEST_P(SvgLayoutBoxes, TextsAreAllThereApartAndUncrossed)
     ::Run run(settings, trees, random, collector, nullptr);
     run.reconcileAll();
     std::string geneDrawing;
-    const SvgLayout layout = collector.picture->layout(*collector.counts, geneDrawing);
+    // A picture of one gene tree shows that tree's counts only.
+    const SpeciesCounts& shown = collector.picture->drawnCounts(*collector.counts);
+    GeneDrawing drawn;
+    const SvgLayout layout = collector.picture->layout(shown, geneDrawing, &drawn);
     const OutputSpecies& species = *collector.species;
-    EXPECT_EQ(geneDrawing.empty(), GetParam().family == 0 && trees.geneTrees.size() > 1);
+    const bool oneTree = GetParam().family > 0 || trees.geneTrees.size() == 1;
+    EXPECT_EQ(!geneDrawing.empty(), oneTree);
+    EXPECT_EQ(&shown == collector.counts.get(), !oneTree);
+    // Lanes need room: the drawing is checked where every branch is 30 px long or more.
+    double shortest = 1e9;
+    for (int s = 0; s < species.size(); ++s)
+        if (s != species.root) shortest = std::min(shortest, layout.branchLength(s));
+    if (oneTree) expectGeneDrawingApart(layout, drawn, collector.geneLeaves(GetParam().family),
+                                        shortest >= 30 && GetParam().geneLinesApart);
 
     for (int s = 0; s < species.size(); ++s) {
-        const SpeciesCounts::Counts& c = collector.counts->counts[s];
+        const SpeciesCounts::Counts& c = shown.counts[s];
         EXPECT_EQ(layout.labels[s].content, countLabel(c)) << species.names[s];
         if (species.isLeaf(s)) {
             EXPECT_EQ(layout.names[s].content, species.xmlNames[s]);
@@ -164,6 +234,10 @@ TEST_P(SvgLayoutBoxes, TextsAreAllThereApartAndUncrossed)
 
     EXPECT_EQ(layout.dated, GetParam().dated);
     EXPECT_EQ(layout.axisTexts.empty(), !GetParam().dated);
+    // Only a tree whose leaves are at one distance from the root has a time axis.
+    if (layout.dated) {
+        EXPECT_EQ(layout.axisTexts.back().content.rfind("time ", 0) == 0, GetParam().ultrametricOrUndated);
+    }
     if (GetParam().ultrametricOrUndated) {
         double first = -1;
         for (int s = 0; s < species.size(); ++s) {
@@ -196,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{"Dated30Family", datedExample(), true, 7, true},
                     LayoutCase{"Undated200", randomInput(200, 30, 60, false), true, 0, false},
                     LayoutCase{"Dated1000", randomInput(1000, 12, 120, true), true, 0, true},
-                    LayoutCase{"Undated1000OneTree", randomInput(1000, 1, 400, false), true, 0, false}),
+                    LayoutCase{"Undated1000OneTree", randomInput(1000, 1, 400, false), true, 0, false, false}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -164,7 +164,9 @@ TEST_P(SvgPicture, ArrowsAreTheMostFrequentTransferPairs)
     std::vector<std::string> names(position.size());
     for (const auto& [name, at] : position) names[at] = name;
     std::vector<Row> expected;
-    for (size_t i = 0; i < std::min<size_t>(20, ranked.size()); ++i)
+    // A picture of one gene tree shows its transfers as the gene tree's arrows only.
+    const size_t drawn = GetParam().oneGeneTree ? 0 : std::min<size_t>(20, ranked.size());
+    for (size_t i = 0; i < drawn; ++i)
         expected.push_back({names[ranked[i].second.first], names[ranked[i].second.second],
                             std::to_string(-ranked[i].first)});
     EXPECT_EQ(elements(picture.svg, "<g class=\"transfer\"", {"data-donor", "data-recipient", "data-count"}), expected);
@@ -238,7 +240,8 @@ TEST(SvgPictureLabels, InnerNamesOnlyWhenThereIsRoom)
 }
 
 // --svg-transfers sets the number of highways, --svg-family the gene tree
-// drawn inside the species tree; values out of range end the run.
+// drawn inside the species tree (whose transfers are its own arrows, not
+// highways); values out of range end the run.
 TEST(SvgPictureOptions, HighwaysAndFamily)
 {
     const std::string input = largeInput(30, 6, 20);
@@ -248,8 +251,8 @@ TEST(SvgPictureOptions, HighwaysAndFamily)
         std::string geneTree;  // data-tree of the drawn gene tree, "" for none
     };
     for (const Case& c : {Case{{}, 20, ""}, Case{{"--svg-transfers", "3"}, 3, ""},
-                          Case{{"--svg-transfers", "0"}, 0, ""}, Case{{"--svg-family", "4"}, 20, "4"},
-                          Case{{"--svg-family", "1", "--svg-transfers", "1"}, 1, "1"}}) {
+                          Case{{"--svg-transfers", "0"}, 0, ""}, Case{{"--svg-family", "4"}, 0, "4"},
+                          Case{{"--svg-family", "1", "--svg-transfers", "1"}, 0, "1"}}) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const PictureRun picture = runPicture(c.args, input);
         ASSERT_EQ(picture.run.status, 0) << picture.run.err;
@@ -263,6 +266,52 @@ TEST(SvgPictureOptions, HighwaysAndFamily)
               "ERROR: --svg-family fam_x: no family of that name\n");
     EXPECT_EQ(runPicture({"--svg-transfers=-1"}, input).run.err,
               "ERROR: invalid value of argument --svg-transfers -1\n");
+}
+
+// The picture of one family counts that family's events only: each branch's
+// numbers are those of its rows of the events table, and its losses add up
+// to the family's.
+TEST(SvgPictureOptions, OneFamilyCountsAreThoseOfItsEvents)
+{
+    const std::string input = largeInput(30, 6, 20);
+    const std::string dir = makeTempDir();
+    for (const char* family : {"2", "5"}) {
+        SCOPED_TRACE(family);
+        const RunResult run = runDtlrec({"-q", "--seed", "3", "--svg", dir + "/p.svg", "--svg-family", family,
+                                         "--events", dir + "/events.tsv", "--species-counts", dir + "/c.tsv"},
+                                        input);
+        ASSERT_EQ(run.status, 0) << run.err;
+        // species -> speciations, duplications, transfers out, transfers in, leaves
+        std::map<std::string, std::vector<long long>> expected;
+        for (const Row& row : tableRows(readFile(dir + "/c.tsv"))) expected[row[0]].assign(5, 0);
+        long long losses = 0;
+        for (const Row& row : tableRows(readFile(dir + "/events.tsv"))) {
+            if (row[0] != family) continue;
+            const std::string& kind = row[2];
+            std::vector<long long>& at = expected.at(row[3]);
+            if (kind == "speciation") ++at[0];
+            if (kind == "duplication") ++at[1];
+            if (kind == "transfer") {
+                ++at[2];
+                ++expected.at(row[4])[3];
+            }
+            if (kind == "leaf") ++at[4];
+            losses += std::stoll(row[7]);
+        }
+        const std::string svg = readFile(dir + "/p.svg");
+        long long drawnLosses = 0;
+        for (const Row& branch : elements(svg, "<g class=\"branch\"",
+                                          {"data-species", "data-speciations", "data-duplications", "data-transfers-out",
+                                           "data-transfers-in", "data-leaves", "data-losses"})) {
+            const std::vector<long long> drawn{std::stoll(branch[1]), std::stoll(branch[2]), std::stoll(branch[3]),
+                                               std::stoll(branch[4]), std::stoll(branch[5])};
+            EXPECT_EQ(drawn, expected.at(branch[0])) << branch[0];
+            drawnLosses += std::stoll(branch[6]);
+        }
+        EXPECT_EQ(drawnLosses, losses);
+        EXPECT_NE(svg.find("Events of gene tree " + std::string(family) + " on the species branches"), std::string::npos);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // The file grows linearly with the species and gene nodes drawn, also for a
