@@ -43,7 +43,7 @@ struct Setting {
             row.resize(species->size());
             for (int& value : row) {
                 const bool unreachable = std::bernoulli_distribution(0.1)(rng);
-                value = unreachable ? INFCOST : std::uniform_int_distribution<int>(0, top)(rng);
+                value = unreachable ? kUnreachableCost : std::uniform_int_distribution<int>(0, top)(rng);
             }
         }
     }

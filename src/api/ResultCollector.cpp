@@ -34,7 +34,7 @@ void ResultCollector::consume(TreeResult& result)
     out.losses = tree.reportedLosses;
     out.optimallyRooted = tree.optimallyRooted;
     std::ostringstream newick;
-    tree.tree->genesubtree2newickDFS(newick, tree.tree->root);
+    tree.tree->writeReportNewick(newick, tree.tree->root);
     out.geneTree = newick.str();
     for (const ReconciledNode& node : tree.nodes) {
         dtlrec::NodeEvent& event = out.events.emplace_back();

@@ -17,12 +17,12 @@ struct TransferCostRule {
     bool varies() const { return type != 0; }
 
     // Extra cost of a transfer over the given number of edges. An extra beyond
-    // INFCOST either way makes the transfer unreachable (or out of range)
+    // kUnreachableCost either way makes the transfer unreachable (or out of range)
     // anyway, so it is held there and a cost plus an extra fits an int.
     int extra(int distance) const
     {
         if (type == 0 || distance < threshold) return 0;
         const long long value = static_cast<long long>(additional) * (type == 1 ? 1 : distance / threshold);
-        return static_cast<int>(std::clamp<long long>(value, -INFCOST, INFCOST));
+        return static_cast<int>(std::clamp<long long>(value, -kUnreachableCost, kUnreachableCost));
     }
 };

@@ -2,4 +2,4 @@
 #pragma once
 
 // Stands for an unreachable cost; no cost table cell holds more.
-constexpr int INFCOST = 214748364;
+constexpr int kUnreachableCost = 214748364;

@@ -8,8 +8,10 @@
 #include "reconcile/Reconciler.h"
 #include "reconcile/TreeEngine.h"
 
-// Handler of the interrupt signal: a message unless the run is quiet, then
-// exit status 1. Installed by main, not by the run.
+// Handler of the interrupt and termination signals: a message unless the run
+// is quiet, then exit status 1; once the run writes its outputs, after it has
+// ended them as after a failure (see base/interrupt.h). Installed by main,
+// not by the run.
 void interruptFunction(int signal);
 
 // Everything main does but the signal handler and the heap's setting; returns

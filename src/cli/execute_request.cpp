@@ -4,6 +4,7 @@
 
 #include "base/elapsed_text.h"
 #include "base/RandomSequence.h"
+#include "base/interrupt.h"
 #include "cli/StandardDiagnostics.h"
 #include "cli/check_request.h"
 #include "cli/run_info.h"
@@ -129,6 +130,8 @@ void reconcileTrees(const RunRequest& request, RunInputs& inputs, RunFiles& file
     RunOutputs outputs(settings, out, files.outputs, [&] {
         if (files.report.is_open()) emptyRegularFile(request.reportName);
     });
+    if (files.report.is_open()) outputs.checkReportWrites("cannot write the report to " + request.reportName);
+    else if (!files.shardWriter) outputs.checkReportWrites("cannot write to standard output");
     std::optional<BothConsumers> outputsAndShard;
     if (files.shardWriter) outputsAndShard.emplace(outputs, *files.shardWriter);
     RandomSequence random(request.seed);
@@ -142,6 +145,8 @@ void reconcileTrees(const RunRequest& request, RunInputs& inputs, RunFiles& file
     if (!request.shardPlan.reconcilesAll()) run.reconcileOnlyAfterReading();
     readTrees(request, inputs, trees, run, streams, random, progress);
     counts.start = std::time(nullptr);
+    // Every output is ended in its turn, also when a signal ends the run.
+    stopBetweenTrees();
     try {
         counts.handled = reconcileAsPlanned(run, trees, settings, request.seed, request.shardPlan,
                                             files.shardWriter ? &*files.shardWriter : nullptr,
@@ -197,6 +202,18 @@ void writeRunRecord(const RunRequest& request, const RunInputs& inputs, const Tr
     if (file.fail()) fail("cannot write the run record to " + request.runRecordName);
 }
 
+// A pipeline reads why the run failed from its record. The record's own
+// write failing leaves the failure that came first to report.
+void writeFailedRunRecord(const RunRequest& request, const RunInputs& inputs, const TreeCounts& counts,
+                          RunFiles& files, const std::string& error)
+{
+    if (!files.runRecord.is_open()) return;
+    try {
+        writeRunRecord(request, inputs, counts, 1, files.runRecord, error);
+    } catch (const Failure&) {
+    }
+}
+
 // The run once its files are open.
 int runWithFiles(const RunRequest& request, RunInputs& inputs, RunFiles& files, RunStreams& streams,
                  std::ostream* progress, TreeCounts& counts, const TreeEngineKind& engines)
@@ -214,6 +231,7 @@ int runWithFiles(const RunRequest& request, RunInputs& inputs, RunFiles& files, 
         return files.close(streams.out);
     }
     reconcileTrees(request, inputs, files, streams, progress, counts, engines);
+    stopIfInterrupted();  // after the last tree: the files are whole, but the run did not end as asked
     if (progress) *progress << "\ntime: " << elapsedText(static_cast<unsigned long>(counts.end - counts.start)) << std::endl;
     files.close(streams.out);
     // A run that kept going past a failed gene tree says so by its status.
@@ -234,14 +252,10 @@ int executeRequest(const RunRequest& request, RunStreams& streams, const TreeEng
     try {
         return runWithFiles(request, inputs, files, streams, progress, counts, engines);
     } catch (const Failure& failure) {
-        // A pipeline reads why the run failed from its record. The record's
-        // own write failing leaves the failure that came first to report.
-        if (files.runRecord.is_open()) {
-            try {
-                writeRunRecord(request, inputs, counts, 1, files.runRecord, failure.message);
-            } catch (const Failure&) {
-            }
-        }
+        writeFailedRunRecord(request, inputs, counts, files, failure.message);
+        throw;
+    } catch (const Interrupted& interrupted) {
+        writeFailedRunRecord(request, inputs, counts, files, interrupted.what());
         throw;
     }
 }

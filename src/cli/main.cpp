@@ -11,5 +11,6 @@ int main(int argc, char** argv)
     // not per cell, so they do not wait on each other for it.
     mallopt(M_ARENA_MAX, 1);
     std::signal(SIGINT, interruptFunction);
+    std::signal(SIGTERM, interruptFunction);
     return runProgram(argc, argv);
 }

@@ -21,7 +21,7 @@ bool isNameChar(char ch)
 
 bool isNumberChar(char ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '+'; }
 
-std::string positionText(int line, int column)
+std::string lineAndColumnText(int line, int column)
 {
     return "line " + std::to_string(line) + " column " + std::to_string(column);
 }
@@ -124,10 +124,10 @@ double Input::readNumber()
     double value;
     std::string rest;
     if (!(numberStream >> value) || (numberStream >> rest, !rest.empty()))
-        fail("cannot read numeric value at " + getPos());
+        fail("cannot read numeric value at " + positionText());
     return value;
 }
 
-std::string Input::getPos() const { return positionText(line, column); }
+std::string Input::positionText() const { return lineAndColumnText(line, column); }
 
-std::string Input::getLastPos() const { return positionText(lastLine, lastColumn); }
+std::string Input::lastPositionText() const { return lineAndColumnText(lastLine, lastColumn); }

@@ -23,9 +23,9 @@ public:
     // A number; fails when the text is not a number.
     double readNumber();
     // Position of the next character taken from the stream.
-    std::string getPos() const;
+    std::string positionText() const;
     // Position of the last character taken from the stream.
-    std::string getLastPos() const;
+    std::string lastPositionText() const;
 
     std::istream& stream;
     int lastLine;

@@ -31,7 +31,7 @@ void NewickReader::commentFound(std::string& comment) { waiting.push_back(std::m
 
 void NewickReader::nextOrFail(char& ch)
 {
-    if (!input.nextAnyChar(ch)) fail("unexpected end in the tree expression " + input.getPos());
+    if (!input.nextAnyChar(ch)) fail("unexpected end in the tree expression " + input.positionText());
 }
 
 bool NewickReader::read(ParsedTree& tree)
@@ -39,7 +39,7 @@ bool NewickReader::read(ParsedTree& tree)
     tree.nodes.clear();
     char ch;
     if (!input.nextAnyChar(ch)) return false;
-    if (ch != '(') fail("problem in the tree expression " + input.getPos());
+    if (ch != '(') fail("problem in the tree expression " + input.positionText());
     records = &tree.nodes;
     // Comments before the tree's "(" belong to no node.
     waiting.clear();
@@ -47,7 +47,7 @@ bool NewickReader::read(ParsedTree& tree)
         CommentsTo collect(input, this);
         readNodes(ch);
     }
-    if (ch != ';') fail("missing ';' in tree expression " + input.getPos());
+    if (ch != ';') fail("missing ';' in tree expression " + input.positionText());
     resolveMultifurcations();
     records = nullptr;
     return true;
@@ -98,14 +98,14 @@ void NewickReader::readNodes(char& ch)
             Frame& frame = open.back();
             const bool firstChild = frame.children == 0;
             if (firstChild || ch == ',') {
-                if (++frame.children > 2) warn("multifurcation detected at " + input.getLastPos());
+                if (++frame.children > 2) warn("multifurcation detected at " + input.lastPositionText());
                 nextOrFail(ch);
                 parent = frame.me;
                 break;
             }
             const int closing = frame.me;
             open.pop_back();
-            if (ch != ')') fail("missing ')' in input tree expression " + input.getLastPos());
+            if (ch != ')') fail("missing ')' in input tree expression " + input.lastPositionText());
             nextOrFail(ch);
             if (ch != ')' && ch != ',' && ch != ':') {
                 input.pushBack(ch);

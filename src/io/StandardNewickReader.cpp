@@ -78,7 +78,7 @@ std::string StandardNewickReader::skipComment()
     std::string text(1, '[');
     char ch;
     while (true) {
-        if (!input.nextChar(ch)) fail("unclosed comment in the tree expression " + input.getPos());
+        if (!input.nextChar(ch)) fail("unclosed comment in the tree expression " + input.positionText());
         text += ch;
         if (ch == ']') return text;
     }
@@ -98,7 +98,7 @@ bool StandardNewickReader::next(char& ch)
 
 void StandardNewickReader::nextOrFail(char& ch)
 {
-    if (!next(ch)) fail("unexpected end in the tree expression " + input.getPos());
+    if (!next(ch)) fail("unexpected end in the tree expression " + input.positionText());
 }
 
 std::string StandardNewickReader::readQuoted()
@@ -106,7 +106,7 @@ std::string StandardNewickReader::readQuoted()
     std::string text;
     char ch;
     while (true) {
-        if (!input.nextChar(ch)) fail("unclosed quote in the tree expression " + input.getPos());
+        if (!input.nextChar(ch)) fail("unclosed quote in the tree expression " + input.positionText());
         if (ch == '\'') {
             char after;
             if (!input.nextChar(after)) return text;
@@ -146,7 +146,7 @@ void StandardNewickReader::readTail(int me, bool inner, char& ch)
     }
     if (ch == ':') {
         nextOrFail(ch);
-        const std::string where = input.getLastPos();
+        const std::string where = input.lastPositionText();
         const std::string text = isDelimiter(ch) ? std::string() : readWord(ch);
         char* end = nullptr;
         const double value = std::strtod(text.c_str(), &end);
@@ -159,11 +159,23 @@ void StandardNewickReader::readTail(int me, bool inner, char& ch)
     }
 }
 
+bool StandardNewickReader::readMarkers(char& ch, TreeFacts& facts)
+{
+    while (true) {
+        if (!input.nextChar(ch)) return false;
+        if (isBlank(ch)) continue;
+        if (ch != '[') return true;
+        const std::string comment = skipComment();
+        if (comment == "[&R]") facts.marker = true;
+        if (comment == "[&U]") facts.marker = false;
+    }
+}
+
 bool StandardNewickReader::readSingleLeaf(char ch)
 {
     records->push_back(ParsedTree::Node{-1, "", 0, {}});
     readTail(0, false, ch);
-    if (ch != ';') fail("missing ';' in tree expression " + input.getLastPos());
+    if (ch != ';') fail("missing ';' in tree expression " + input.lastPositionText());
     records = nullptr;
     return true;
 }
@@ -177,18 +189,11 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
         skipByteOrderMark();
     }
     char ch;
-    while (true) {
-        if (!input.nextChar(ch)) return false;
-        if (isBlank(ch)) continue;
-        if (ch != '[') break;
-        const std::string comment = skipComment();
-        if (comment == "[&R]") facts.marker = true;
-        if (comment == "[&U]") facts.marker = false;
-    }
+    if (!readMarkers(ch, facts)) return false;
     records = &tree.nodes;
     readingSpecies = !geneTree;
     if (ch != '(') {
-        if (!geneTree || (isDelimiter(ch) && ch != '\'')) fail("problem in the tree expression " + input.getLastPos());
+        if (!geneTree || (isDelimiter(ch) && ch != '\'')) fail("problem in the tree expression " + input.lastPositionText());
         return readSingleLeaf(ch);
     }
 
@@ -205,7 +210,7 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
         // Begin the next child of the innermost open node.
         Frame& frame = open.back();
         if (++frame.children > 2) {
-            multifurcations.push_back(input.getLastPos());
+            multifurcations.push_back(input.lastPositionText());
             multifurcationNode.push_back(frame.me);
         }
         const int me = static_cast<int>(tree.nodes.size());
@@ -225,10 +230,18 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
             if (open.empty()) break;
         }
         if (open.empty()) break;
-        if (ch != ',') fail("missing ')' in input tree expression " + input.getLastPos());
+        if (ch != ',') fail("missing ')' in input tree expression " + input.lastPositionText());
     }
-    if (ch != ';') fail("missing ';' in tree expression " + input.getLastPos());
+    if (ch != ';') fail("missing ';' in tree expression " + input.lastPositionText());
+    settleRoot(tree, geneTree, unrootedByDefault, facts, multifurcations, multifurcationNode);
+    records = nullptr;
+    return true;
+}
 
+void StandardNewickReader::settleRoot(ParsedTree& tree, bool geneTree, bool unrootedByDefault, TreeFacts& facts,
+                                      const std::vector<std::string>& multifurcations,
+                                      const std::vector<int>& multifurcationNode)
+{
     int rootChildren = 0;
     for (const ParsedTree::Node& node : tree.nodes)
         if (node.parent == 0) ++rootChildren;
@@ -251,6 +264,4 @@ bool StandardNewickReader::read(ParsedTree& tree, bool geneTree, bool unrootedBy
         tree.nodes.push_back(ParsedTree::Node{0, "", 0, {}});
     }
     resolveMultifurcations(tree.nodes, random);
-    records = nullptr;
-    return true;
 }

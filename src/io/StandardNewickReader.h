@@ -56,6 +56,14 @@ private:
     std::string readQuoted();
     // The tree of one leaf whose first character is in ch.
     bool readSingleLeaf(char ch);
+    // Skips the blanks and comments before a tree, keeping its rooted or
+    // unrooted marker in facts; false at the end of the input.
+    bool readMarkers(char& ch, TreeFacts& facts);
+    // Once the tree's text is read: whether it is rooted, its root of three
+    // (an unrooted gene tree) held as two, its multifurcations warned about
+    // (where each child beyond the second begins, and its node) and resolved.
+    void settleRoot(ParsedTree& tree, bool geneTree, bool unrootedByDefault, TreeFacts& facts,
+                    const std::vector<std::string>& multifurcations, const std::vector<int>& multifurcationNode);
     std::string readWord(char first);
     void skipByteOrderMark();
 

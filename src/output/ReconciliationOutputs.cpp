@@ -73,6 +73,14 @@ void ReconciliationOutputs::addSkipped(const GeneTree& tree, int number, const s
     for (const auto& file : files) file->writer->addSkipped(tree, number, reason, file->out);
 }
 
+void ReconciliationOutputs::checkWrites(bool flushBlocks)
+{
+    for (const auto& file : files) {
+        if (flushBlocks) file->out.flush();
+        if (file->stream.fail()) fail(std::string("cannot write ") + file->kind.content + " to " + file->name);
+    }
+}
+
 void ReconciliationOutputs::finish()
 {
     for (const auto& file : files) file->writer->finish(file->out);

@@ -38,11 +38,14 @@ public:
     void add(const TreeReconciliation& tree);
     // A gene tree that was not reconciled: a row of the family table only.
     void addSkipped(const GeneTree& tree, int number, const std::string& reason);
+    // Ends the run with the write error of the first file whose write
+    // failed, if one did. flushBlocks first hands every block held to its file.
+    void checkWrites(bool flushBlocks = false);
     // After the last tree: the end of each file.
     void finish();
     // When the run ends with a failure: every file keeps the trees added so
-    // far, the document and the page say so, and the picture stays empty.
-    // Files not started stay empty.
+    // far, the document and the page say so, and the picture draws them
+    // with a line saying the run ended early. Files not started stay empty.
     void finishEarly();
     // Closes the files; a write that failed on the way ends the run with an error.
     void close();

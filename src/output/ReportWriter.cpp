@@ -8,7 +8,7 @@ ReportWriter::ReportWriter(const RunSettings& settings, std::ostream& out, const
     : settings(settings), out(out)
 {
     std::ostringstream newick;
-    species.subtree2newickDFS(newick, species.root);
+    species.writeNamedNewick(newick, species.root);
     speciesNewick = newick.str();
     for (const SpeciesNode* node : species.nodes) speciesNames.push_back(&nodeName(node));
 }
@@ -19,7 +19,7 @@ void ReportWriter::prepare(TreeResult& result) const
     static const char* const kinds[] = {"Speciation", "Duplication", "Transfer"};
     const TreeReconciliation& tree = result.reconciliation;
     std::ostringstream geneNewick;
-    tree.tree->genesubtree2newickDFS(geneNewick, tree.tree->root);
+    tree.tree->writeReportNewick(geneNewick, tree.tree->root);
     std::string& report = result.preparedText;
     report.append(tree.optimallyRooted ? "Optimally rooted Gene Tree: \n" : "Gene Tree: \n");
     report.append(geneNewick.str()).append(";\n");

@@ -40,6 +40,7 @@ void RunOutputs::consume(TreeResult& result)
     report->write(result);
     ++reconciledTrees;
     if (files.any()) files.add(result.reconciliation);
+    checkWrites();
     progress->treeDone();
 }
 
@@ -51,11 +52,23 @@ void RunOutputs::skipped(const GeneTree& tree, int number, const std::string& re
          " skipped: " + reason + (pictured ? " (the picture, which --svg-family gives to it, draws no gene tree)" : ""));
     if (files.any()) files.addSkipped(tree, number, reason);
     ++skippedTrees;
+    checkWrites();
     progress->treeDone();
+}
+
+void RunOutputs::checkWrites(bool flushBlocks)
+{
+    if (!reportWriteError.empty()) {
+        if (flushBlocks) reportStream.flush();
+        if (reportStream.fail()) fail(reportWriteError);
+    }
+    files.checkWrites(flushBlocks);
 }
 
 void RunOutputs::finish()
 {
+    // The last blocks too: a file that cannot take them ends the run as early.
+    checkWrites(true);
     progress.reset();
     report->finish();
     if (files.any()) files.finish();

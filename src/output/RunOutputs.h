@@ -22,6 +22,10 @@ public:
     RunOutputs(const RunSettings& settings, std::ostream& report, ReconciliationOutputs& files,
                std::function<void()> emptyFiles = {});
 
+    // After each tree the run ends with this error once the report's stream
+    // has failed; never checked when empty (a report thrown away).
+    void checkReportWrites(std::string error) { reportWriteError = std::move(error); }
+
     void speciesPrepared(const SpeciesTree& species) override;
     void start(const TreeSet& trees, size_t count) override;
     void prepare(TreeResult& result) const override;
@@ -45,6 +49,12 @@ private:
     const SpeciesTree* species = nullptr;
     std::optional<ReportWriter> report;
     std::optional<ProgressLine> progress;
+    // A write that failed ends the run after the tree it failed in: every
+    // file then holds the trees handed to the report's stream. flushBlocks
+    // first writes out what the streams hold.
+    void checkWrites(bool flushBlocks = false);
+
+    std::string reportWriteError;
     std::string pictureFamily;  // --svg-family as pictureChoice reads it
     size_t reconciledTrees = 0, skippedTrees = 0;
 };

@@ -16,7 +16,8 @@ private:
     const SpeciesCounts& counts;
 };
 
-// Drawn only after the last tree: after an early end the file stays empty.
+// Drawn after the last tree, or after an early end with the trees so far
+// and a line at the bottom saying so.
 class PictureOutput : public OutputWriter {
 public:
     PictureOutput(const OutputContext& context, const SpeciesCounts& counts)
@@ -26,6 +27,14 @@ public:
 
     void add(const TreeReconciliation& tree, const PostOrderLayout&, TextOutput&) override { picture.add(tree); }
     void finish(TextOutput& out) override { picture.append(out.text, counts); }
+    void finishEarly(TextOutput& out) override
+    {
+        picture.append(out.text, counts);
+        static const std::string end = "</svg>\n";
+        out.text.insert(out.text.size() - end.size(),
+                        "<text x=\"8\" y=\"100%\" dy=\"-8\" font-size=\"14\" fill=\"#b00000\">The run ended early: "
+                        "the gene trees after these were not reconciled.</text>\n");
+    }
 
 private:
     SvgPicture picture;

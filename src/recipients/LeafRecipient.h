@@ -1,7 +1,7 @@
 // The transfer searches of a gene leaf's cost row, 0 at the leaf's species
-// and INFCOST elsewhere: that species is the only candidate. Gives the
+// and kUnreachableCost elsewhere: that species is the only candidate. Gives the
 // answers of RecipientScan when no extra transfer cost is negative, so that
-// no other node can come below INFCOST.
+// no other node can come below kUnreachableCost.
 #pragma once
 
 #include "base/cost.h"
@@ -15,9 +15,9 @@ public:
     int bestOut(int s, int& recipient) const
     {
         // The root is never a recipient.
-        if (species == 0 || !plan.admits(s, species)) return INFCOST;
+        if (species == 0 || !plan.admits(s, species)) return kUnreachableCost;
         const int value = plan.transferCost.varies() ? plan.transferCost.extra(plan.distance(s, species)) : 0;
-        if (value >= INFCOST) return INFCOST;
+        if (value >= kUnreachableCost) return kUnreachableCost;
         recipient = species;
         return value;
     }

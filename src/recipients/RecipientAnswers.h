@@ -10,7 +10,7 @@ struct RecipientAnswers {
     int bestOut(int s, int& recipient) const
     {
         const RecipientKey key = keys[s];
-        if (key >= reachableLimit) return INFCOST;
+        if (key >= reachableLimit) return kUnreachableCost;
         recipient = keyNode(key);
         return keyValue(key);
     }

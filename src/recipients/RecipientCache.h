@@ -16,6 +16,8 @@ public:
     // The answers about gene row r, whose costs are costRow. They stay valid
     // until the next call; the answers of the call before stay valid too.
     const RecipientAnswers& answersFor(int r, const int* costRow);
+    // Answers every query about costRow into answers, outside the cache.
+    void answerRow(const int* costRow, RecipientAnswers& answers) { search.answerRow(costRow, answers); }
     // Row r has been rewritten.
     void rowChanged(int r) { ++versionOf(r); }
     // All rows are new: the tables now hold rows 0 to rows - 1 of another
@@ -40,4 +42,46 @@ private:
     std::array<Slot, 8> slots;
     std::vector<unsigned int> version;  // by gene row
     unsigned int clock = 0;
+};
+
+// Answers kept with a row outside the cache, ready until the row changes.
+struct KeptAnswers {
+    RecipientAnswers answers;
+    bool ready = false;
+};
+
+// The answers about one gene row, prepared at the first query: a pass that
+// bounds every transfer search of a row out never prepares it. They come
+// from the cache, or from kept when it is given. Two of them may be in use
+// at once (see answersFor).
+class AnswersOnDemand {
+public:
+    AnswersOnDemand(RecipientCache& cache, int row, const int* costRow, KeptAnswers* kept = nullptr)
+        : cache(cache), row(row), costRow(costRow), kept(kept)
+    {
+    }
+
+    int bestOut(int s, int& recipient) const
+    {
+        if (!answers) prepare();
+        return answers->bestOut(s, recipient);
+    }
+
+private:
+    void prepare() const
+    {
+        if (!kept) {
+            answers = &cache.answersFor(row, costRow);
+            return;
+        }
+        if (!kept->ready) cache.answerRow(costRow, kept->answers);
+        kept->ready = true;
+        answers = &kept->answers;
+    }
+
+    RecipientCache& cache;
+    const int row;
+    const int* const costRow;
+    KeptAnswers* const kept;
+    mutable const RecipientAnswers* answers = nullptr;
 };

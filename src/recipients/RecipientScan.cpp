@@ -20,7 +20,7 @@ bool RecipientScan::admits(int s, int x) const
 
 int RecipientScan::bestOut(int s, int& recipient) const
 {
-    int best = INFCOST;
+    int best = kUnreachableCost;
     const int n = species.size();
     for (int x = 1; x < n; ++x) {
         if (!admits(s, x)) continue;

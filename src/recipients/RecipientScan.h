@@ -19,8 +19,8 @@ public:
     // Makes costRow (one cost per species node) the row the queries read.
     void prepareRow(const int* costRow) { row = costRow; }
 
-    // The cheapest value, or INFCOST when none is cheaper; recipient is set
-    // only when a value is cheaper than INFCOST. s is not the root.
+    // The cheapest value, or kUnreachableCost when none is cheaper; recipient is set
+    // only when a value is cheaper than kUnreachableCost. s is not the root.
     int bestOut(int s, int& recipient) const;
 
     // Number of edges from s to x as the transfer cost counts them.

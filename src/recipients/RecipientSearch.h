@@ -1,6 +1,6 @@
 // The fast transfer-recipient search: gives for every species node s the
 // same answer as RecipientScan (value, recipient, and the recipient left
-// alone when nothing is cheaper than INFCOST), but prepares each cost row
+// alone when nothing is cheaper than kUnreachableCost), but prepares each cost row
 // once so that every query is a lookup.
 //
 // Preparing a row finds the cheapest candidate of every recipient set by cost

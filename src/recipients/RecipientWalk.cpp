@@ -33,11 +33,11 @@ void RecipientWalk::addExtraCosts(const int* costRow, std::vector<RecipientKey>&
     const TransferCostRule cost = plan.transferCost;
     for (int s = 1; s < n; ++s) {
         if (answers[s] == noRecipient) continue;
-        // Only costs below INFCOST count, so the walk stops there too.
+        // Only costs below kUnreachableCost count, so the walk stops there too.
         const int start = keyNode(answers[s]);
         const int startCost = row[start] + startExtra(s, start, cost);
-        int best = INFCOST, bestNode = -1;
-        if (startCost < INFCOST) {
+        int best = kUnreachableCost, bestNode = -1;
+        if (startCost < kUnreachableCost) {
             best = startCost;
             bestNode = start;
         }
@@ -68,7 +68,7 @@ void RecipientWalk::answerByScan(std::vector<RecipientKey>& answers)
     for (int s = 1; s < n; ++s) {
         int recipient = -1;
         const int value = scan.bestOut(s, recipient);
-        answers[s] = value < INFCOST ? recipientKey(value, recipient) : noRecipient;
+        answers[s] = value < kUnreachableCost ? recipientKey(value, recipient) : noRecipient;
     }
 }
 
@@ -109,7 +109,7 @@ int RecipientWalk::startExtra(int s, int x, const TransferCostRule& cost) const
     return cost.extra(plan.species.depth[s] + plan.species.depth[x] - 2 * lcaDepth);
 }
 
-// The row's costs usually span a small range besides INFCOST, which a
+// The row's costs usually span a small range besides kUnreachableCost, which a
 // counting sort orders in linear time; the nodes are counted in index order,
 // so equal costs stay in index order.
 void RecipientWalk::sortRow()
@@ -117,17 +117,17 @@ void RecipientWalk::sortRow()
     const int n = plan.species.size();
     int low = INT_MAX, high = INT_MIN;
     for (int x = 1; x < n; ++x) {
-        if (row[x] == INFCOST) continue;
+        if (row[x] == kUnreachableCost) continue;
         low = std::min(low, row[x]);
         high = std::max(high, row[x]);
     }
     const int64_t span = low > high ? 0 : static_cast<int64_t>(high) - low + 1;
-    if (high > INFCOST || span + 1 >= static_cast<int64_t>(bucketStart.size())) {
+    if (high > kUnreachableCost || span + 1 >= static_cast<int64_t>(bucketStart.size())) {
         for (int x = 1; x < n; ++x) sorted[x - 1] = key(x);
         std::sort(sorted.begin(), sorted.end());
     } else {
-        // Bucket span holds INFCOST, after every other cost.
-        auto bucket = [&](int value) { return value == INFCOST ? span : value - low; };
+        // Bucket span holds kUnreachableCost, after every other cost.
+        auto bucket = [&](int value) { return value == kUnreachableCost ? span : value - low; };
         std::fill(bucketStart.begin(), bucketStart.begin() + span + 2, 0);
         for (int x = 1; x < n; ++x) ++bucketStart[bucket(row[x]) + 1];
         for (int64_t b = 1; b <= span + 1; ++b) bucketStart[b] += bucketStart[b - 1];

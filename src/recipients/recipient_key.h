@@ -25,8 +25,8 @@ constexpr int keyValue(RecipientKey key) { return static_cast<int>(static_cast<u
 
 constexpr int keyNode(RecipientKey key) { return static_cast<int>(static_cast<uint32_t>(key)); }
 
-// Keys below this one have a cost cheaper than INFCOST.
-constexpr RecipientKey reachableLimit = recipientKey(INFCOST, 0);
+// Keys below this one have a cost cheaper than kUnreachableCost.
+constexpr RecipientKey reachableLimit = recipientKey(kUnreachableCost, 0);
 
 // Enters key into list, the ascending list of the Keep cheapest distinct
 // keys seen so far (padded with noRecipient). A key met twice is kept once,

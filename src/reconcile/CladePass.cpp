@@ -94,7 +94,7 @@ std::vector<CladePass::Tie> CladePass::cheapestOf(int c, int s)
     const CladeSet::Clade& clade = set.clades[static_cast<size_t>(c)];
     const long long cell = tables.costRow(c)[s];
     std::vector<Tie> ties;
-    if (cell >= INFCOST) return ties;
+    if (cell >= kUnreachableCost) return ties;
     for (int k = 0; k < clade.splitCount; ++k) {
         const auto [a, b] = set.splits[static_cast<size_t>(clade.firstSplit + k)];
         const int children[2] = {a, b};

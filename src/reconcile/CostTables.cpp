@@ -41,7 +41,7 @@ bool CostTables::leafFits(int mapped, const std::vector<int>& speciesParent, int
 {
     long long losses = 0;
     for (int x = mapped; x >= 0; x = speciesParent[x], losses += lossCost)
-        if (losses < -INFCOST) return false;
+        if (losses < -kUnreachableCost) return false;
     return true;
 }
 
@@ -50,13 +50,13 @@ CostRows CostTables::leafRows(int slotNo, int leaf, int mapped, const std::vecto
     LeafSlot& slot = slots[slotNo];
     if (slot.leaf != leaf) {
         slot.leaf = leaf;
-        std::fill(slot.cost.begin(), slot.cost.end(), INFCOST);
-        std::fill(slot.sub.begin(), slot.sub.end(), INFCOST);
+        std::fill(slot.cost.begin(), slot.cost.end(), kUnreachableCost);
+        std::fill(slot.sub.begin(), slot.sub.end(), kUnreachableCost);
         slot.cost[static_cast<size_t>(mapped)] = 0;
         long long losses = 0;
         for (int x = mapped; x >= 0; x = speciesParent[x], losses += lossCost)
-            // Lost lineages that cost INFCOST or more make the mapping unreachable.
-            slot.sub[static_cast<size_t>(x)] = static_cast<int>(std::min<long long>(losses, INFCOST));
+            // Lost lineages that cost kUnreachableCost or more make the mapping unreachable.
+            slot.sub[static_cast<size_t>(x)] = static_cast<int>(std::min<long long>(losses, kUnreachableCost));
     }
     return {slot.cost.data(), slot.sub.data()};
 }

@@ -54,9 +54,9 @@ struct CostTables {
     void releaseAll();
     // The rows of a leaf mapped to species node mapped, written in leaf slot
     // `slot` unless it holds them already. Costs of lost lineages are
-    // capped at INFCOST.
+    // capped at kUnreachableCost.
     CostRows leafRows(int slot, int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost);
-    // False when a leaf mapped to mapped has a subtree cost below -INFCOST,
+    // False when a leaf mapped to mapped has a subtree cost below -kUnreachableCost,
     // out of the range the tables hold.
     static bool leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost);
 

@@ -27,7 +27,7 @@ public:
     {
         const int row = rowOf[static_cast<size_t>(g)];
         if (row >= 0) return tables.costRow(row)[s];
-        return s == mappedLeaf(g) ? 0 : INFCOST;
+        return s == mappedLeaf(g) ? 0 : kUnreachableCost;
     }
     // Cheapest over x in s's subtree of cost(g, x) plus the losses down to x.
     int sub(int g, int s) const
@@ -35,9 +35,9 @@ public:
         const int row = rowOf[static_cast<size_t>(g)];
         if (row >= 0) return tables.subRow(row)[s];
         const int mapped = mappedLeaf(g);
-        if (!species.isAncestorOrSelf(s, mapped)) return INFCOST;
+        if (!species.isAncestorOrSelf(s, mapped)) return kUnreachableCost;
         const long long losses = static_cast<long long>(species.depth[mapped] - species.depth[s]) * lossCost;
-        return static_cast<int>(std::min<long long>(losses, INFCOST));
+        return static_cast<int>(std::min<long long>(losses, kUnreachableCost));
     }
 
 private:

@@ -54,7 +54,7 @@ CostRows GeneRows::rowsOf(int g, int slot)
 int GeneRows::rowMinimum(int g, int* best)
 {
     const int* cost = rowsOf(g, 0).cost;
-    int minimum = INFCOST;
+    int minimum = kUnreachableCost;
     const int n = index.size();
     for (int j = 0; j < n; ++j) {
         if (cost[j] < minimum) {

@@ -96,9 +96,9 @@ private:
     // Whether the subtree cell (g, s) reaches its value through child c of s.
     bool throughChild(int g, int s, int c) const
     {
-        return c >= 0 && sub(g, c) < INFCOST && Wide(settings.costs.loss) + sub(g, c) == sub(g, s);
+        return c >= 0 && sub(g, c) < kUnreachableCost && Wide(settings.costs.loss) + sub(g, c) == sub(g, s);
     }
-    bool atItself(int g, int s) const { return cost(g, s) < INFCOST && cost(g, s) == sub(g, s); }
+    bool atItself(int g, int s) const { return cost(g, s) < kUnreachableCost && cost(g, s) == sub(g, s); }
     int value(const Part& p) const { return p.below ? sub(p.row, p.species) : cost(p.row, p.species); }
 
     mpz_class& count(const Part& p)
@@ -167,7 +167,7 @@ const std::vector<std::pair<int, int>>& Explorer::sortedRow(int r)
     std::vector<std::pair<int, int>>& sorted = sortedRows[r];
     if (sorted.empty()) {
         for (int x = 0; x < species.size(); ++x)
-            if (cost(r, x) < INFCOST) sorted.push_back({cost(r, x), x});
+            if (cost(r, x) < kUnreachableCost) sorted.push_back({cost(r, x), x});
         std::sort(sorted.begin(), sorted.end());
     }
     return sorted;
@@ -182,7 +182,7 @@ void Explorer::listTransfers(int s, Wide min, Part stays, int movedRow, Candidat
                              std::vector<Option>& list)
 {
     const int staysCell = value(stays);
-    if (staysCell >= INFCOST) return;
+    if (staysCell >= kUnreachableCost) return;
     const CandidateModel& model = candidateModel[candidate];
     const Wide target = min - fixedCost(model, costs) - staysCell;
     const std::vector<std::pair<int, int>>& sorted = sortedRow(movedRow);
@@ -227,7 +227,7 @@ void Explorer::listOptions(GeneNode* node)
             const CandidateModel& model = candidateModel[c];
             const Part first = part(model, 0), second = part(model, 1);
             const int a = value(first), b = value(second);
-            if (a < INFCOST && b < INFCOST && Wide(a) + b + fixedCost(model, costs) == min)
+            if (a < kUnreachableCost && b < kUnreachableCost && Wide(a) + b + fixedCost(model, costs) == min)
                 row.options.push_back({c, 1, -1, first, second});
         }
         if (s == 0) continue;
@@ -469,7 +469,7 @@ std::vector<ReconciledNode> Explorer::sample(gmp_randclass& random)
 ReconciliationSpace Explorer::explore(int number)
 {
     const int g0 = root->idx;
-    Wide minimum = INFCOST;
+    Wide minimum = kUnreachableCost;
     for (int s = 0; s < species.size(); ++s) minimum = std::min<Wide>(minimum, cost(g0, s));
     for (int s = 0; s < species.size(); ++s)
         if (cost(g0, s) == minimum) rows[g0].wantedCells.push_back(s);

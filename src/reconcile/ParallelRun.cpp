@@ -4,6 +4,7 @@
 // written do not depend on the number of threads.
 #include "reconcile/ParallelRun.h"
 
+#include "base/interrupt.h"
 #include "base/memory.h"
 #include "reconcile/TablesDoNotFit.h"
 
@@ -232,6 +233,12 @@ void ParallelRun::runNextTask(std::unique_lock<std::mutex>& lock, std::unique_pt
     Task& task = tasks[k];
     if (task.skip || (failedTree && task.index > *failedTree)) {
         task.skip = true;
+        changed.notify_all();
+        return;
+    }
+    if (stopRequested()) {  // no tree starts once the run is to stop
+        task.outcome.interrupted = true;
+        task.done = true;
         changed.notify_all();
         return;
     }

@@ -42,6 +42,15 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     result = startReconciliation(tree, number);
     rows.fit(tree, number, tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())), memoryForTables);
     recipients.forgetRows(static_cast<int>(rows.nodes.size()));
+    // The rooting search reads every row again, in an order the cache
+    // cannot hold: the answers of a small tree's rows are kept, at the
+    // memory of its tables again.
+    keepRowAnswers =
+        !tree.rooted && tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())) < CostTables::largeBytes;
+    if (keepRowAnswers) {
+        rowAnswers.resize(rows.nodes.size());
+        for (KeptAnswers& kept : rowAnswers) kept.ready = false;
+    }
     const uint64_t n = static_cast<uint64_t>(index.size());
     const uint64_t draws = reconciliationDraws(tree, index.size());
     computeSubtree(tree.root);
@@ -78,6 +87,7 @@ void Reconciler::computeRow(GeneNode* g, int r1, int r2)
     rows.rowMin[i] =
         combine(r1, rows1, rows.rowMin[r1], r2, rows2, rows.rowMin[r2], rows.costRow(i), rows.subRow(i));
     recipients.rowChanged(i);
+    if (keepRowAnswers) rowAnswers[static_cast<size_t>(i)].ready = false;
 }
 
 template <class Use>
@@ -85,14 +95,18 @@ int Reconciler::withSearch(int id, const int* costRow, Use&& use)
 {
     if (leafSearches && id < static_cast<int>(rows.nodes.size()) && rows.isLeaf(id))
         return use(LeafRecipient(species.recipientPlan(), rows.nodes[id]->primaryMapping->idx));
-    return use(recipients.answersFor(id, costRow));
+    const int m = static_cast<int>(rows.nodes.size());
+    if (id >= m) return use(AnswersOnDemand(recipients, id, costRow, &viewAnswers[static_cast<size_t>(id - m)]));
+    KeptAnswers* kept = keepRowAnswers ? &rowAnswers[static_cast<size_t>(id)] : nullptr;
+    return use(AnswersOnDemand(recipients, id, costRow, kept));
 }
 
-int Reconciler::combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub)
+int Reconciler::combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub,
+                        long long cap)
 {
     return withSearch(id1, rows1.cost, [&](const auto& left) {
         return withSearch(id2, rows2.cost, [&](const auto& right) {
-            return fillRow(left, right, rows1, rows2, searchLow(min1), searchLow(min2), cost, sub);
+            return fillRow(left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap, cost, sub);
         });
     });
 }
@@ -101,7 +115,7 @@ long long Reconciler::searchLow(int rowMinimum) const
 {
     // Nothing is known without a bound of the extra costs.
     if (!extrasBounded) return std::numeric_limits<long long>::min() / 4;
-    return std::min<long long>(rowMinimum + extraLow, INFCOST);
+    return std::min<long long>(rowMinimum + extraLow, kUnreachableCost);
 }
 
 int Reconciler::recipientOf(int g, int s)
@@ -112,13 +126,21 @@ int Reconciler::recipientOf(int g, int s)
     return recipient;
 }
 
-// left answers the transfer searches of rows1, right those of rows2.
 template <class LeftFinder, class RightFinder>
 int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2,
-                        long long low1, long long low2, int* cost, int* sub)
+                        long long low1, long long low2, long long cap, int* cost, int* sub)
 {
     return fillCheapestRow(index, costs, left, right, rows1, rows2, low1, low2, cost, sub,
-                           [&] { costsOutOfRange(result.number); });
+                           [&] { costsOutOfRange(result.number); }, cap);
+}
+
+long long Reconciler::cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap)
+{
+    return withSearch(id1, rows1.cost, [&](const auto& left) {
+        return withSearch(id2, rows2.cost, [&](const auto& right) {
+            return cheapestJoinedCell(index, costs, left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap);
+        });
+    });
 }
 
 void Reconciler::searchRootings(GeneTree& tree)

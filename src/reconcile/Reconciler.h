@@ -35,7 +35,12 @@ public:
 
     TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random) override;
     void releaseLargeTables() override { rows.tables.releaseLarge(); }
-    void releaseTables() override { rows.tables.releaseAll(); }
+    void releaseTables() override
+    {
+        rows.tables.releaseAll();
+        std::vector<KeptAnswers>().swap(rowAnswers);
+        std::vector<KeptAnswers>().swap(viewAnswers);
+    }
 
 private:
     // Computes the rows of every inner node of the subtree of g, in post-order.
@@ -44,21 +49,27 @@ private:
     // the rows of its children.
     void computeRow(GeneNode* g, int r1, int r2);
     // Fills cost and sub from the rows of two children; returns the smallest
-    // cost. low1 and low2 bound the transfer searches of rows1 and rows2 from below.
+    // cost. low1 and low2 bound the transfer searches of rows1 and rows2 from
+    // below. A cell that would cost more than cap is written as kUnreachableCost
+    // instead, and what it would cost is not worked out.
     template <class LeftFinder, class RightFinder>
     int fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
-                long long low2, int* cost, int* sub);
+                long long low2, long long cap, int* cost, int* sub);
+    // The cheapest cell of the row combine would write with a cap below
+    // kUnreachableCost (costs not negative), without writing the row.
+    long long cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap);
     // Calls use with the fast search of the row id, whose costs are costRow,
     // and returns what it returns.
     template <class Use>
     int withSearch(int id, const int* costRow, Use&& use);
     // As fillRow, for rows that may be scratch rows: id1 and id2 name the
     // rows for the search's cache, min1 and min2 are their cheapest cells.
-    int combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub);
+    int combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub,
+                long long cap = kUnreachableCost);
     // A lower bound of every transfer search of a row whose cheapest cell is rowMinimum.
     long long searchLow(int rowMinimum) const;
     // The recipient the transfer search of the row of g finds for a transfer
-    // out of the branch above s; -1 when none is cheaper than INFCOST.
+    // out of the branch above s; -1 when none is cheaper than kUnreachableCost.
     int recipientOf(int g, int s);
     // Moves the root of an unrooted tree onto its cheapest edge, found by
     // bounded search, and computes only the rows the new root changes.
@@ -80,6 +91,12 @@ private:
     std::vector<int> speciesRank;  // position of each species node in the species post-order
     GeneRows rows;
     RecipientCache recipients;
+    // The answers of the rooting search's rows of views, by their number
+    // after the gene rows: a view waits while other views are searched.
+    std::vector<KeptAnswers> viewAnswers;
+    // The answers of the gene rows, by idx, while keepRowAnswers.
+    std::vector<KeptAnswers> rowAnswers;
+    bool keepRowAnswers = false;
     std::vector<uint64_t> rowDraw;  // first draw of each inner gene node's row in the last pass, by idx
     RandomSequence treeStart;       // the sequence as the tree began
     TreeReconciliation result;      // of the current tree

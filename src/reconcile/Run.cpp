@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/Failure.h"
+#include "base/interrupt.h"
 #include "base/memory.h"
 #include "reconcile/draw_count.h"
 
@@ -146,6 +147,7 @@ void Run::reconcileTrees(RunPlan plan)
         random.skip(plan.startOf(first));
         consumer.start(trees, last - first);
         for (size_t i = first; i < last; ++i) {
+            stopIfInterrupted();
             if (trees.geneTrees[i]->skipped()) {
                 reportSkipped(i);
                 continue;
@@ -178,6 +180,7 @@ void Run::reconcileWithStoredResults(StoredResults& stored)
     RunPlan all = plan(0, trees.geneTrees.size());
     consumer.start(trees, trees.geneTrees.size());
     for (size_t i = 0; i < trees.geneTrees.size(); ++i) {
+        stopIfInterrupted();
         if (trees.geneTrees[i]->skipped()) {
             reportSkipped(i);
             continue;
@@ -229,11 +232,13 @@ void Run::reconcileInParallel(int threads, RunPlan& plan)
     // After the workers are started, so that no warning meets the progress line.
     consumer.start(trees, last - first);
     for (size_t i = first; i < last; ++i) {
+        stopIfInterrupted();
         if (trees.geneTrees[i]->skipped()) {
             reportSkipped(i);
             continue;
         }
         TreeOutcome outcome = parallel->take(i);
+        if (outcome.interrupted) throw Interrupted();
         if (outcome.outOfMemory) throw std::bad_alloc();
         if (outcome.unexpected) std::rethrow_exception(outcome.unexpected);
         if (outcome.error) {

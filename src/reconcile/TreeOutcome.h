@@ -16,6 +16,8 @@ struct TreeOutcome {
     bool outOfMemory = false;
     // The error is that the tables did not fit beside the other trees.
     bool tablesDoNotFit = false;
+    // Not started: the run was asked to stop.
+    bool interrupted = false;
 
     // Anything else thrown: a fault of the program, rethrown where a
     // sequential run would have thrown it.

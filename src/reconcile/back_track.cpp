@@ -22,8 +22,8 @@ void backTrack(GeneTree& tree, GeneRows& rows, const SpeciesIndex& index, const 
     tree.markOuterLeaves();
     int rootSpecies = 0;
     const int best = rows.rowMinimum(tree.root->idx, &rootSpecies);
-    // Without any cell below INFCOST there is no root mapping to follow.
-    if (best >= INFCOST) noReconciliation(result.number);
+    // Without any cell below kUnreachableCost there is no root mapping to follow.
+    if (best >= kUnreachableCost) noReconciliation(result.number);
     result.cost = best;
 
     // Each node's mapping follows from its parent's event on the way down;
@@ -39,7 +39,7 @@ void backTrack(GeneTree& tree, GeneRows& rows, const SpeciesIndex& index, const 
             [&](int child, int x) { return rows.lowestBelow(gene->child(child)->idx, x); },
             [&](int child) { return recipientOf(gene->child(child)->idx, s); });
         // Negative costs can pull a sum with an unreachable part below
-        // INFCOST; the part has no mapping to follow.
+        // kUnreachableCost; the part has no mapping to follow.
         if (e.leftMapping < 0 || e.rightMapping < 0) noReconciliation(result.number);
         mappedTo[gene->child(0)->idx] = e.leftMapping;
         mappedTo[gene->child(1)->idx] = e.rightMapping;

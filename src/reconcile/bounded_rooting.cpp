@@ -10,6 +10,16 @@
 // the cheapest cost found so far is skipped. Costs of rootings are the same
 // whichever child of the joining node a row stands for, so the views need
 // not follow the tour's order of children.
+//
+// Rootings of one tree often cost within a few units of each other, so
+// whole subtrees are seldom skipped; single cells are. A cell of the view
+// above c that costs more than the cheapest rooting so far less what c's
+// subtree adds at least is on no rooting that can still be the cheapest:
+// it is written as kUnreachableCost without being worked out, and so is every cell
+// whose lower bound from its two rows already passes that cap. Such rows
+// are exact wherever a cheapest rooting reads them and too dear elsewhere.
+// A rooting is costed by its cheapest cell alone. Views keep the answers
+// of their transfer searches while they wait.
 #include <algorithm>
 
 #include "base/traversal.h"
@@ -89,8 +99,10 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
 
     const bool bounded = costs.duplication >= 0 && costs.transfer >= 0 && costs.loss >= 0 && extrasBounded &&
                          extraLow >= 0;
-    // Cells never exceed INFCOST, so neither does a bound.
-    auto beyond = [&](long long bound) { return bounded && std::min<long long>(bound, INFCOST) > best; };
+    // Cells never exceed kUnreachableCost, so neither does a bound.
+    auto beyond = [&](long long bound) { return bounded && std::min<long long>(bound, kUnreachableCost) > best; };
+    // Cells above cap are not worked out; without bounds none is skipped.
+    auto cap = [&](long long limit) { return bounded ? limit : static_cast<long long>(kUnreachableCost); };
     auto consider = [&](GeneNode* v, long long cost) {
         if (cost < best) {
             best = cost;
@@ -128,12 +140,15 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
             if (beyond(above.min + rowMin[si] + low[ci])) continue;
             const int row = scratch.take();
             const int viewMin = combine(si, rows.rowsOf(si, 0), rowMin[si], idOf(above.row), rowsOfView(above.row),
-                                        static_cast<int>(above.min), scratch.cost(row), scratch.sub(row));
-            recipients.rowChanged(m + row);
+                                        static_cast<int>(above.min), scratch.cost(row), scratch.sub(row),
+                                        cap(best - low[ci]));
+            if (viewAnswers.size() <= static_cast<size_t>(row)) viewAnswers.resize(static_cast<size_t>(row) + 1);
+            viewAnswers[static_cast<size_t>(row)].ready = false;
             if (!beyond(rowMin[ci] + viewMin)) {
-                consider(c, combine(ci, rows.rowsOf(ci, 0), rowMin[ci], m + row, scratch.rows(row), viewMin,
-                                    scratch.cost(edgeRow), scratch.sub(edgeRow)));
-                recipients.rowChanged(m + edgeRow);
+                const CostRows own = rows.rowsOf(ci, 0);
+                consider(c, bounded ? cheapestJoin(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin, best)
+                                    : combine(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin,
+                                              scratch.cost(edgeRow), scratch.sub(edgeRow)));
             }
             if (!c->isLeaf()) {
                 const int c0 = c->child(0)->idx, c1 = c->child(1)->idx;

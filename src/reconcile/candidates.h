@@ -182,7 +182,7 @@ inline void offerGroup(Offer& offerOne, std::index_sequence<I...>)
 // std::integral_constant, gives the cost of child 0 or 1 transferred out of
 // the branch above s, where rest is the sum of the candidate's other terms;
 // it is asked only when s is not the root. Costs are summed in 64 bits:
-// cells lie within INFCOST either way and the settings are ints, so no sum
+// cells lie within kUnreachableCost either way and the settings are ints, so no sum
 // overflows.
 template <class Moved, class Offer>
 inline void offerCandidates(int s, int s1, int s2, CostRows rows1, CostRows rows2, const EventCostsWide& costs,
@@ -219,11 +219,11 @@ inline long long subtreeCell(long long cell, const int* sub, int s1, int s2, lon
 
 // The candidates a cell keeps, by the rule of the pass: a cheaper one
 // replaces the list, an equal one joins it, and while nothing is cheaper
-// than INFCOST every candidate joins.
+// than kUnreachableCost every candidate joins.
 struct CandidateList {
     Candidate list[candidateCount];
     int count = 0;
-    long long min = INFCOST;
+    long long min = kUnreachableCost;
 
     void offer(Candidate c, long long value)
     {
@@ -231,7 +231,7 @@ struct CandidateList {
             min = value;
             count = 0;
             list[count++] = c;
-        } else if (value == min || min == INFCOST) {
+        } else if (value == min || min == kUnreachableCost) {
             list[count++] = c;
         }
     }

@@ -11,7 +11,7 @@
 
 // Writes cost and sub in species post-order, the cost cell at s from
 // cellCost(s, s1, s2) (s1 and s2 the children of s, -1 at a leaf), which is
-// at most INFCOST; calls outOfRange() for a cell below -INFCOST, which the
+// at most kUnreachableCost; calls outOfRange() for a cell below -kUnreachableCost, which the
 // tables cannot hold. Returns the smallest cost. Inlined into its caller,
 // so that what cellCost reads stays in registers across the cells.
 template <class CellCost, class OutOfRange>
@@ -20,34 +20,39 @@ template <class CellCost, class OutOfRange>
 {
     const int* child0 = index.child0.data();
     const int* child1 = index.child1.data();
-    int smallest = INFCOST;
+    int smallest = kUnreachableCost;
     for (const int s : index.postorder) {
         const int s1 = child0[s], s2 = child1[s];
         const long long min = cellCost(s, s1, s2);
-        if (min < -INFCOST) outOfRange();
+        if (min < -kUnreachableCost) outOfRange();
         cost[s] = static_cast<int>(min);
         smallest = std::min(smallest, cost[s]);
         const long long best = subtreeCell(min, sub, s1, s2, lossCost);
-        if (best < -INFCOST) outOfRange();
+        if (best < -kUnreachableCost) outOfRange();
         sub[s] = static_cast<int>(best);
     }
     return smallest;
 }
 
-// Fills the row of a gene node whose children have rows rows1 and rows2 and
-// whose transfer searches left and right answer: each cost cell the cheapest
-// candidate of the cell. A transfer whose lower bound (low1 for child 0,
-// low2 for child 1) cannot go below the cheapest so far needs no search, as
-// transfers are offered last. Returns the smallest cost.
-template <class LeftFinder, class RightFinder, class OutOfRange>
-[[gnu::always_inline]] inline int fillCheapestRow(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left,
-                                                  const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
-                                                  long long low2, int* cost, int* sub, OutOfRange&& outOfRange)
-{
+// The cells of a row joined from the rows rows1 and rows2 of a gene node's
+// children, whose transfer searches left and right answer and low1 and
+// low2 bound from below.
+template <class LeftFinder, class RightFinder>
+struct JoinedCells {
+    const LeftFinder& left;
+    const RightFinder& right;
+    CostRows rows1, rows2;
+    long long low1, low2;
+    EventCostsWide c;
     // Recipients are not kept: a back-track asks for those it follows.
-    int recipient = -1;
-    auto cellCost = [&](int s, int s1, int s2) {
-        long long min = INFCOST;
+    mutable int recipient = -1;
+
+    // The cell at s when it costs less than none; none or more otherwise.
+    long long below(int s, int s1, int s2, long long none) const
+    {
+        long long min = none;
+        // Transfers come last: one whose lower bound cannot go below the
+        // cheapest so far needs no search.
         auto moved = [&](auto child, long long rest) -> long long {
             if constexpr (decltype(child)::value == 1) {
                 if (rest + low2 >= min) return low2;
@@ -60,8 +65,57 @@ template <class LeftFinder, class RightFinder, class OutOfRange>
         offerCandidates(s, s1, s2, rows1, rows2, c, moved,
                         [&](Candidate, long long value) { min = std::min(min, value); });
         return min;
+    }
+    // A lower bound of the cell at s when no cost is negative: a speciation
+    // costs at least both subtree cells at s less a lost lineage each, any
+    // other candidate that keeps both children below s at least both cells,
+    // and a transfer at least the staying child's cell, the transfer and the
+    // moved child's bound.
+    long long lowest(int s) const
+    {
+        const long long both = rows1.sub[s] + rows2.sub[s];
+        return std::min({both - 2 * c.loss, rows1.sub[s] + c.transfer + low2, rows2.sub[s] + c.transfer + low1});
+    }
+};
+
+// Fills the row of a gene node from the cells of its children's rows: each
+// cost cell the cheapest candidate of the cell. With a cap below kUnreachableCost
+// (only when no cost is negative), a cell that would cost more than cap is
+// written as kUnreachableCost instead, and what it would cost is not worked out.
+// Returns the smallest cost.
+template <class LeftFinder, class RightFinder, class OutOfRange>
+[[gnu::always_inline]] inline int fillCheapestRow(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left,
+                                                  const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
+                                                  long long low2, int* cost, int* sub, OutOfRange&& outOfRange,
+                                                  long long cap = kUnreachableCost)
+{
+    const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
+    const long long none = std::min<long long>(cap + 1, kUnreachableCost);
+    const bool capped = cap < kUnreachableCost;
+    auto cellCost = [&](int s, int s1, int s2) {
+        if (capped && cells.lowest(s) > cap) return static_cast<long long>(kUnreachableCost);
+        const long long min = cells.below(s, s1, s2, none);
+        return min >= none ? kUnreachableCost : min;
     };
     return fillCostRow(index, c.loss, cost, sub, cellCost, outOfRange);
+}
+
+// The cheapest cell of the row fillCheapestRow would write with a cap below
+// kUnreachableCost, without writing the row.
+template <class LeftFinder, class RightFinder>
+long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left,
+                             const RightFinder& right, CostRows rows1, CostRows rows2, long long low1, long long low2,
+                             long long cap)
+{
+    const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
+    const int* child0 = index.child0.data();
+    const int* child1 = index.child1.data();
+    const long long none = std::min<long long>(cap + 1, kUnreachableCost);
+    long long found = none;
+    // Any order of the cells gives the same minimum.
+    for (int s = 0, n = index.size(); s < n; ++s)
+        if (cells.lowest(s) < found) found = cells.below(s, child0[s], child1[s], found);
+    return found >= none ? kUnreachableCost : found;
 }
 
 // Where the cheapest cell of a subtree-cost row at s lies: the species node

@@ -16,11 +16,11 @@ void tablesDoNotFit(int number, size_t needed, size_t available)
 
 void costsOutOfRange(int number)
 {
-    fail("costs of gene tree " + std::to_string(number) + " fall below -" + std::to_string(INFCOST) +
+    fail("costs of gene tree " + std::to_string(number) + " fall below -" + std::to_string(kUnreachableCost) +
          ", out of the range of the cost tables");
 }
 
 void noReconciliation(int number)
 {
-    fail("gene tree " + std::to_string(number) + " has no reconciliation cheaper than " + std::to_string(INFCOST));
+    fail("gene tree " + std::to_string(number) + " has no reconciliation cheaper than " + std::to_string(kUnreachableCost));
 }

@@ -50,7 +50,7 @@ void GeneTree::reroot(GeneNode* x)
     }
 }
 
-void GeneTree::genesubtree2newickDFS(std::ostream& os, const GeneNode* top) const
+void GeneTree::writeReportNewick(std::ostream& os, const GeneNode* top) const
 {
     writeNewick(os, top, [](std::ostream& out, const GeneNode* node) {
         if (!node->isLeaf()) out << 'm' << node->idx + 1;

@@ -21,7 +21,7 @@ public:
 
     // The subtree of top in Newick notation as the report writes it: an
     // inner node's label follows "m" and its idx + 1. Without the closing ";".
-    void genesubtree2newickDFS(std::ostream& os, const GeneNode* top) const;
+    void writeReportNewick(std::ostream& os, const GeneNode* top) const;
 
     // Sets leftLeaf and rightLeaf of every node: the leftmost and the
     // rightmost leaf of its subtree, by which the report names inner nodes.

@@ -25,7 +25,7 @@ public:
 
     // The subtree of top in Newick notation with the nodes' names, without
     // the closing ";".
-    void subtree2newickDFS(std::ostream& os, const N* top) const
+    void writeNamedNewick(std::ostream& os, const N* top) const
     {
         writeNewick(os, top, [](std::ostream& out, const N* node) { writeNewickName(out, node->name()); });
     }

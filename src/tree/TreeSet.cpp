@@ -32,7 +32,7 @@ bool readMarkers(Input& in, bool afterGeneTree)
                     if (!closed) group += ch;
                 }
                 if (!closed && afterGeneTree && group.find('(') != std::string::npos)
-                    fail("unexpected end in the tree expression " + in.getPos());
+                    fail("unexpected end in the tree expression " + in.positionText());
                 group += ']';
             } else {
                 in.pushBack(ch);
@@ -56,7 +56,7 @@ void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progres
     ParsedTree species;
     const bool speciesFound =
         standard ? standardReader.read(species, false, false, facts) : reader.read(species);
-    if (!speciesFound) fail("missing input for species tree " + in.getLastPos());
+    if (!speciesFound) fail("missing input for species tree " + in.lastPositionText());
     speciesTree = std::make_unique<SpeciesTree>(std::move(species));
     if (progress) *progress << "input species tree of " << speciesTree->leaves.size() << " taxa\n";
     if (observer) observer->speciesTreeRead(*this);
@@ -81,7 +81,7 @@ void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progres
         if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
 
-    if (geneTrees.empty()) fail("missing input for gene trees " + in.getLastPos());
+    if (geneTrees.empty()) fail("missing input for gene trees " + in.lastPositionText());
     if (progress) *progress << geneTrees.size() << " input gene trees total\n";
 }
 

@@ -1,9 +1,11 @@
 // A report that cannot be written ends the run with an error, not with success.
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "cli/early_end_outputs.h"
 #include "e2e/run_binary.h"
 
 namespace {
@@ -55,4 +57,45 @@ TEST(FailedWrite, FullOrClosedStandardOutputIsAnError)
     close(full);
     unlink(inputPath.c_str());
     rmdir(dir.c_str());
+}
+
+// A write that fails ends the run after the tree it failed in, as a failure
+// there would: each other output holds the trees handed to the report's
+// stream (what the stream's own buffer did with them aside), the document
+// and the picture closed with the line saying the run ended early.
+TEST(FailedWrite, EndsEveryOutputAtTheTreeItFailedIn)
+{
+    const std::string dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string inputPath = dir + "/trees.txt";
+    // More than a block of events, so that their file fails before the last tree.
+    const int trees = 300;
+    writeManyTrees(inputPath, trees, 200, 60);
+    const EarlyEndFiles files(dir);
+    struct Case {
+        std::string option, error;
+    };
+    for (const Case& c : {Case{"-o", "cannot write the report to /dev/full"},
+                          Case{"--events", "cannot write the events table to /dev/full"}})
+        for (const char* threads : {"1", "3"}) {
+            SCOPED_TRACE(c.option + " threads " + threads);
+            std::vector<std::string> args = {"-q", "--seed", "1", "-i", inputPath, "--threads", threads};
+            for (const std::string& word : files.options(c.option, "/dev/full")) args.push_back(word);
+            const RunResult result = runDtlrec(args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "ERROR: " + c.error + "\n");
+            const TreesHeld held = treesHeld(files);
+            EXPECT_GT(held.record, 0);
+            EXPECT_LT(held.record, trees);
+            if (c.option != "-o") {
+                EXPECT_EQ(held.report, held.record);
+            }
+            if (c.option != "--events") {
+                EXPECT_EQ(held.events, held.record);
+            }
+            EXPECT_EQ(held.familyTable, held.record);
+            EXPECT_EQ(held.xml, held.record);
+            expectEndedEarly(files, c.error);
+        }
+    std::filesystem::remove_all(dir);
 }

@@ -1,13 +1,17 @@
-// The interrupt signal ends a run at once: a message unless quiet, status 1.
+// The interrupt and termination signals end a run: a message unless quiet,
+// status 1. While the trees are read the run ends at once; once its outputs
+// are written it stops after the tree it is at and ends them all there.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/early_end_outputs.h"
 #include "e2e/run_binary.h"
 
 namespace {
@@ -74,6 +78,84 @@ TEST_F(Interrupt, QuietEndsWithoutAWord)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
+}
+
+// True once the file holds something; false when the program ended first,
+// or after a minute as a guard against a hang.
+bool waitForContent(RunningDtlrec& program, const std::string& path)
+{
+    for (int waited = 0; waited < 60000; ++waited) {
+        std::error_code error;
+        if (std::filesystem::file_size(path, error) > 0 && !error) return true;
+        if (program.exited()) return false;
+        usleep(1000);
+    }
+    return false;
+}
+
+TEST(InterruptWhileWriting, EveryOutputEndsAtTheSameTree)
+{
+    const std::string dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string input = dir + "/trees.txt";
+    // Seconds of work, far more than the run does before the signal; few
+    // enough trees that the lines on the trees read fit in the pipe unread.
+    const int trees = 1200;
+    writeManyTrees(input, trees, 400, 100);
+    const EarlyEndFiles files(dir);
+    struct Case {
+        int signal;
+        const char* threads;
+        bool quiet;
+    };
+    for (const Case& c : {Case{SIGINT, "1", false}, Case{SIGTERM, "1", true}, Case{SIGINT, "3", true},
+                          Case{SIGTERM, "3", false}}) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + " threads " + c.threads);
+        std::vector<std::string> args = {"--seed", "1", "-i", input, "--threads", c.threads};
+        if (c.quiet) args.push_back("-q");
+        for (const std::string& word : files.options()) args.push_back(word);
+        std::filesystem::remove(files.report);
+        RunningDtlrec program(args);
+        // The report's first block out: the run writes its outputs.
+        ASSERT_TRUE(waitForContent(program, files.report));
+        program.sendSignal(c.signal);
+        const RunResult result = program.finish();
+        EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "");
+        if (c.quiet) {
+            EXPECT_EQ(result.out, "");
+        } else {
+            EXPECT_TRUE(result.out.ends_with("\nComputing...\n" + kMessage)) << result.out;
+        }
+        const TreesHeld held = treesHeld(files);
+        EXPECT_GT(held.record, 0);
+        EXPECT_LT(held.record, trees);
+        EXPECT_EQ(held.report, held.record);
+        EXPECT_EQ(held.events, held.record);
+        EXPECT_EQ(held.familyTable, held.record);
+        EXPECT_EQ(held.xml, held.record);
+        expectEndedEarly(files, "the run was interrupted");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A shard stopped by a signal has not given its results: only its partial file is left.
+TEST(InterruptWhileWriting, ShardLeavesOnlyItsPartialFile)
+{
+    const std::string dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string input = dir + "/trees.txt", report = dir + "/report.txt", shard = dir + "/shard";
+    writeManyTrees(input, 1200, 400, 100);
+    RunningDtlrec program({"-q", "--seed", "1", "-i", input, "-o", report, "--shard", "1/2", "--shard-dir", shard});
+    ASSERT_TRUE(waitForContent(program, report));
+    program.sendSignal(SIGTERM);
+    const RunResult result = program.finish();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(std::filesystem::exists(shard + "/shard.txt.partial"));
+    EXPECT_FALSE(std::filesystem::exists(shard + "/shard.txt"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ public:
     void commentFound(std::string& comment) override
     {
         comments.push_back(comment);
-        positions.push_back(in.getLastPos());
+        positions.push_back(in.lastPositionText());
     }
     Input& in;
     std::vector<std::string> comments;
@@ -60,8 +60,8 @@ testing::Matcher<const std::string&> exactly(const std::string& text)
 TEST(Input, StartsAtLineOneColumnOne)
 {
     Reader r("x");
-    EXPECT_EQ(r.in.getPos(), "line 1 column 1");
-    EXPECT_EQ(r.in.getLastPos(), "line 1 column 1");
+    EXPECT_EQ(r.in.positionText(), "line 1 column 1");
+    EXPECT_EQ(r.in.lastPositionText(), "line 1 column 1");
     EXPECT_TRUE(r.in.commentsEnabled);
     EXPECT_TRUE(r.in.pushedBack.empty());
 }
@@ -72,14 +72,14 @@ TEST(Input, PositionsFollowLinesAndColumns)
     char ch;
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(r.in.nextChar(ch));
     EXPECT_EQ(ch, 'b');
-    EXPECT_EQ(r.in.getLastPos(), "line 2 column 1");
-    EXPECT_EQ(r.in.getPos(), "line 2 column 2");
+    EXPECT_EQ(r.in.lastPositionText(), "line 2 column 1");
+    EXPECT_EQ(r.in.positionText(), "line 2 column 2");
 
     Reader newline("x\ny\nabcdef\n");
     while (newline.in.nextChar(ch)) {
     }
-    EXPECT_EQ(newline.in.getLastPos(), "line 3 column 7");
-    EXPECT_EQ(newline.in.getPos(), "line 4 column 1");
+    EXPECT_EQ(newline.in.lastPositionText(), "line 3 column 7");
+    EXPECT_EQ(newline.in.positionText(), "line 4 column 1");
 }
 
 TEST(Input, PushedBackCharactersComeBackLastFirstWithoutMovingThePosition)
@@ -89,13 +89,13 @@ TEST(Input, PushedBackCharactersComeBackLastFirstWithoutMovingThePosition)
     ASSERT_TRUE(r.in.nextChar(ch));
     r.in.pushBack('x');
     r.in.pushBack('y');
-    const std::string pos = r.in.getPos(), last = r.in.getLastPos();
+    const std::string pos = r.in.positionText(), last = r.in.lastPositionText();
     ASSERT_TRUE(r.in.nextChar(ch));
     EXPECT_EQ(ch, 'y');
     ASSERT_TRUE(r.in.nextAnyChar(ch));
     EXPECT_EQ(ch, 'x');
-    EXPECT_EQ(r.in.getPos(), pos);
-    EXPECT_EQ(r.in.getLastPos(), last);
+    EXPECT_EQ(r.in.positionText(), pos);
+    EXPECT_EQ(r.in.lastPositionText(), last);
     ASSERT_TRUE(r.in.nextChar(ch));
     EXPECT_EQ(ch, 'b');
     EXPECT_FALSE(r.in.nextChar(ch));

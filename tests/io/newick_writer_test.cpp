@@ -60,7 +60,7 @@ TEST(NewickWriter, NumbersAreIdxPlusOne)
     tree->nodes[0]->idx = 41;
     tree->nodes[1]->idx = 6;
     std::ostringstream out;
-    tree->genesubtree2newickDFS(out, tree->root);
+    tree->writeReportNewick(out, tree->root);
     EXPECT_EQ(out.str(), "((a,b)m7,c)m42");
 }
 
@@ -121,9 +121,9 @@ TEST(NewickWriter, SubtreesAndSingleLeaves)
     GeneNode* a = tree->nodes[2];
     GeneNode* x = tree->nodes[1];
     GeneNode* null = nullptr;
-    tree->subtree2newickDFS(leaf, a);
-    tree->subtree2newickDFS(subtree, x);
-    tree->subtree2newickDFS(none, null);
+    tree->writeNamedNewick(leaf, a);
+    tree->writeNamedNewick(subtree, x);
+    tree->writeNamedNewick(none, null);
     EXPECT_EQ(leaf.str(), "a");
     EXPECT_EQ(subtree.str(), "(a,b)x");
     EXPECT_EQ(none.str(), "");

@@ -51,7 +51,7 @@ template <class T>
 std::string plainNewick(const T& tree)
 {
     std::ostringstream out;
-    tree.subtree2newickDFS(out, tree.root);
+    tree.writeNamedNewick(out, tree.root);
     return out.str();
 }
 
@@ -61,7 +61,7 @@ inline std::string numberedNewick(GeneTree& tree)
 {
     for (size_t i = 0; i < tree.nodes.size(); ++i) tree.nodes[i]->idx = static_cast<int>(i);
     std::ostringstream out;
-    tree.genesubtree2newickDFS(out, tree.root);
+    tree.writeReportNewick(out, tree.root);
     return out.str();
 }
 

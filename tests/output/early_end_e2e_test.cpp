@@ -1,7 +1,8 @@
 // A run that fails at gene tree k leaves every output file holding exactly
 // the trees the report holds, those before k, with its header; the
 // recPhyloXML document is closed and says that the run ended early; the
-// picture stays empty. The same for every number of threads.
+// picture draws those trees, with a line saying so. The same for every
+// number of threads.
 #include <gtest/gtest.h>
 
 #include "e2e/run_binary.h"
@@ -33,12 +34,16 @@ TEST(EarlyEnd, EveryOutputHoldsTheTreesBeforeTheFailingOne)
     // The same run on the first gene tree alone gives what each file must hold.
     const RunResult whole = runDtlrec({"-q", "--seed", "1", "-D=300000000", "-T=300000000", "--events",
                                        dir + "/e1.tsv", "--transfers", dir + "/t1.tsv", "--species-counts",
-                                       dir + "/c1.tsv", "--recphyloxml", dir + "/x1.xml"},
+                                       dir + "/c1.tsv", "--recphyloxml", dir + "/x1.xml", "--svg", dir + "/p1.svg"},
                                       "((a,b),c);\n((a,b),c);\n");
     ASSERT_EQ(whole.status, 0) << whole.err;
     std::string closedEarly = readFile(dir + "/x1.xml");
     closedEarly.insert(closedEarly.rfind("</recPhylo>"),
                        "  <!-- The run ended early: the gene trees after these were not reconciled. -->\n");
+    std::string drawnEarly = readFile(dir + "/p1.svg");
+    drawnEarly.insert(drawnEarly.rfind("</svg>"), "<text x=\"8\" y=\"100%\" dy=\"-8\" font-size=\"14\" fill=\"#b00000\">"
+                                                  "The run ended early: the gene trees after these were not "
+                                                  "reconciled.</text>\n");
 
     for (const char* threads : {"1", "2", "4"}) {
         SCOPED_TRACE(testing::Message() << threads << " threads");
@@ -51,7 +56,7 @@ TEST(EarlyEnd, EveryOutputHoldsTheTreesBeforeTheFailingOne)
         EXPECT_EQ(files.transfers, readFile(dir + "/t1.tsv"));
         EXPECT_EQ(files.counts, readFile(dir + "/c1.tsv"));
         EXPECT_EQ(files.xml, closedEarly);
-        EXPECT_EQ(files.svg, "");
+        EXPECT_EQ(files.svg, drawnEarly);
     }
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }

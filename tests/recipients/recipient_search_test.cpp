@@ -68,11 +68,11 @@ std::vector<int> randomRow(std::mt19937& rng, int n)
     auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
     for (int& value : row) {
         switch (kind) {
-        case 0: value = chance(0.2) ? INFCOST : std::uniform_int_distribution<int>(0, 4)(rng); break;
-        case 1: value = chance(0.05) ? INFCOST : std::uniform_int_distribution<int>(0, 1000000)(rng); break;
+        case 0: value = chance(0.2) ? kUnreachableCost : std::uniform_int_distribution<int>(0, 4)(rng); break;
+        case 1: value = chance(0.05) ? kUnreachableCost : std::uniform_int_distribution<int>(0, 1000000)(rng); break;
         case 2: value = std::uniform_int_distribution<int>(-5, 5)(rng); break;
-        case 3: value = INFCOST; break;
-        default: value = chance(0.5) ? INFCOST - std::uniform_int_distribution<int>(0, 3)(rng) : INFCOST; break;
+        case 3: value = kUnreachableCost; break;
+        default: value = chance(0.5) ? kUnreachableCost - std::uniform_int_distribution<int>(0, 3)(rng) : kUnreachableCost; break;
         }
     }
     // A gene leaf's row: one reachable entry.
@@ -83,7 +83,7 @@ std::vector<int> randomRow(std::mt19937& rng, int n)
 std::string rowText(const std::vector<int>& row)
 {
     std::ostringstream text;
-    for (int value : row) text << (value == INFCOST ? std::string("inf") : std::to_string(value)) << ' ';
+    for (int value : row) text << (value == kUnreachableCost ? std::string("inf") : std::to_string(value)) << ' ';
     return text.str();
 }
 
@@ -121,7 +121,7 @@ protected:
             // extra cost is negative.
             if (transferCost.varies() && !(plan.extrasBounded && plan.extraLow >= 0)) continue;
             for (int leaf = 0; leaf < n; leaf += 1 + n / 40) {
-                std::vector<int> row(n, INFCOST);
+                std::vector<int> row(n, kUnreachableCost);
                 row[leaf] = 0;
                 scan.prepareRow(row.data());
                 const LeafRecipient search(plan, leaf);

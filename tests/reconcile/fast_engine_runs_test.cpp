@@ -27,14 +27,16 @@ const ModelCosts kRunCosts[] = {
 class FastEngineRuns : public EngineTest, public testing::WithParamInterface<LengthCase> {
 protected:
 
-    // The input: the species tree, then gene trees, each unrooted at random.
-    static std::string randomInput(std::mt19937& rng, int speciesLeaves, int geneLeaves, int geneTrees)
+    // The input: the species tree, then gene trees of minLeaves to
+    // geneLeaves leaves, each unrooted with chance unrootedShare.
+    static std::string randomInput(std::mt19937& rng, int speciesLeaves, int geneLeaves, int geneTrees,
+                                   int minLeaves = 2, double unrootedShare = 0.5)
     {
         const ModelTree species = randomTimedSpeciesTree(rng, speciesLeaves, GetParam().lengths);
         std::string input = species.newick(true) + "\n";
         for (int t = 0; t < geneTrees; ++t) {
-            const int leaves = std::uniform_int_distribution<int>(2, geneLeaves)(rng);
-            if (std::bernoulli_distribution(0.5)(rng)) input += "[&U]";
+            const int leaves = std::uniform_int_distribution<int>(minLeaves, geneLeaves)(rng);
+            if (std::bernoulli_distribution(unrootedShare)(rng)) input += "[&U]";
             input += randomGeneTree(rng, leaves, species).newick(false) + "\n";
         }
         return input;
@@ -77,6 +79,17 @@ TEST_P(FastEngineRuns, ReportAsTheScanOnALargerFamily)
     const std::string input = randomInput(rng, 70, 70, 2);
     SCOPED_TRACE(input);
     compareRuns(input, 77);
+}
+
+// Leaves of random species on many species: the rootings cost within a few
+// units of each other and most cells of the rooting search's views lie
+// above what any rooting can still use, which the search leaves unworked.
+TEST_P(FastEngineRuns, ReportAsTheScanOnUnrootedFamiliesOfNearlyEqualRootings)
+{
+    std::mt19937 rng(2026);
+    const std::string input = randomInput(rng, 30, 45, 2, 30, 1.0);
+    SCOPED_TRACE(input);
+    compareRuns(input, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, FastEngineRuns, testing::ValuesIn(kLengthCases),
