@@ -7,7 +7,9 @@
 #include "recipients/LeafRecipient.h"
 #include "reconcile/back_track.h"
 #include "reconcile/draw_count.h"
+#include "reconcile/page_release.h"
 #include "reconcile/row_pass.h"
+#include "reconcile/rows_on_threads.h"
 #include "reconcile/tree_failures.h"
 
 Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
@@ -17,7 +19,7 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
       rows(species, settings.costs.loss),
-      recipients(species.recipientPlan())
+      own(species.recipientPlan())
 {
     const RecipientPlan& plan = species.recipientPlan();
     if (!settings.transferCost.varies()) {
@@ -36,12 +38,23 @@ size_t Reconciler::tableBytes(size_t geneNodes, size_t speciesNodes)
     return CostTables::bytesFor(geneNodes, speciesNodes);
 }
 
+void Reconciler::releaseLargeTables()
+{
+    CostTables& tables = rows.tables;
+    if (!tables.large()) return;
+    // Freed whole, the tables' pages would be cleared on one thread.
+    releasePages(tables.costTable.data(), tables.costTable.capacity() * sizeof(int), threadsPerTree);
+    releasePages(tables.subtreeCostTable.data(), tables.subtreeCostTable.capacity() * sizeof(int), threadsPerTree);
+    tables.releaseAll();
+    helpers.clear();
+}
+
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence)
 {
     treeStart = sequence;
     result = startReconciliation(tree, number);
     rows.fit(tree, number, tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())), memoryForTables);
-    recipients.forgetRows(static_cast<int>(rows.nodes.size()));
+    own.startTree(static_cast<int>(rows.nodes.size()), index.size());
     // The rooting search reads every row again, in an order the cache
     // cannot hold: the answers of a small tree's rows are kept, at the
     // memory of its tables again.
@@ -53,7 +66,7 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     }
     const uint64_t n = static_cast<uint64_t>(index.size());
     const uint64_t draws = reconciliationDraws(tree, index.size());
-    computeSubtree(tree.root);
+    computeAllRows(tree);
     if (!tree.rooted) searchRootings(tree);
     // The last pass drew the last draws of the tree, row by row in post-order.
     rowDraw.resize(rows.nodes.size());
@@ -72,40 +85,55 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     return std::move(result);
 }
 
-void Reconciler::computeSubtree(GeneNode* g)
+int Reconciler::passThreads(size_t tableBytes) const
 {
-    forEachPostOrder(g, [&](GeneNode* node) {
-        if (!node->isLeaf()) computeRow(node, node->child(0)->idx, node->child(1)->idx);
+    if (threadsPerTree < 2 || tableBytes < threadedTableBytes || tableBytes > memoryForTables) return 1;
+    // Each thread beyond the first takes its scratch from what the tables leave.
+    const size_t each = threadBytes(species);
+    const size_t fit = (memoryForTables - tableBytes) / each;
+    return 1 + static_cast<int>(std::min(static_cast<size_t>(threadsPerTree - 1), fit));
+}
+
+void Reconciler::computeAllRows(GeneTree& tree)
+{
+    const int threads = passThreads(tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())));
+    while (helpers.size() + 1 < static_cast<size_t>(threads))
+        helpers.push_back(std::make_unique<RowScratch>(species.recipientPlan()));
+    for (int t = 1; t < threads; ++t)
+        helpers[static_cast<size_t>(t - 1)]->startTree(static_cast<int>(rows.nodes.size()), index.size());
+    computeRowsOnThreads(tree.root, threads, [&](GeneNode* node, int thread) {
+        computeRow(node, node->child(0)->idx, node->child(1)->idx, thread ? *helpers[static_cast<size_t>(thread - 1)] : own);
     });
 }
 
-void Reconciler::computeRow(GeneNode* g, int r1, int r2)
+void Reconciler::computeRow(GeneNode* g, int r1, int r2, RowScratch& scratch)
 {
     if (g->isLeaf()) return;
     const int i = g->idx;
-    const CostRows rows1 = rows.rowsOf(r1, 0), rows2 = rows.rowsOf(r2, 1);
-    rows.rowMin[i] =
-        combine(r1, rows1, rows.rowMin[r1], r2, rows2, rows.rowMin[r2], rows.costRow(i), rows.subRow(i));
-    recipients.rowChanged(i);
+    const CostRows rows1 = rows.rowsOf(r1, 0, scratch.leaves), rows2 = rows.rowsOf(r2, 1, scratch.leaves);
+    rows.rowMin[i] = combineIn(scratch, r1, rows1, rows.rowMin[r1], r2, rows2, rows.rowMin[r2], rows.costRow(i),
+                               rows.subRow(i), kUnreachableCost);
+    scratch.recipients.rowChanged(i);
     if (keepRowAnswers) rowAnswers[static_cast<size_t>(i)].ready = false;
 }
 
 template <class Use>
-int Reconciler::withSearch(int id, const int* costRow, Use&& use)
+int Reconciler::withSearch(RowScratch& scratch, int id, const int* costRow, Use&& use)
 {
     if (leafSearches && id < static_cast<int>(rows.nodes.size()) && rows.isLeaf(id))
         return use(LeafRecipient(species.recipientPlan(), rows.nodes[id]->primaryMapping->idx));
+    RecipientCache& cache = scratch.recipients;
     const int m = static_cast<int>(rows.nodes.size());
-    if (id >= m) return use(AnswersOnDemand(recipients, id, costRow, &viewAnswers[static_cast<size_t>(id - m)]));
+    if (id >= m) return use(AnswersOnDemand(cache, id, costRow, &viewAnswers[static_cast<size_t>(id - m)]));
     KeptAnswers* kept = keepRowAnswers ? &rowAnswers[static_cast<size_t>(id)] : nullptr;
-    return use(AnswersOnDemand(recipients, id, costRow, kept));
+    return use(AnswersOnDemand(cache, id, costRow, kept));
 }
 
-int Reconciler::combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub,
-                        long long cap)
+int Reconciler::combineIn(RowScratch& scratch, int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2,
+                          int* cost, int* sub, long long cap)
 {
-    return withSearch(id1, rows1.cost, [&](const auto& left) {
-        return withSearch(id2, rows2.cost, [&](const auto& right) {
+    return withSearch(scratch, id1, rows1.cost, [&](const auto& left) {
+        return withSearch(scratch, id2, rows2.cost, [&](const auto& right) {
             return fillRow(left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap, cost, sub);
         });
     });
@@ -122,7 +150,7 @@ int Reconciler::recipientOf(int g, int s)
 {
     const CostRows row = rows.rowsOf(g, 0);
     int recipient = -1;
-    withSearch(g, row.cost, [&](const auto& search) { return search.bestOut(s, recipient); });
+    withSearch(own, g, row.cost, [&](const auto& search) { return search.bestOut(s, recipient); });
     return recipient;
 }
 
@@ -136,8 +164,8 @@ int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRo
 
 long long Reconciler::cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap)
 {
-    return withSearch(id1, rows1.cost, [&](const auto& left) {
-        return withSearch(id2, rows2.cost, [&](const auto& right) {
+    return withSearch(own, id1, rows1.cost, [&](const auto& left) {
+        return withSearch(own, id2, rows2.cost, [&](const auto& right) {
             return cheapestJoinedCell(index, costs, left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap);
         });
     });
@@ -155,7 +183,7 @@ void Reconciler::searchRootings(GeneTree& tree)
     tree.reroot(cheapest);
     rows.renumber(tree);
     forEachPostOrder(tree.root, [&](GeneNode* node) {
-        if (changed[node->idx]) computeRow(node, node->child(0)->idx, node->child(1)->idx);
+        if (changed[node->idx]) computeRow(node, node->child(0)->idx, node->child(1)->idx, own);
     });
 }
 
@@ -171,7 +199,7 @@ Candidate Reconciler::drawnCandidate(GeneNode* g, int s)
         const int k = decltype(child)::value;
         const long long low = searchLow(rows.rowMin[children[k]]);
         if (rest + low > cellCost) return low;
-        return withSearch(children[k], childRows[k].cost,
+        return withSearch(own, children[k], childRows[k].cost,
                           [&](const auto& search) { return search.bestOut(s, recipient); });
     };
     CandidateList list;
