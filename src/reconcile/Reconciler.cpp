@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
+#include "base/memory.h"
 #include "base/traversal.h"
 #include "recipients/LeafRecipient.h"
 #include "reconcile/back_track.h"
@@ -43,8 +45,8 @@ void Reconciler::releaseLargeTables()
     CostTables& tables = rows.tables;
     if (!tables.large()) return;
     // Freed whole, the tables' pages would be cleared on one thread.
-    releasePages(tables.costTable.data(), tables.costTable.capacity() * sizeof(int), threadsPerTree);
-    releasePages(tables.subtreeCostTable.data(), tables.subtreeCostTable.capacity() * sizeof(int), threadsPerTree);
+    releasePages(tables.costTable.data(), tables.costTable.capacity() * sizeof(int), passThreadsUsed);
+    releasePages(tables.subtreeCostTable.data(), tables.subtreeCostTable.capacity() * sizeof(int), passThreadsUsed);
     tables.releaseAll();
     helpers.clear();
 }
@@ -85,23 +87,27 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     return std::move(result);
 }
 
-int Reconciler::passThreads(size_t tableBytes) const
+int Reconciler::passThreads(size_t tableBytes)
 {
-    if (threadsPerTree < 2 || tableBytes < threadedTableBytes || tableBytes > memoryForTables) return 1;
-    // Each thread beyond the first takes its scratch from what the tables leave.
-    const size_t each = threadBytes(species);
-    const size_t fit = (memoryForTables - tableBytes) / each;
-    return 1 + static_cast<int>(std::min(static_cast<size_t>(threadsPerTree - 1), fit));
+    if (threadsPerTree < 2 || tableBytes < threadedTableBytes) return 1;
+    // The tables are in; the other threads take no more than half of what
+    // the process may still take.
+    const size_t fit = availableMemoryBytes() / 2 / threadBytes(species);
+    const size_t wanted = std::min(static_cast<size_t>(threadsPerTree - 1), fit);
+    try {
+        while (helpers.size() < wanted) helpers.push_back(std::make_unique<RowScratch>(species.recipientPlan()));
+    } catch (const std::bad_alloc&) {
+        return 1 + static_cast<int>(helpers.size());  // those made do the work
+    }
+    return 1 + static_cast<int>(wanted);
 }
 
 void Reconciler::computeAllRows(GeneTree& tree)
 {
     const int threads = passThreads(tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())));
-    while (helpers.size() + 1 < static_cast<size_t>(threads))
-        helpers.push_back(std::make_unique<RowScratch>(species.recipientPlan()));
     for (int t = 1; t < threads; ++t)
         helpers[static_cast<size_t>(t - 1)]->startTree(static_cast<int>(rows.nodes.size()), index.size());
-    computeRowsOnThreads(tree.root, threads, [&](GeneNode* node, int thread) {
+    passThreadsUsed = computeRowsOnThreads(tree.root, threads, [&](GeneNode* node, int thread) {
         computeRow(node, node->child(0)->idx, node->child(1)->idx, thread ? *helpers[static_cast<size_t>(thread - 1)] : own);
     });
 }

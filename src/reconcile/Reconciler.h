@@ -34,8 +34,13 @@ public:
 
     // Memory the tables of a gene tree of geneNodes nodes take.
     static size_t tableBytes(size_t geneNodes, size_t speciesNodes);
-    // Memory each thread beyond the first takes that computes rows of a tree.
-    static size_t threadBytes(const PreparedSpecies& species) { return RowScratch::bytesFor(species.recipientPlan()); }
+    // Memory each thread beyond the first takes that computes rows of a
+    // tree: its scratch and the stack the system reserves for it.
+    static size_t threadBytes(const PreparedSpecies& species)
+    {
+        return RowScratch::bytesFor(species.recipientPlan()) + threadStackBytes;
+    }
+    static constexpr size_t threadStackBytes = size_t(8) << 20;
     // Tables smaller than this are computed on one thread: starting the
     // others would cost about what they save.
     static constexpr size_t threadedTableBytes = size_t(2) << 20;
@@ -55,8 +60,9 @@ private:
     // Computes the row of every inner node, each after its children's, on
     // as many threads as the tree may use.
     void computeAllRows(GeneTree& tree);
-    // The threads the pass over a tree whose tables take tableBytes may use.
-    int passThreads(size_t tableBytes) const;
+    // The threads the pass over a tree whose tables take tableBytes may
+    // use, with their scratch made.
+    int passThreads(size_t tableBytes);
     // Rewrites the row of g over all species nodes, reading rows r1 and r2 as
     // the rows of its children, on the thread whose scratch is given.
     void computeRow(GeneNode* g, int r1, int r2, RowScratch& scratch);
@@ -112,6 +118,7 @@ private:
     // Of the other threads of the pass, made as a tree first needs them.
     std::vector<std::unique_ptr<RowScratch>> helpers;
     int threadsPerTree = 1;
+    int passThreadsUsed = 1;  // by the last tree's pass
     // The answers of the rooting search's rows of views, by their number
     // after the gene rows: a view waits while other views are searched.
     std::vector<KeptAnswers> viewAnswers;
