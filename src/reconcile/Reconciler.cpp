@@ -21,7 +21,8 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
       rows(species, settings.costs.loss),
-      own(species.recipientPlan())
+      own(species.recipientPlan()),
+      scan(index, settings.recipients, settings.transferCost)
 {
     const RecipientPlan& plan = species.recipientPlan();
     if (!settings.transferCost.varies()) {
@@ -54,6 +55,7 @@ void Reconciler::releaseLargeTables()
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence)
 {
     treeStart = sequence;
+    lastScan.id = -1;
     result = startReconciliation(tree, number);
     rows.fit(tree, number, tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())), memoryForTables);
     own.startTree(static_cast<int>(rows.nodes.size()), index.size());
@@ -154,10 +156,25 @@ long long Reconciler::searchLow(int rowMinimum) const
 
 int Reconciler::recipientOf(int g, int s)
 {
-    const CostRows row = rows.rowsOf(g, 0);
     int recipient = -1;
-    withSearch(own, g, row.cost, [&](const auto& search) { return search.bestOut(s, recipient); });
+    searchAt(g, rows.rowsOf(g, 0).cost, s, recipient);
     return recipient;
+}
+
+int Reconciler::searchAt(int id, const int* costRow, int s, int& recipient)
+{
+    if (!settings.transferCost.varies() && !(leafSearches && rows.isLeaf(id))) {
+        // The recipient of a transfer the back-track follows was just found
+        // for its candidate.
+        if (lastScan.id != id || lastScan.s != s) {
+            scan.prepareRow(costRow);
+            lastScan = {id, s, -1, 0};
+            lastScan.value = scan.bestOut(s, lastScan.recipient);
+        }
+        if (lastScan.recipient >= 0) recipient = lastScan.recipient;
+        return lastScan.value;
+    }
+    return withSearch(own, id, costRow, [&](const auto& search) { return search.bestOut(s, recipient); });
 }
 
 template <class LeftFinder, class RightFinder>
@@ -205,8 +222,7 @@ Candidate Reconciler::drawnCandidate(GeneNode* g, int s)
         const int k = decltype(child)::value;
         const long long low = searchLow(rows.rowMin[children[k]]);
         if (rest + low > cellCost) return low;
-        return withSearch(own, children[k], childRows[k].cost,
-                          [&](const auto& search) { return search.bestOut(s, recipient); });
+        return searchAt(children[k], childRows[k].cost, s, recipient);
     };
     CandidateList list;
     offerCandidates(s, index.child0[s], index.child1[s], childRows[0], childRows[1], costs, moved,
