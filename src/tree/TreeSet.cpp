@@ -9,6 +9,7 @@
 #include "io/NewickReader.h"
 #include "io/StandardNewickReader.h"
 #include "tree/polytomies.h"
+#include "tree/weak_branches.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progres
         if (progress)
             *progress << (rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
                       << " taxa\n";
-        limitPolytomies(geneTrees.size() - 1);
+        prepareResolution(geneTrees.size() - 1);
         if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
 
@@ -179,7 +180,7 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
         if (progress)
             *progress << (tree.rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
                       << " taxa\n";
-        limitPolytomies(geneTrees.size() - 1);
+        prepareResolution(geneTrees.size() - 1);
         if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
     if (progress) *progress << geneTrees.size() << " input gene trees total\n";
@@ -207,11 +208,16 @@ std::string TreeSet::familyPrefix(size_t i) const
     return family.empty() ? std::string() : "family " + family + ": ";
 }
 
-void TreeSet::limitPolytomies(size_t i)
+void TreeSet::prepareResolution(size_t i)
 {
     if (!polytomies.optimal) return;
-    const std::string prefix = familyPrefix(i);
-    keepRandomAbove(*geneTrees[i], polytomies.limit, prefix.empty() ? "gene tree " + std::to_string(i + 1) + ": " : prefix);
+    GeneTree& tree = *geneTrees[i];
+    std::string prefix = familyPrefix(i);
+    if (prefix.empty()) prefix = "gene tree " + std::to_string(i + 1) + ": ";
+    std::optional<std::vector<InnerBranch>> contracted;
+    if (polytomies.collapseBelow) contracted = contractWeakBranches(tree, *polytomies.collapseBelow, prefix);
+    keepRandomAbove(tree, polytomies.limit, prefix);
+    if (contracted) tree.collapsedBranches = settleContracted(*contracted);
 }
 
 void TreeSet::createLeafMapping(const LeafMappingRule& rule)
