@@ -21,7 +21,7 @@ std::string familyTableHeader(const FamilyTableColumns& columns);
 // The family column's text of gene tree number (from 1) tree.
 std::string familyLabel(const GeneTree& tree, int number);
 
-void appendFamilyRow(TextOutput& out, const TreeReconciliation& tree, const FamilyTableColumns& columns = {});
+void appendFamilyRow(TextOutput& out, const TreeReconciliation& tree, const FamilyTableColumns& columns);
 // A gene tree that was skipped, for the reason given.
 void appendSkippedFamilyRow(TextOutput& out, const GeneTree& tree, int number, const std::string& reason,
-                            const FamilyTableColumns& columns = {});
+                            const FamilyTableColumns& columns);

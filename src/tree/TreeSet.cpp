@@ -78,7 +78,7 @@ void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progres
         if (progress)
             *progress << (rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
                       << " taxa\n";
-        prepareResolution(geneTrees.size() - 1);
+        limitPolytomies(geneTrees.size() - 1);
         if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
 
@@ -180,7 +180,7 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
         if (progress)
             *progress << (tree.rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
                       << " taxa\n";
-        prepareResolution(geneTrees.size() - 1);
+        limitPolytomies(geneTrees.size() - 1);
         if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
     if (progress) *progress << geneTrees.size() << " input gene trees total\n";
@@ -208,7 +208,7 @@ std::string TreeSet::familyPrefix(size_t i) const
     return family.empty() ? std::string() : "family " + family + ": ";
 }
 
-void TreeSet::prepareResolution(size_t i)
+void TreeSet::limitPolytomies(size_t i)
 {
     if (!polytomies.optimal) return;
     GeneTree& tree = *geneTrees[i];

@@ -77,7 +77,7 @@ private:
     std::string unmappedLeafText(const GeneTree& tree, const std::string& leaf, const std::string* ownMap) const;
     // Contracts the weak branches of gene tree i, just read, and applies
     // the limit of the polytomies to it.
-    void prepareResolution(size_t i);
+    void limitPolytomies(size_t i);
 
     // Set by prepareLeafMapping.
     LeafMappingRule mapping;

@@ -4,6 +4,7 @@
 // is warned about once, and the option's value and company are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,6 +123,19 @@ TEST_F(CollapseFamilies, TheTableCountsTheBranchesAndTheOutputsShowTheResolvedTr
     EXPECT_EQ(plain.err, "");
     const std::string table = readFile(dir + "/families.tsv");
     EXPECT_EQ(table.substr(0, table.find('\n')), header);
+}
+
+// A family skipped under --keep-going has the column too, empty.
+TEST_F(CollapseFamilies, ASkippedFamilyHasTheColumnEmpty)
+{
+    std::ofstream(dir + "/families.txt", std::ios::app) << "- lost\nstarting_gene_tree = lost.nwk\n";
+    const RunResult collapsed = run({"--collapse-below", "50", "--keep-going"});
+    ASSERT_EQ(collapsed.status, 3) << collapsed.err;
+    const std::string table = readFile(dir + "/families.tsv");
+    const std::string last = table.substr(table.rfind('\n', table.size() - 2) + 1);
+    EXPECT_EQ(last.substr(0, last.find('\t', 2)), "4\tlost");
+    EXPECT_EQ(std::count(last.begin(), last.end(), '\t'), 12) << last;
+    EXPECT_EQ(last.substr(last.size() - 8), "\t\t\t\t\t\t\t\n") << last;
 }
 
 // The contraction is part of the reading, so every thread count gives the
