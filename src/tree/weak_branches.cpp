@@ -20,7 +20,7 @@ std::optional<double> supportOf(const GeneNode* node)
     return supportNumber(node->support);
 }
 
-bool isInputInnerNode(const GeneNode* node) { return node && !node->isLeaf() && !node->resolving; }
+bool isInputInnerNode(const GeneNode* node) { return !node->isLeaf() && !node->resolving; }
 
 }  // namespace
 
