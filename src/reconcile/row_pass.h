@@ -8,6 +8,7 @@
 #include "base/cost.h"
 #include "recipients/SpeciesIndex.h"
 #include "reconcile/candidates.h"
+#include "reconcile/row_sweep.h"
 
 // Writes cost and sub in species post-order, the cost cell at s from
 // cellCost(s, s1, s2) (s1 and s2 the children of s, -1 at a leaf), which is
@@ -66,6 +67,18 @@ struct JoinedCells {
                         [&](Candidate, long long value) { min = std::min(min, value); });
         return min;
     }
+    // The cheapest of staying, the cheapest staying candidate at s (or
+    // more), and the transfers, as below offers them.
+    long long withTransfers(int s, long long staying) const
+    {
+        if (s == 0) return staying;
+        long long min = staying;
+        const long long restRight = rows1.sub[s] + c.transfer;
+        if (restRight + low2 < min) min = std::min(min, restRight + right.bestOut(s, recipient));
+        const long long restLeft = rows2.sub[s] + c.transfer;
+        if (restLeft + low1 < min) min = std::min(min, restLeft + left.bestOut(s, recipient));
+        return min;
+    }
     // A lower bound of the cell at s when no cost is negative: a speciation
     // costs at least both subtree cells at s less a lost lineage each, any
     // other candidate that keeps both children below s at least both cells,
@@ -77,6 +90,63 @@ struct JoinedCells {
         return std::min({both - 2 * c.loss, rows1.sub[s] + c.transfer + low2, rows2.sub[s] + c.transfer + low1});
     }
 };
+
+// Writes sub from the finished row cost in species post-order; calls
+// outOfRange() for a cell below -kUnreachableCost. Returns the smallest cost.
+template <class OutOfRange>
+inline int fillSubtreeRow(const SpeciesIndex& index, long long lossCost, const int* cost, int* sub,
+                          OutOfRange&& outOfRange)
+{
+    const int* child0 = index.child0.data();
+    const int* child1 = index.child1.data();
+    int smallest = kUnreachableCost;
+    // Beyond every cell: what a leaf adds to its subtree cells, which are not there.
+    constexpr long long noChildren = 1LL << 40;
+    for (const int s : index.postorder) {
+        // At a leaf the loads read the root's cell and are left out: no
+        // branch follows the shape of the tree.
+        const int s1 = child0[s], s2 = child1[s];
+        const long long below = std::min(sub[std::max(s1, 0)], sub[std::max(s2, 0)]) + lossCost;
+        const long long best = std::min<long long>(cost[s], below + (s1 < 0 ? noChildren : 0));
+        if (best < -kUnreachableCost) outOfRange();
+        sub[s] = static_cast<int>(best);
+        smallest = std::min(smallest, cost[s]);
+    }
+    return smallest;
+}
+
+// fillCheapestRow when the sweep's sums fit in ints: the sweep over the
+// whole row, the transfer searches of the cells it marks, then the subtree
+// cells.
+template <class Cells, class OutOfRange>
+[[gnu::always_inline]] inline int fillSweptRow(const SpeciesIndex& index, const Cells& cells, long long none, int* cost,
+                                               int* sub, OutOfRange&& outOfRange)
+{
+    const EventCostsWide& c = cells.c;
+    const SweepInput in{cells.rows1.cost,
+                        cells.rows1.sub,
+                        cells.rows2.cost,
+                        cells.rows2.sub,
+                        index.child0.data(),
+                        index.child1.data(),
+                        static_cast<int>(c.duplication),
+                        static_cast<int>(c.loss),
+                        static_cast<int>(c.transfer),
+                        sweepLow(cells.low1),
+                        sweepLow(cells.low2),
+                        static_cast<int>(none)};
+    // The sub row holds the sweep's marks until fillSubtreeRow writes it.
+    int* marks = sub;
+    const int n = index.size();
+    sweepRow(in, n, cost, marks);
+    for (int s = 1; s < n; ++s) {
+        if (!marks[s]) continue;
+        const long long min = cells.withTransfers(s, cost[s]);
+        if (min < -kUnreachableCost) outOfRange();
+        cost[s] = min >= none ? kUnreachableCost : static_cast<int>(min);
+    }
+    return fillSubtreeRow(index, c.loss, cost, sub, outOfRange);
+}
 
 // Fills the row of a gene node from the cells of its children's rows: each
 // cost cell the cheapest candidate of the cell. With a cap below kUnreachableCost
@@ -91,6 +161,7 @@ template <class LeftFinder, class RightFinder, class OutOfRange>
 {
     const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
     const long long none = std::min<long long>(cap + 1, kUnreachableCost);
+    if (sweepFitsInts(c)) return fillSweptRow(index, cells, none, cost, sub, outOfRange);
     const bool capped = cap < kUnreachableCost;
     auto cellCost = [&](int s, int s1, int s2) {
         if (capped && cells.lowest(s) > cap) return static_cast<long long>(kUnreachableCost);
