@@ -55,6 +55,7 @@ private:
     int recipientOf(int c, int s);
 
     const SpeciesIndex& index;
+    const SubtreeOrder& order;
     const size_t memoryForTables;
     const EventCostsWide costs;
     CladeSet set;

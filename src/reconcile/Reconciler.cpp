@@ -130,7 +130,7 @@ template <class LeftFinder, class RightFinder>
 int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2,
                         long long low1, long long low2, long long cap, int* cost, int* sub)
 {
-    return fillCheapestRow(index, costs, left, right, rows1, rows2, low1, low2, cost, sub,
+    return fillCheapestRow(index, species.subtreeOrder(), costs, left, right, rows1, rows2, low1, low2, cost, sub,
                            [&] { costsOutOfRange(result.number); }, cap);
 }
 

@@ -8,6 +8,7 @@
 #include "base/cost.h"
 #include "recipients/SpeciesIndex.h"
 #include "reconcile/candidates.h"
+#include "reconcile/SubtreeOrder.h"
 #include "reconcile/row_sweep.h"
 
 // Writes cost and sub in species post-order, the cost cell at s from
@@ -91,27 +92,27 @@ struct JoinedCells {
     }
 };
 
-// Writes sub from the finished row cost in species post-order; calls
+// Writes sub from the finished row cost, inner nodes in order; calls
 // outOfRange() for a cell below -kUnreachableCost. Returns the smallest cost.
 template <class OutOfRange>
-inline int fillSubtreeRow(const SpeciesIndex& index, long long lossCost, const int* cost, int* sub,
+inline int fillSubtreeRow(const SubtreeOrder& order, int n, long long lossCost, const int* cost, int* sub,
                           OutOfRange&& outOfRange)
 {
-    const int* child0 = index.child0.data();
-    const int* child1 = index.child1.data();
     int smallest = kUnreachableCost;
-    // Beyond every cell: what a leaf adds to its subtree cells, which are not there.
-    constexpr long long noChildren = 1LL << 40;
-    for (const int s : index.postorder) {
-        // At a leaf the loads read the root's cell and are left out: no
-        // branch follows the shape of the tree.
-        const int s1 = child0[s], s2 = child1[s];
-        const long long below = std::min(sub[std::max(s1, 0)], sub[std::max(s2, 0)]) + lossCost;
-        const long long best = std::min<long long>(cost[s], below + (s1 < 0 ? noChildren : 0));
-        if (best < -kUnreachableCost) outOfRange();
-        sub[s] = static_cast<int>(best);
+    for (int s = 0; s < n; ++s) {
+        sub[s] = cost[s];
         smallest = std::min(smallest, cost[s]);
     }
+    long long lowest = smallest;
+    const int* node = order.node.data();
+    const int* child0 = order.child0.data();
+    const int* child1 = order.child1.data();
+    for (int k = 0, inner = static_cast<int>(order.node.size()); k < inner; ++k) {
+        const long long best = std::min<long long>(cost[node[k]], lossCost + std::min(sub[child0[k]], sub[child1[k]]));
+        lowest = std::min(lowest, best);
+        sub[node[k]] = static_cast<int>(best);
+    }
+    if (lowest < -kUnreachableCost) outOfRange();
     return smallest;
 }
 
@@ -119,8 +120,8 @@ inline int fillSubtreeRow(const SpeciesIndex& index, long long lossCost, const i
 // whole row, the transfer searches of the cells it marks, then the subtree
 // cells.
 template <class Cells, class OutOfRange>
-[[gnu::always_inline]] inline int fillSweptRow(const SpeciesIndex& index, const Cells& cells, long long none, int* cost,
-                                               int* sub, OutOfRange&& outOfRange)
+[[gnu::always_inline]] inline int fillSweptRow(const SpeciesIndex& index, const SubtreeOrder& order, const Cells& cells,
+                                               long long none, int* cost, int* sub, OutOfRange&& outOfRange)
 {
     const EventCostsWide& c = cells.c;
     const SweepInput in{cells.rows1.cost,
@@ -139,13 +140,21 @@ template <class Cells, class OutOfRange>
     int* marks = sub;
     const int n = index.size();
     sweepRow(in, n, cost, marks);
-    for (int s = 1; s < n; ++s) {
-        if (!marks[s]) continue;
-        const long long min = cells.withTransfers(s, cost[s]);
-        if (min < -kUnreachableCost) outOfRange();
-        cost[s] = min >= none ? kUnreachableCost : static_cast<int>(min);
+    // Few cells are marked: blocks of cells without a mark are passed over whole.
+    constexpr int block = 16;
+    for (int first = 0; first < n; first += block) {
+        const int end = std::min(first + block, n);
+        int any = 0;
+        for (int s = first; s < end; ++s) any |= marks[s];
+        if (!any) continue;
+        for (int s = first; s < end; ++s) {
+            if (!marks[s]) continue;
+            const long long min = cells.withTransfers(s, cost[s]);
+            if (min < -kUnreachableCost) outOfRange();
+            cost[s] = min >= none ? kUnreachableCost : static_cast<int>(min);
+        }
     }
-    return fillSubtreeRow(index, c.loss, cost, sub, outOfRange);
+    return fillSubtreeRow(order, n, c.loss, cost, sub, outOfRange);
 }
 
 // Fills the row of a gene node from the cells of its children's rows: each
@@ -154,14 +163,15 @@ template <class Cells, class OutOfRange>
 // written as kUnreachableCost instead, and what it would cost is not worked out.
 // Returns the smallest cost.
 template <class LeftFinder, class RightFinder, class OutOfRange>
-[[gnu::always_inline]] inline int fillCheapestRow(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left,
+[[gnu::always_inline]] inline int fillCheapestRow(const SpeciesIndex& index, const SubtreeOrder& order,
+                                                  const EventCostsWide c, const LeftFinder& left,
                                                   const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
                                                   long long low2, int* cost, int* sub, OutOfRange&& outOfRange,
                                                   long long cap = kUnreachableCost)
 {
     const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
     const long long none = std::min<long long>(cap + 1, kUnreachableCost);
-    if (sweepFitsInts(c)) return fillSweptRow(index, cells, none, cost, sub, outOfRange);
+    if (sweepFitsInts(c)) return fillSweptRow(index, order, cells, none, cost, sub, outOfRange);
     const bool capped = cap < kUnreachableCost;
     auto cellCost = [&](int s, int s1, int s2) {
         if (capped && cells.lowest(s) > cap) return static_cast<long long>(kUnreachableCost);

@@ -105,13 +105,14 @@ std::vector<int> modelRow(const SpeciesIndex& index, const EventCostsWide& costs
 }
 
 // The row fillCheapestRow writes, cost cells then subtree cells.
-std::vector<int> passRow(const SpeciesIndex& index, const EventCostsWide& costs, const ChildRows& left,
+std::vector<int> passRow(const PreparedSpecies& species, const EventCostsWide& costs, const ChildRows& left,
                          const ChildRows& right, long long cap, bool& outOfRange)
 {
+    const SpeciesIndex& index = species.index();
     const CostRows rows1{left.cost.data(), left.sub.data()}, rows2{right.cost.data(), right.sub.data()};
     std::vector<int> cost(static_cast<size_t>(index.size())), sub(cost.size());
     const FixedSearch leftSearch{left.best}, rightSearch{right.best};
-    fillCheapestRow(index, costs, leftSearch, rightSearch, rows1, rows2, left.low, right.low, cost.data(),
+    fillCheapestRow(index, species.subtreeOrder(), costs, leftSearch, rightSearch, rows1, rows2, left.low, right.low, cost.data(),
                     sub.data(), [&] { outOfRange = true; }, cap);
     cost.insert(cost.end(), sub.begin(), sub.end());
     return cost;
@@ -157,7 +158,7 @@ TEST_F(KernelTest, EveryVersionWritesTheRowOfTheModel)
                                                     << ", cap " << cap << ", " << kernelName(kernel));
                     useRowKernel(kernel);
                     bool passOut = false;
-                    const std::vector<int> row = passRow(index, setting.costs, left, right, cap, passOut);
+                    const std::vector<int> row = passRow(species, setting.costs, left, right, cap, passOut);
                     ASSERT_EQ(passOut, modelOut);
                     if (!modelOut) {
                         ASSERT_EQ(row, expected);
