@@ -51,4 +51,7 @@ RowKernel rowKernelInUse() { return kernelInUse().load(std::memory_order_relaxed
 
 bool rowKernelRuns(RowKernel kernel) { return processorRuns(kernel); }
 
-void useRowKernel(RowKernel kernel) { kernelInUse().store(kernel, std::memory_order_relaxed); }
+void useRowKernel(RowKernel kernel)
+{
+    if (processorRuns(kernel)) kernelInUse().store(kernel, std::memory_order_relaxed);
+}

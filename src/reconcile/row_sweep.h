@@ -40,6 +40,6 @@ void sweepRow(const SweepInput& in, int n, int* cost, int* moves);
 RowKernel rowKernelInUse();
 // Whether this processor and build run kernel.
 bool rowKernelRuns(RowKernel kernel);
-// Makes sweepRow use kernel (one that runs) from now on; for the tests, which
-// compare the versions.
+// Makes sweepRow use kernel from now on, when the processor runs it; for the
+// tests, which compare the versions.
 void useRowKernel(RowKernel kernel);
