@@ -53,6 +53,7 @@ struct SampledRows {
         species = std::make_unique<PreparedSpecies>(*trees.speciesTree, settings);
         const SpeciesIndex& index = species->index();
         GeneTree& tree = *trees.geneTrees[0];
+        order = std::make_unique<SubtreeOrder>(index);
         GeneRows rows(*species, static_cast<int>(kCosts.loss));
         rows.prepare(tree, 1);
         RecipientSearch search(species->recipientPlan());
@@ -71,7 +72,7 @@ struct SampledRows {
             if (node->isLeaf()) return;
             const ChildRows left = child(node->child(0)->idx, 0), right = child(node->child(1)->idx, 1);
             const int g = node->idx;
-            rows.rowMin[g] = fillCheapestRow(index, species->subtreeOrder(), kCosts, left.answers, right.answers,
+            rows.rowMin[g] = fillCheapestRow(index, *order, kCosts, left.answers, right.answers,
                                              {left.cost.data(), left.sub.data()}, {right.cost.data(), right.sub.data()},
                                              left.low, right.low, rows.costRow(g), rows.subRow(g), [] {});
             if (samples.size() < sampleCount && std::bernoulli_distribution(0.1)(rng))
@@ -82,6 +83,7 @@ struct SampledRows {
     static constexpr size_t sampleCount = 48;
     TreeSet trees;
     std::unique_ptr<PreparedSpecies> species;
+    std::unique_ptr<SubtreeOrder> order;
     std::vector<std::pair<ChildRows, ChildRows>> samples;
     std::vector<int> out;
 };
@@ -134,7 +136,7 @@ void Sweep(benchmark::State& state)
     }
     const RowKernel before = rowKernelInUse();
     useRowKernel(kernel);
-    const SubtreeOrder& order = rowsOf(static_cast<int>(state.range(0))).species->subtreeOrder();
+    const SubtreeOrder& order = *rowsOf(static_cast<int>(state.range(0))).order;
     timeRows(state, [&](const SpeciesIndex& index, const ChildRows& left, const ChildRows& right, int* cost, int* sub) {
         return fillCheapestRow(index, order, kCosts, left.answers, right.answers, {left.cost.data(), left.sub.data()},
                                {right.cost.data(), right.sub.data()}, left.low, right.low, cost, sub, [] {});

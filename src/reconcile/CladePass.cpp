@@ -10,7 +10,7 @@
 
 CladePass::CladePass(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
     : index(species.index()),
-      order(species.subtreeOrder()),
+      order(index),
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
       recipients(species.recipientPlan())

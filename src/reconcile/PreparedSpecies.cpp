@@ -23,5 +23,4 @@ PreparedSpecies::PreparedSpecies(SpeciesTree& tree, const RunSettings& settings)
     setDepthsAndTimes(tree.root);
     speciesIndex = std::make_unique<SpeciesIndex>(tree);
     plan = std::make_unique<RecipientPlan>(*speciesIndex, settings.recipients, settings.transferCost);
-    order = std::make_unique<SubtreeOrder>(*speciesIndex);
 }

@@ -1,8 +1,7 @@
 // The species tree made ready for reconciliation, once per run: the depth and
-// time of every node, the LCA index, the flat index the hot loops read, the
-// order of the subtree cells and the plan of the fast recipient search.
-// Every engine of the run reads it, on any thread; nothing changes it
-// afterwards.
+// time of every node, the LCA index, the flat index the hot loops read and
+// the plan of the fast recipient search. Every engine of the run reads
+// it, on any thread; nothing changes it afterwards.
 #pragma once
 
 #include <memory>
@@ -10,7 +9,6 @@
 #include "base/RunSettings.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/SpeciesIndex.h"
-#include "reconcile/SubtreeOrder.h"
 #include "tree/SpeciesTree.h"
 
 class PreparedSpecies {
@@ -20,11 +18,9 @@ public:
     const SpeciesTree& tree() const { return speciesTree; }
     const SpeciesIndex& index() const { return *speciesIndex; }
     const RecipientPlan& recipientPlan() const { return *plan; }
-    const SubtreeOrder& subtreeOrder() const { return *order; }
 
 private:
     SpeciesTree& speciesTree;
     std::unique_ptr<SpeciesIndex> speciesIndex;
     std::unique_ptr<RecipientPlan> plan;
-    std::unique_ptr<SubtreeOrder> order;
 };

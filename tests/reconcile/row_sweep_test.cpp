@@ -112,7 +112,7 @@ std::vector<int> passRow(const PreparedSpecies& species, const EventCostsWide& c
     const CostRows rows1{left.cost.data(), left.sub.data()}, rows2{right.cost.data(), right.sub.data()};
     std::vector<int> cost(static_cast<size_t>(index.size())), sub(cost.size());
     const FixedSearch leftSearch{left.best}, rightSearch{right.best};
-    fillCheapestRow(index, species.subtreeOrder(), costs, leftSearch, rightSearch, rows1, rows2, left.low, right.low, cost.data(),
+    fillCheapestRow(index, SubtreeOrder(index), costs, leftSearch, rightSearch, rows1, rows2, left.low, right.low, cost.data(),
                     sub.data(), [&] { outOfRange = true; }, cap);
     cost.insert(cost.end(), sub.begin(), sub.end());
     return cost;
