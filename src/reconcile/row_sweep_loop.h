@@ -1,9 +1,12 @@
 // The loop of sweepRow, compiled into one translation unit per instruction
-// set. It has internal linkage and calls nothing defined elsewhere: an
-// inline function shared with other units could be linked in its wider
-// version where the processor lacks it.
+// set. It has internal linkage and calls nothing defined elsewhere (it reads
+// constants only): an inline function shared with other units could be
+// linked in its wider version where the processor lacks it.
 #pragma once
 
+#include <limits>
+
+#include "base/cost.h"
 #include "reconcile/row_sweep_input.h"
 
 namespace {
@@ -25,7 +28,7 @@ void sweepRowLoop(const SweepInput& in, int n, int* __restrict cost, int* __rest
     const int twoLost = in.duplication + 2 * in.loss;
     const int moveRight = in.transfer + in.low2, moveLeft = in.transfer + in.low1;
     const int none = in.none;
-    constexpr int lowest = -2147483647 - 1, highest = 2147483647, unreachable = 214748364;
+    constexpr int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
     for (int s = 0; s < n; ++s) {
         // At a leaf the cells of the root stand for those of the children:
         // read and then left out.
@@ -44,7 +47,7 @@ void sweepRowLoop(const SweepInput& in, int n, int* __restrict cost, int* __rest
         // No transfer leaves the root's branch.
         const int move = (s != 0) & ((sub1[s] + moveRight < min) | (sub2[s] + moveLeft < min));
         moves[s] = move;
-        cost[s] = (move | (min < none)) ? min : unreachable;
+        cost[s] = (move | (min < none)) ? min : kUnreachableCost;
     }
 }
 
