@@ -1,6 +1,7 @@
 #include "output/family_table.h"
 
 #include "output/output_text.h"
+#include "tree/GeneSample.h"
 
 const char kFamilyTableHeader[] = "tree\tfamily\tstatus\treason\tgene_leaves\tinput_rooted\tcost\tduplications\t"
                                   "transfers\tlosses\tspeciations\toptimal_roots\n";
@@ -9,6 +10,19 @@ std::string familyTableHeaderWithCount()
 {
     std::string header = kFamilyTableHeader;
     return header.insert(header.size() - 1, "\toptimal_reconciliations");
+}
+
+std::string withSampleColumns(std::string header)
+{
+    return header.insert(header.size() - 1, "\tsample_trees\tdistinct_clades");
+}
+
+void appendSampleColumns(std::string& out, const GeneTree& tree)
+{
+    out += '\t';
+    if (tree.sample) appendNumber(out, static_cast<long long>(tree.sample->trees));
+    out += '\t';
+    if (tree.sample) appendNumber(out, static_cast<long long>(tree.sample->clades.size()));
 }
 
 namespace {
@@ -36,7 +50,7 @@ std::string familyLabel(const GeneTree& tree, int number)
     return tree.family.empty() ? std::to_string(number) : tree.family;
 }
 
-void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree, bool countColumn)
+void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree, bool countColumn, bool sampleColumns)
 {
     std::string& out = sink.text;
     appendStart(out, *tree.tree, tree.number, "ok", "");
@@ -55,15 +69,18 @@ void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree, bool coun
         out += '\t';
         if (tree.space) out += tree.space->count;
     }
+    if (sampleColumns) appendSampleColumns(out, *tree.tree);
     out += '\n';
     sink.endOfRow();
 }
 
 void appendSkippedFamilyRow(TextOutput& sink, const GeneTree& tree, int number, const std::string& reason,
-                            bool countColumn)
+                            bool countColumn, bool sampleColumns)
 {
     std::string& out = sink.text;
     appendStart(out, tree, number, "skipped", reason);
-    out += countColumn ? "\t\t\t\t\t\t\t\n" : "\t\t\t\t\t\t\n";
+    out += countColumn ? "\t\t\t\t\t\t\t" : "\t\t\t\t\t\t";
+    if (sampleColumns) appendSampleColumns(out, tree);
+    out += '\n';
     sink.endOfRow();
 }

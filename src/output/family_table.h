@@ -15,11 +15,19 @@ extern const char kFamilyTableHeader[];
 // optimal_reconciliations holds their count.
 std::string familyTableHeaderWithCount();
 
+// header with the last columns of a run that amalgamates samples of gene
+// trees: sample_trees and distinct_clades.
+std::string withSampleColumns(std::string header);
+// The values of those columns for tree, each after a tab; empty for a tree without a sample.
+void appendSampleColumns(std::string& out, const GeneTree& tree);
+
 // The family column's text of gene tree number (from 1) tree.
 std::string familyLabel(const GeneTree& tree, int number);
 
 // With countColumn, the row ends with the count of tree.space.
-void appendFamilyRow(TextOutput& out, const TreeReconciliation& tree, bool countColumn = false);
+// With sampleColumns, it ends with those of tree's sample.
+void appendFamilyRow(TextOutput& out, const TreeReconciliation& tree, bool countColumn = false,
+                     bool sampleColumns = false);
 // A gene tree that was skipped, for the reason given.
 void appendSkippedFamilyRow(TextOutput& out, const GeneTree& tree, int number, const std::string& reason,
-                            bool countColumn = false);
+                            bool countColumn = false, bool sampleColumns = false);

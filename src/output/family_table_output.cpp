@@ -5,23 +5,28 @@ namespace {
 
 class FamilyTableOutput : public OutputWriter {
 public:
-    explicit FamilyTableOutput(const OutputContext& context) : countColumn(context.exploresSpace) {}
+    explicit FamilyTableOutput(const OutputContext& context)
+        : countColumn(context.exploresSpace), sampleColumns(context.settings.amalgamate)
+    {
+    }
 
     void start(TextOutput& out) override
     {
-        out.text += countColumn ? familyTableHeaderWithCount() : kFamilyTableHeader;
+        const std::string header = countColumn ? familyTableHeaderWithCount() : kFamilyTableHeader;
+        out.text += sampleColumns ? withSampleColumns(header) : header;
     }
     void add(const TreeReconciliation& tree, const PostOrderLayout&, TextOutput& out) override
     {
-        appendFamilyRow(out, tree, countColumn);
+        appendFamilyRow(out, tree, countColumn, sampleColumns);
     }
     void addSkipped(const GeneTree& tree, int number, const std::string& reason, TextOutput& out) override
     {
-        appendSkippedFamilyRow(out, tree, number, reason, countColumn);
+        appendSkippedFamilyRow(out, tree, number, reason, countColumn, sampleColumns);
     }
 
 private:
-    bool countColumn;  // the count of optimal reconciliations
+    bool countColumn;    // the count of optimal reconciliations
+    bool sampleColumns;  // the sizes of the samples of gene trees
 };
 
 }  // namespace

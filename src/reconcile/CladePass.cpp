@@ -27,9 +27,22 @@ void CladePass::resolve(GeneTree& tree, int number, const RandomSequence& treeSt
     else if (!set.polytomies.empty()) linkResolution(set, chooseSplits(treeStart));
 }
 
+void CladePass::amalgamate(GeneTree& tree, int number, const RandomSequence& treeStart)
+{
+    set = cladesOf(*tree.sample);
+    if (!cheapestOfSet(number)) return;
+    linkChosenTree(tree, set, chooseSplits(treeStart));
+    for (GeneNode* node : tree.nodes) node->resolving = false;
+}
+
 std::optional<long long> CladePass::cheapestCost(GeneTree& tree, int number)
 {
     set = tree.rooted ? cladesOf(tree) : unrootedCladesOf(tree);
+    return cheapestOfSet(number);
+}
+
+std::optional<long long> CladePass::cheapestOfSet(int number)
+{
     const size_t needed = tableBytes(set.clades.size(), static_cast<size_t>(index.size()));
     if (needed >= smallTableBytes && needed > memoryForTables) tablesDoNotFit(number, needed, memoryForTables);
     if (!computeRows(number)) return std::nullopt;

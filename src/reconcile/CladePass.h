@@ -33,11 +33,19 @@ public:
     // tree whose costs leave the range of the tables as it is, for the
     // reconciliation that follows to fail.
     void resolve(GeneTree& tree, int number, const RandomSequence& treeStart);
+    // Links the nodes of tree number `number`, which has a sample of several
+    // trees, into the tree of least cost made of the sample's clades and
+    // splits (for an unrooted sample, rooted), ties drawn as resolve draws
+    // them; every node of the tree is then an input node. Leaves the tree as
+    // it is when a leaf's costs leave the range of the tables.
+    void amalgamate(GeneTree& tree, int number, const RandomSequence& treeStart);
     // The pass alone over the clades of tree: the cheapest cost of any of
     // its resolutions (and rootings, when unrooted); nothing when a leaf's costs leave the range of the tables.
     std::optional<long long> cheapestCost(GeneTree& tree, int number);
 
 private:
+    // The cheapest cost of the whole of set; nothing when a leaf's costs leave the range of the tables.
+    std::optional<long long> cheapestOfSet(int number);
     // The rows of every clade, children first; false when a leaf's costs
     // leave the range of the tables.
     bool computeRows(int number);

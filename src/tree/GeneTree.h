@@ -2,6 +2,7 @@
 // provisional and is moved by reroot.
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -9,6 +10,8 @@
 #include "io/ParsedTree.h"
 #include "tree/GeneNode.h"
 #include "tree/Tree.h"
+
+struct GeneSample;
 
 class GeneTree : public Tree<GeneNode> {
 public:
@@ -33,4 +36,7 @@ public:
     // failure in it; empty for a tree that is.
     std::string skipReason;
     bool skipped() const { return !skipReason.empty(); }
+    // Of a run that amalgamates samples of gene trees: the sample this tree
+    // is the first of (GeneSample.h); null otherwise.
+    std::shared_ptr<const GeneSample> sample;
 };

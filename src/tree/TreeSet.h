@@ -51,6 +51,13 @@ public:
     // With the optimal rule, a polytomy of more children than its limit
     // keeps the random resolution it was read with.
     PolytomyRule polytomies;
+    // Samples of gene trees amalgamated: a family's file of several trees
+    // is one sample, the family's gene tree its first tree. With
+    // geneSamples set, readTrees reads the species tree alone from its
+    // input and one sample from geneSamples, the file geneSamplesName.
+    bool amalgamate = false;
+    Input* geneSamples = nullptr;
+    std::string geneSamplesName;
 
     // Maps every gene leaf to its species leaf by the rule. Trees mapped
     // already by mapNextTree keep their mapping.
@@ -74,8 +81,19 @@ public:
 private:
     // Why leaf of tree has no species leaf: ownMap is the family's map file, if any.
     std::string unmappedLeafText(const GeneTree& tree, const std::string& leaf, const std::string* ownMap) const;
-    // Applies the limit of the polytomies to gene tree i, just read.
-    void limitPolytomies(size_t i);
+    // What the messages about tree, gene tree i, begin with.
+    static std::string messagePrefix(const GeneTree& tree, size_t i);
+    // Applies the limit of the polytomies to tree, gene tree i, just read.
+    void limitPolytomies(GeneTree& tree, size_t i);
+    // The family's gene tree, with its sample when the run amalgamates.
+    std::unique_ptr<GeneTree> readFamilyFile(std::istream& file, const FamilyEntry& family, RandomSequence& random);
+    // Makes the trees others, read after first, gene tree i, its sample.
+    void keepSample(GeneTree& first, size_t i, std::vector<std::unique_ptr<GeneTree>> others);
+    // The gene trees of readTrees as one sample from geneSamples; in has
+    // given the species tree and must hold nothing more.
+    void readGeneSamples(Input& in, RandomSequence& random, std::ostream* progress, TreeReadObserver* observer);
+    // The line on the size of gene tree i, just read.
+    void reportGeneTree(size_t i, std::ostream* progress) const;
 
     // Set by prepareLeafMapping.
     LeafMappingRule mapping;
