@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "base/Failure.h"
 #include "base/traversal.h"
@@ -20,14 +19,6 @@ struct BitsHash {
         uint64_t h = 14695981039346656037ull;
         for (uint64_t word : bits) h = (h ^ word) * 1099511628211ull + (h >> 29);
         return static_cast<size_t>(h);
-    }
-};
-
-struct SplitHash {
-    size_t operator()(const std::array<int, 3>& key) const
-    {
-        return std::hash<uint64_t>()((static_cast<uint64_t>(key[0]) << 40) ^ (static_cast<uint64_t>(key[1]) << 20) ^
-                                     static_cast<uint64_t>(key[2]));
     }
 };
 
@@ -68,30 +59,34 @@ public:
             if (isFirst) cladeNodes[static_cast<size_t>(cladeOf(below))] = node;
             down[node] = std::move(below);
         });
+        Bits whole(words);
+        for (size_t w = 0; w < words; ++w) whole[w] = wholeWord(w);
+        cladeOf(whole);
         if (tree.leaves.size() != first.leaves.size())
             for (size_t i = 0; i < seen.size(); ++i)
                 if (!seen[i])
                     fail(treeName(k) + " has other leaves than " + treeName(0) + ": it has no leaf \"" +
                          first.leaves[i]->name() + "\"");
-        if (isFirst) {
-            firstClades = bitsOfClade.size();
-            firstSplits = splitsSeen.size();
-        }
+        if (isFirst) firstClades = cladeBits.size();
     }
 
     std::unique_ptr<GeneSample> finish(size_t trees)
     {
         auto sample = std::make_unique<GeneSample>();
         sample->trees = trees;
-        sample->asFirstTree = bitsOfClade.size() == firstClades && splitsSeen.size() == firstSplits;
+        sample->asFirstTree = cladeBits.size() == firstClades;
         // A clade's splits are into smaller clades: by size, each comes after them.
-        std::vector<int> order(bitsOfClade.size());
+        std::vector<int> order(cladeBits.size());
         for (size_t c = 0; c < order.size(); ++c) order[c] = static_cast<int>(c);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sizes[a] < sizes[b]; });
         std::vector<int> position(order.size());
         for (size_t i = 0; i < order.size(); ++i) position[static_cast<size_t>(order[i])] = static_cast<int>(i);
+        std::vector<std::vector<int>> cladesWithLeaf(first.leaves.size());
+        for (int c : order)
+            for (size_t leaf = 0; leaf < first.leaves.size(); ++leaf)
+                if (cladeBits[static_cast<size_t>(c)][leaf / 64] >> (leaf % 64) & 1) cladesWithLeaf[leaf].push_back(c);
         for (int c : order) {
-            const auto& own = splitsOf[static_cast<size_t>(c)];
+            const std::vector<std::array<int, 2>> own = splitsOf(c, cladesWithLeaf);
             sample->clades.push_back({cladeNodes[static_cast<size_t>(c)], static_cast<int>(sample->splits.size()),
                                       static_cast<int>(own.size())});
             for (const auto& [a, b] : own)
@@ -126,17 +121,13 @@ private:
         return children;
     }
 
-    // The clades and splits a node of tree adds, its children's clades sides
-    // and below its own.
+    // The clades a node of tree adds, its children's clades sides and below
+    // its own: every union of two or more of them; unrooted, every union of
+    // two or more of its neighbours' sides but all of them.
     void addNode(const GeneTree& tree, const GeneNode* node, std::vector<Bits>& sides, const Bits& below)
     {
-        if (tree.rooted) {
-            addUnions(sides, sides.size(), false);
-            return;
-        }
-        // An unrooted tree's root of two children is no node: only the edge between them.
-        if (node == tree.root && sides.size() == 2) {
-            addUnions(sides, 2, false);
+        if (tree.rooted || (node == tree.root && sides.size() == 2)) {
+            addUnions(sides, sides.size());
             return;
         }
         if (node != tree.root) {
@@ -144,7 +135,7 @@ private:
             for (size_t w = 0; w < words; ++w) above[w] = ~below[w] & wholeWord(w);
             sides.push_back(std::move(above));
         }
-        addUnions(sides, sides.size() - 1, true);
+        addUnions(sides, sides.size() - 1);
     }
 
     uint64_t wholeWord(size_t w) const
@@ -154,53 +145,55 @@ private:
         return (uint64_t(1) << (n % 64)) - 1;
     }
 
-    // Every union of two to largest sides, split every way in two (the part
-    // with the union's first side first); with wholeSplits, also every way of
-    // splitting all sides in two, the splits of the whole.
-    void addUnions(const std::vector<Bits>& sides, size_t largest, bool wholeSplits)
+    // Every union of two to largest sides is a clade.
+    void addUnions(const std::vector<Bits>& sides, size_t largest)
     {
         const unsigned d = static_cast<unsigned>(sides.size());
-        const unsigned all = (1u << d) - 1;
         std::vector<Bits> unionOf(size_t(1) << d);
-        std::vector<int> cladeOfSet(size_t(1) << d, -1);
         unionOf[0].assign(words, 0);
-        for (unsigned members = 1; members <= all; ++members) {
+        for (unsigned members = 1; members < (1u << d); ++members) {
             unionOf[members] = unionOf[members & (members - 1)];
             const Bits& side = sides[static_cast<size_t>(std::countr_zero(members))];
             for (size_t w = 0; w < words; ++w) unionOf[members][w] |= side[w];
             const unsigned count = static_cast<unsigned>(std::popcount(members));
-            if (count == 1 || count <= largest || members == all) cladeOfSet[members] = cladeOf(unionOf[members]);
-        }
-        for (unsigned members = 1; members <= all; ++members) {
-            const unsigned count = static_cast<unsigned>(std::popcount(members));
-            if (count < 2 || (count > largest && !(wholeSplits && members == all))) continue;
-            const unsigned firstSide = members & (~members + 1);
-            const unsigned rest = members ^ firstSide;
-            for (unsigned sub = 0;; sub = (sub - rest) & rest) {
-                const unsigned part = sub | firstSide;
-                if (part != members) addSplit(cladeOfSet[members], cladeOfSet[part], cladeOfSet[members ^ part]);
-                if (sub == rest) break;
-            }
+            if (count >= 2 && count <= largest) cladeOf(unionOf[members]);
         }
     }
 
     int cladeOf(const Bits& bits)
     {
-        const auto [found, added] = bitsOfClade.emplace(bits, static_cast<int>(bitsOfClade.size()));
+        const auto [found, added] = bitsOfClade.emplace(bits, static_cast<int>(cladeBits.size()));
         if (added) {
             int size = 0;
             for (uint64_t word : bits) size += std::popcount(word);
             sizes.push_back(size);
-            splitsOf.emplace_back();
+            cladeBits.push_back(bits);
             cladeNodes.push_back(nullptr);
         }
         return found->second;
     }
 
-    void addSplit(int clade, int a, int b)
+    // Every way of cutting clade c in two clades, the part with its first leaf first.
+    std::vector<std::array<int, 2>> splitsOf(int c, const std::vector<std::vector<int>>& cladesWithLeaf) const
     {
-        if (!splitsSeen.insert({clade, std::min(a, b), std::max(a, b)}).second) return;
-        splitsOf[static_cast<size_t>(clade)].push_back({a, b});
+        const Bits& whole = cladeBits[static_cast<size_t>(c)];
+        size_t firstLeaf = 0;
+        while (!(whole[firstLeaf / 64] >> (firstLeaf % 64) & 1)) ++firstLeaf;
+        std::vector<std::array<int, 2>> splits;
+        Bits rest(words);
+        for (int a : cladesWithLeaf[firstLeaf]) {
+            if (sizes[static_cast<size_t>(a)] >= sizes[static_cast<size_t>(c)]) continue;
+            const Bits& part = cladeBits[static_cast<size_t>(a)];
+            bool inside = true;
+            for (size_t w = 0; w < words && inside; ++w) {
+                inside = (part[w] & ~whole[w]) == 0;
+                rest[w] = whole[w] & ~part[w];
+            }
+            if (!inside) continue;
+            const auto other = bitsOfClade.find(rest);
+            if (other != bitsOfClade.end()) splits.push_back({a, other->second});
+        }
+        return splits;
     }
 
     GeneTree& first;
@@ -209,11 +202,10 @@ private:
     const size_t words;
     std::unordered_map<std::string, size_t> leafOfName;
     std::unordered_map<Bits, int, BitsHash> bitsOfClade;
-    std::vector<int> sizes;
-    std::vector<std::vector<std::array<int, 2>>> splitsOf;
+    std::vector<Bits> cladeBits;  // by number, in the order they occur
+    std::vector<int> sizes;        // their numbers of leaves
     std::vector<GeneNode*> cladeNodes;
-    std::unordered_set<std::array<int, 3>, SplitHash> splitsSeen;
-    size_t firstClades = 0, firstSplits = 0;
+    size_t firstClades = 0;
 };
 
 }  // namespace

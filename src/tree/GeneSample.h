@@ -1,11 +1,12 @@
 // A sample of gene trees on the same leaves (bootstrap replicates, a
 // posterior sample), held as what its amalgamation needs: the clades (sets
-// of gene leaves) that occur in its trees, each with the splits into two
-// clades that occur, and the first tree, whose nodes the tree of least
-// cost is linked from. The clades of an unrooted tree are both sides of
-// every edge and, at every node, the union of any two of its neighbours'
-// sides; with its polytomies weighed, a node of k children gives the unions
-// of any of them, split every way in two.
+// of gene leaves) that occur in its trees, each with every way of cutting
+// it in two clades that occur, so that every binary tree made of the
+// sample's clades is weighed; and the first tree, whose nodes the tree of
+// least cost is linked from. The clades of an unrooted tree are both sides
+// of every edge (and so, at every node, the union of any two of its
+// neighbours' sides); with its polytomies weighed, a node of k children
+// gives the unions of any two or more of them.
 #pragma once
 
 #include <array>
@@ -25,7 +26,7 @@ struct GeneSample {
     };
     size_t trees = 1;
     std::vector<Clade> clades;  // by their numbers of leaves, each after the clades of its splits; the whole last
-    std::vector<std::array<int, 2>> splits;  // the clades of child 0 and child 1, in the order they occur
+    std::vector<std::array<int, 2>> splits;  // the clades of child 0 (with the clade's first leaf) and child 1
     // No tree adds a clade or a split to the first tree's own: the sample
     // is that one tree.
     bool asFirstTree = false;
