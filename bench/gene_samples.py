@@ -9,6 +9,7 @@ against a species tree of SPECIES leaves, unrooted as bootstrap trees are
 """
 import argparse
 import random
+import resource
 import statistics
 import subprocess
 import tempfile
@@ -53,15 +54,19 @@ def text(tree):
 
 
 def run(binary, args):
-    # /usr/bin/time gives the child's own peak resident memory; the clock here
-    # its time to a microsecond.
+    # /usr/bin/time gives the child's own peak resident memory; the children's
+    # usage before and after, its processor time (one thread: less noisy than
+    # the wall on a shared machine) to a microsecond.
     start = time.perf_counter()
-    result = subprocess.run(["/usr/bin/time", "-f", "%e %M", binary, "-q", "-s", "--seed", "1", "--threads", "1",
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    result = subprocess.run(["/usr/bin/time", "-f", "%M", binary, "-q", "-s", "--seed", "1", "--threads", "1",
                              "--sep", "_"] + args, capture_output=True, text=True, check=True)
     seconds = time.perf_counter() - start
-    kilobytes = result.stderr.strip().splitlines()[-1].split()[1]
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    processor = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
+    kilobytes = result.stderr.strip().splitlines()[-1]
     total = [line for line in result.stdout.splitlines() if "Total reconciliation cost" in line][0]
-    return seconds, int(kilobytes), total.split(":")[1].split("(")[0].strip()
+    return seconds, int(kilobytes), total.split(":")[1].split("(")[0].strip(), processor
 
 
 def main():
@@ -95,10 +100,13 @@ def main():
         one.append(run(args.binary, ["-i", one_file]))
         sample.append(run(args.binary, ["-i", species_file, "--gene-samples", sample_file]))
     for name, runs in (("one tree", one), ("amalgamated", sample)):
-        print("%-12s median %.3f s, peak %d KB, cost %s" % (name, statistics.median(r[0] for r in runs),
-                                                         statistics.median(r[1] for r in runs), runs[0][2]))
-    print("ratio of times %.2f, of peak memory %.2f" % (statistics.median(r[0] for r in sample) / statistics.median(r[0] for r in one),
-                                                      statistics.median(r[1] for r in sample) / statistics.median(r[1] for r in one)))
+        print("%-12s median %.3f s wall, %.3f s processor, peak %d KB, cost %s" % (
+            name, statistics.median(r[0] for r in runs), statistics.median(r[3] for r in runs),
+            statistics.median(r[1] for r in runs), runs[0][2]))
+    def ratio(k):
+        return statistics.median(r[k] for r in sample) / statistics.median(r[k] for r in one)
+
+    print("ratio of wall times %.2f, of processor times %.2f, of peak memory %.2f" % (ratio(0), ratio(3), ratio(1)))
 
 
 if __name__ == "__main__":

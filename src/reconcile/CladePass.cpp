@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/memory.h"
+#include "recipients/LeafRecipient.h"
 #include "reconcile/row_pass.h"
 #include "reconcile/tree_failures.h"
 #include "reconcile/unrooted_clades.h"
@@ -12,8 +13,15 @@ CladePass::CladePass(const RunSettings& settings, const PreparedSpecies& species
     : index(species.index()),
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
-      recipients(species.recipientPlan())
+      recipients(species.recipientPlan()),
+      plan(species.recipientPlan())
 {
+    if (!settings.transferCost.varies()) {
+        extrasBounded = true;
+    } else if (plan.extrasBounded) {
+        extrasBounded = true;
+        extraLow = plan.extraLow;
+    }
     speciesRank.resize(index.postorder.size());
     for (size_t k = 0; k < index.postorder.size(); ++k) speciesRank[index.postorder[k]] = static_cast<int>(k);
 }
@@ -57,11 +65,22 @@ bool CladePass::computeRows(int number)
     tables.reset(cladeCount + 1, n);
     recipients.forgetRows(cladeCount + 1);
     innerRank.assign(set.clades.size(), -1);
+    rowMin.assign(set.clades.size(), kUnreachableCost);
+    for (KeptAnswers& kept : answers)
+        if (kept.ready) pool.push_back(std::move(kept.answers));
+    answers.assign(set.clades.size(), KeptAnswers());
+    lastReader.assign(set.clades.size(), -1);
+    for (int c = 0; c < cladeCount; ++c) {
+        const CladeSet::Clade& clade = set.clades[static_cast<size_t>(c)];
+        for (int k = 0; k < clade.splitCount; ++k)
+            for (int part : set.splits[static_cast<size_t>(clade.firstSplit + k)]) lastReader[static_cast<size_t>(part)] = c;
+    }
     int inner = 0;
     for (int c = 0; c < cladeCount; ++c) {
         if (!set.isLeaf(c)) {
             innerRank[static_cast<size_t>(c)] = inner++;
             computeClade(c, number);
+            releaseAnswersAfter(c);
             continue;
         }
         const int mapped = set.clades[static_cast<size_t>(c)].node->primaryMapping->idx;
@@ -69,37 +88,87 @@ bool CladePass::computeRows(int number)
         const CostRows leaf = tables.leafRows(0, c, mapped, index.parent, static_cast<int>(costs.loss));
         std::copy(leaf.cost, leaf.cost + n, tables.costRow(c));
         std::copy(leaf.sub, leaf.sub + n, tables.subRow(c));
+        rowMin[static_cast<size_t>(c)] = *std::min_element(leaf.cost, leaf.cost + n);
     }
     return true;
 }
 
+namespace {
+
+// Lowers the cells of a row already filled from other splits where the
+// split whose parts' rows are rows1 and rows2 is cheaper, and writes its
+// subtree cells anew; returns the smallest cost. With bounds (no cost
+// negative), a cell whose lower bound cannot beat it is left unworked.
+template <class LeftFinder, class RightFinder, class OutOfRange>
+int lowerRow(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left, const RightFinder& right,
+             CostRows rows1, CostRows rows2, long long low1, long long low2, bool bounded, int* cost, int* sub,
+             OutOfRange&& outOfRange)
+{
+    const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
+    auto cellCost = [&](int s, int s1, int s2) -> long long {
+        const long long now = cost[s];
+        if (bounded && cells.lowest(s) >= now) return now;
+        return std::min(now, cells.below(s, s1, s2, now));
+    };
+    return fillCostRow(index, c.loss, cost, sub, cellCost, outOfRange);
+}
+
+}  // namespace
+
 void CladePass::computeClade(int c, int number)
 {
     const CladeSet::Clade& clade = set.clades[static_cast<size_t>(c)];
-    const int n = index.size();
-    const int scratch = static_cast<int>(set.clades.size());
-    // No bound of the transfers: every search is made.
-    const long long unbounded = std::numeric_limits<long long>::min() / 4;
+    const bool bounded = costs.duplication >= 0 && costs.transfer >= 0 && costs.loss >= 0;
+    int& smallest = rowMin[static_cast<size_t>(c)];
     for (int k = 0; k < clade.splitCount; ++k) {
         const auto [a, b] = set.splits[static_cast<size_t>(clade.firstSplit + k)];
-        const int target = k == 0 ? c : scratch;
-        const RecipientAnswers& left = recipients.answersFor(a, tables.costRow(a));
-        const RecipientAnswers& right = recipients.answersFor(b, tables.costRow(b));
-        fillCheapestRow(index, costs, left, right, rowsOf(a), rowsOf(b), unbounded, unbounded, tables.costRow(target),
-                        tables.subRow(target), [&] { costsOutOfRange(number); });
-        if (k == 0) continue;
-        // A subtree cell is the cheapest of cost cells below, so the cheapest
-        // over the splits of both rows is that of the cheapest cost cells.
-        int* cost = tables.costRow(c);
-        int* sub = tables.subRow(c);
-        const int* scratchCost = tables.costRow(scratch);
-        const int* scratchSub = tables.subRow(scratch);
-        for (int s = 0; s < n; ++s) {
-            cost[s] = std::min(cost[s], scratchCost[s]);
-            sub[s] = std::min(sub[s], scratchSub[s]);
-        }
+        const long long low1 = searchLow(rowMin[static_cast<size_t>(a)]), low2 = searchLow(rowMin[static_cast<size_t>(b)]);
+        const int cheapest = withSearch(a, [&](const auto& left) {
+            return withSearch(b, [&](const auto& right) {
+                auto outOfRange = [&] { costsOutOfRange(number); };
+                if (k == 0)
+                    return fillCheapestRow(index, costs, left, right, rowsOf(a), rowsOf(b), low1, low2,
+                                           tables.costRow(c), tables.subRow(c), outOfRange);
+                return lowerRow(index, costs, left, right, rowsOf(a), rowsOf(b), low1, low2, bounded,
+                                tables.costRow(c), tables.subRow(c), outOfRange);
+            });
+        });
+        smallest = std::min(smallest, cheapest);
     }
     recipients.rowChanged(c);
+}
+
+template <class Use>
+int CladePass::withSearch(int c, Use&& use)
+{
+    const CladeSet::Clade& clade = set.clades[static_cast<size_t>(c)];
+    if (extrasBounded && extraLow >= 0 && set.isLeaf(c)) return use(LeafRecipient(plan, clade.node->primaryMapping->idx));
+    KeptAnswers& kept = answers[static_cast<size_t>(c)];
+    if (!kept.ready && kept.answers.keys.empty() && !pool.empty()) {
+        kept.answers = std::move(pool.back());
+        pool.pop_back();
+    }
+    return use(AnswersOnDemand(recipients, c, tables.costRow(c), &kept));
+}
+
+long long CladePass::searchLow(int rowMinimum) const
+{
+    // Nothing is known without a bound of the extra costs.
+    if (!extrasBounded) return std::numeric_limits<long long>::min() / 4;
+    return std::min<long long>(rowMinimum + extraLow, kUnreachableCost);
+}
+
+void CladePass::releaseAnswersAfter(int c)
+{
+    const CladeSet::Clade& clade = set.clades[static_cast<size_t>(c)];
+    for (int k = 0; k < clade.splitCount; ++k)
+        for (int part : set.splits[static_cast<size_t>(clade.firstSplit + k)]) {
+            KeptAnswers& kept = answers[static_cast<size_t>(part)];
+            if (lastReader[static_cast<size_t>(part)] != c || kept.answers.keys.capacity() == 0) continue;
+            pool.push_back(std::move(kept.answers));
+            kept.answers = RecipientAnswers();
+            kept.ready = false;
+        }
 }
 
 std::vector<CladePass::Tie> CladePass::cheapestOf(int c, int s)

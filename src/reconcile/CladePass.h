@@ -51,6 +51,13 @@ private:
     bool computeRows(int number);
     void computeClade(int c, int number);
     CostRows rowsOf(int c) const { return {tables.costRow(c), tables.subRow(c)}; }
+    // Calls use with the transfer search of clade c's row and returns what it returns.
+    template <class Use>
+    int withSearch(int c, Use&& use);
+    // A lower bound of every transfer search of a row whose cheapest cell is rowMinimum.
+    long long searchLow(int rowMinimum) const;
+    // The answers of the clades whose every split that reads them is done go back to the pool.
+    void releaseAnswersAfter(int c);
     // The split each clade reached takes, down from the cheapest cell of the whole.
     std::vector<int> chooseSplits(const RandomSequence& treeStart);
     // The ties of the cell of clade c at s: its splits and candidates of the
@@ -70,4 +77,16 @@ private:
     RecipientCache recipients;
     std::vector<int> speciesRank;  // position of each species node in the species post-order
     std::vector<int> innerRank;    // of each clade with splits, its position among them; -1 for leaves
+    std::vector<int> rowMin;       // the cheapest cell of each clade's row
+    // The answers of each clade's transfer searches, prepared at the first
+    // search and kept until the last clade whose splits read the row is
+    // done: a clade is a part of many splits, far apart in the order.
+    std::vector<KeptAnswers> answers;
+    std::vector<int> lastReader;  // of each clade, the last clade with a split of it
+    std::vector<RecipientAnswers> pool;
+    // A bound of the extra transfer costs is known: a search whose bound
+    // cannot beat a cell is not made, and a leaf's is answered from its species.
+    bool extrasBounded = false;
+    long long extraLow = 0;
+    const RecipientPlan& plan;
 };

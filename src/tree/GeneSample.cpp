@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 #include "base/Failure.h"
@@ -11,26 +12,19 @@
 
 namespace {
 
-using Bits = std::vector<uint64_t>;  // a set of leaves: leaf i of the first tree the bit i
-
-struct BitsHash {
-    size_t operator()(const Bits& bits) const
-    {
-        uint64_t h = 14695981039346656037ull;
-        for (uint64_t word : bits) h = (h ^ word) * 1099511628211ull + (h >> 29);
-        return static_cast<size_t>(h);
-    }
-};
-
+// Sets of leaves as bits, leaf i of the first tree the bit i, each set
+// `words` words long. Every clade's set lies in one block, and an open
+// table finds a clade by its set.
 class SampleBuilder {
 public:
     SampleBuilder(GeneTree& first, bool polytomyUnions, const std::function<std::string(size_t)>& treeName)
-        : first(first), polytomyUnions(polytomyUnions), treeName(treeName), words((first.leaves.size() + 63) / 64)
+        : first(first), polytomyUnions(polytomyUnions), treeName(treeName),
+          words((first.leaves.size() + 63) / 64), whole(words), scratch(words)
     {
         for (size_t i = 0; i < first.leaves.size(); ++i)
-            if (!leafOfName.emplace(first.leaves[i]->name(), i).second)
-                fail(treeName(0) + " has two leaves named \"" + first.leaves[i]->name() +
-                     "\": the trees of a sample need distinct leaf names");
+            if (!leafOfName.emplace(first.leaves[i]->name(), i).second) twoLeavesNamed(0, first.leaves[i]->name());
+        for (size_t w = 0; w < words; ++w) whole[w] = wholeWord(w);
+        slots.assign(1024, -1);
     }
 
     void add(GeneTree& tree, size_t k)
@@ -39,44 +33,45 @@ public:
             fail(treeName(k) + " is " + (tree.rooted ? "rooted" : "unrooted") + " and " + treeName(0) + " " +
                  (first.rooted ? "rooted" : "unrooted") + ": the trees of a sample are rooted alike");
         const bool isFirst = &tree == &first;
-        std::unordered_map<const GeneNode*, Bits> down;
+        // A tree's nodes lie in one block: a node's place in it indexes its set.
+        GeneNode* const base = tree.nodes.front();
+        down.assign(tree.nodes.size() * words, 0);
+        auto downOf = [&](const GeneNode* node) { return &down[static_cast<size_t>(node - base) * words]; };
         std::vector<bool> seen(first.leaves.size(), false);
         forEachPostOrder(tree.root, [&](GeneNode* node) {
             if (polytomyUnions && node->resolving) return;
+            uint64_t* below = downOf(node);
             if (node->isLeaf()) {
-                down[node] = leafBits(k, node, seen);
-                const int c = cladeOf(down[node]);
+                const size_t leaf = leafIndex(k, node, seen);
+                below[leaf / 64] |= uint64_t(1) << (leaf % 64);
+                const int c = cladeOf(below);
                 if (isFirst) cladeNodes[static_cast<size_t>(c)] = node;
                 return;
             }
-            std::vector<Bits> sides;
-            for (GeneNode* child : childrenOf(node)) sides.push_back(down.at(child));
+            std::vector<const uint64_t*> sides;
+            for (GeneNode* child : childrenOf(node)) sides.push_back(downOf(child));
             if (sides.size() < 2) fail(treeName(k) + " has a node of one child");
-            Bits below(words, 0);
-            for (const Bits& side : sides)
+            for (const uint64_t* side : sides)
                 for (size_t w = 0; w < words; ++w) below[w] |= side[w];
             addNode(tree, node, sides, below);
             if (isFirst) cladeNodes[static_cast<size_t>(cladeOf(below))] = node;
-            down[node] = std::move(below);
         });
-        Bits whole(words);
-        for (size_t w = 0; w < words; ++w) whole[w] = wholeWord(w);
-        cladeOf(whole);
+        cladeOf(whole.data());
         if (tree.leaves.size() != first.leaves.size())
             for (size_t i = 0; i < seen.size(); ++i)
                 if (!seen[i])
                     fail(treeName(k) + " has other leaves than " + treeName(0) + ": it has no leaf \"" +
                          first.leaves[i]->name() + "\"");
-        if (isFirst) firstClades = cladeBits.size();
+        if (isFirst) firstClades = sizes.size();
     }
 
     std::unique_ptr<GeneSample> finish(size_t trees)
     {
         auto sample = std::make_unique<GeneSample>();
         sample->trees = trees;
-        sample->asFirstTree = cladeBits.size() == firstClades;
+        sample->asFirstTree = sizes.size() == firstClades;
         // A clade's splits are into smaller clades: by size, each comes after them.
-        std::vector<int> order(cladeBits.size());
+        std::vector<int> order(sizes.size());
         for (size_t c = 0; c < order.size(); ++c) order[c] = static_cast<int>(c);
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return sizes[a] < sizes[b]; });
         std::vector<int> position(order.size());
@@ -84,7 +79,7 @@ public:
         std::vector<std::vector<int>> cladesWithLeaf(first.leaves.size());
         for (int c : order)
             for (size_t leaf = 0; leaf < first.leaves.size(); ++leaf)
-                if (cladeBits[static_cast<size_t>(c)][leaf / 64] >> (leaf % 64) & 1) cladesWithLeaf[leaf].push_back(c);
+                if (bitsOf(c)[leaf / 64] >> (leaf % 64) & 1) cladesWithLeaf[leaf].push_back(c);
         for (int c : order) {
             const std::vector<std::array<int, 2>> own = splitsOf(c, cladesWithLeaf);
             sample->clades.push_back({cladeNodes[static_cast<size_t>(c)], static_cast<int>(sample->splits.size()),
@@ -97,19 +92,20 @@ public:
     }
 
 private:
-    Bits leafBits(size_t k, GeneNode* leaf, std::vector<bool>& seen)
+    [[noreturn]] void twoLeavesNamed(size_t k, const std::string& name) const
+    {
+        fail(treeName(k) + " has two leaves named \"" + name + "\": the trees of a sample need distinct leaf names");
+    }
+
+    size_t leafIndex(size_t k, const GeneNode* leaf, std::vector<bool>& seen) const
     {
         const auto found = leafOfName.find(leaf->name());
         if (found == leafOfName.end())
             fail(treeName(k) + " has other leaves than " + treeName(0) + ": \"" + leaf->name() +
                  "\" is not a leaf of " + treeName(0));
-        if (seen[found->second])
-            fail(treeName(k) + " has two leaves named \"" + leaf->name() +
-                 "\": the trees of a sample need distinct leaf names");
+        if (seen[found->second]) twoLeavesNamed(k, leaf->name());
         seen[found->second] = true;
-        Bits bits(words, 0);
-        bits[found->second / 64] |= uint64_t(1) << (found->second % 64);
-        return bits;
+        return found->second;
     }
 
     std::vector<GeneNode*> childrenOf(GeneNode* node) const
@@ -121,19 +117,18 @@ private:
         return children;
     }
 
-    // The clades a node of tree adds, its children's clades sides and below
+    // The clades a node of tree adds, its children's sets sides and below
     // its own: every union of two or more of them; unrooted, every union of
     // two or more of its neighbours' sides but all of them.
-    void addNode(const GeneTree& tree, const GeneNode* node, std::vector<Bits>& sides, const Bits& below)
+    void addNode(const GeneTree& tree, const GeneNode* node, std::vector<const uint64_t*>& sides, const uint64_t* below)
     {
         if (tree.rooted || (node == tree.root && sides.size() == 2)) {
             addUnions(sides, sides.size());
             return;
         }
         if (node != tree.root) {
-            Bits above(words, 0);
-            for (size_t w = 0; w < words; ++w) above[w] = ~below[w] & wholeWord(w);
-            sides.push_back(std::move(above));
+            for (size_t w = 0; w < words; ++w) scratch[w] = ~below[w] & whole[w];
+            sides.push_back(scratch.data());
         }
         addUnions(sides, sides.size() - 1);
     }
@@ -146,52 +141,82 @@ private:
     }
 
     // Every union of two to largest sides is a clade.
-    void addUnions(const std::vector<Bits>& sides, size_t largest)
+    void addUnions(const std::vector<const uint64_t*>& sides, size_t largest)
     {
         const unsigned d = static_cast<unsigned>(sides.size());
-        std::vector<Bits> unionOf(size_t(1) << d);
-        unionOf[0].assign(words, 0);
+        unions.assign((size_t(1) << d) * words, 0);
         for (unsigned members = 1; members < (1u << d); ++members) {
-            unionOf[members] = unionOf[members & (members - 1)];
-            const Bits& side = sides[static_cast<size_t>(std::countr_zero(members))];
-            for (size_t w = 0; w < words; ++w) unionOf[members][w] |= side[w];
+            uint64_t* own = &unions[members * words];
+            const uint64_t* rest = &unions[(members & (members - 1)) * words];
+            const uint64_t* side = sides[static_cast<size_t>(std::countr_zero(members))];
+            for (size_t w = 0; w < words; ++w) own[w] = rest[w] | side[w];
             const unsigned count = static_cast<unsigned>(std::popcount(members));
-            if (count >= 2 && count <= largest) cladeOf(unionOf[members]);
+            if (count >= 2 && count <= largest) cladeOf(own);
         }
     }
 
-    int cladeOf(const Bits& bits)
+    const uint64_t* bitsOf(int c) const { return &cladeBits[static_cast<size_t>(c) * words]; }
+
+    size_t hashOf(const uint64_t* bits) const
     {
-        const auto [found, added] = bitsOfClade.emplace(bits, static_cast<int>(cladeBits.size()));
-        if (added) {
-            int size = 0;
-            for (uint64_t word : bits) size += std::popcount(word);
-            sizes.push_back(size);
-            cladeBits.push_back(bits);
-            cladeNodes.push_back(nullptr);
+        uint64_t h = 14695981039346656037ull;
+        for (size_t w = 0; w < words; ++w) h = (h ^ bits[w]) * 1099511628211ull + (h >> 29);
+        return static_cast<size_t>(h ^ (h >> 32));
+    }
+
+    // The slot of the set bits in the open table: its clade's, or the free one where it would go.
+    size_t slotOf(const uint64_t* bits) const
+    {
+        size_t slot = hashOf(bits) & (slots.size() - 1);
+        while (slots[slot] >= 0 && std::memcmp(bitsOf(slots[slot]), bits, words * sizeof(uint64_t)) != 0)
+            slot = (slot + 1) & (slots.size() - 1);
+        return slot;
+    }
+
+    // The clade of the set bits, added when new.
+    int cladeOf(const uint64_t* bits)
+    {
+        const size_t slot = slotOf(bits);
+        if (slots[slot] >= 0) return slots[slot];
+        const int c = static_cast<int>(sizes.size());
+        cladeBits.insert(cladeBits.end(), bits, bits + words);
+        int size = 0;
+        for (size_t w = 0; w < words; ++w) size += std::popcount(bits[w]);
+        sizes.push_back(size);
+        cladeNodes.push_back(nullptr);
+        slots[slot] = c;
+        if (2 * sizes.size() > slots.size()) grow();
+        return c;
+    }
+
+    void grow()
+    {
+        slots.assign(slots.size() * 2, -1);
+        for (int c = 0; c < static_cast<int>(sizes.size()); ++c) {
+            size_t slot = hashOf(bitsOf(c)) & (slots.size() - 1);
+            while (slots[slot] >= 0) slot = (slot + 1) & (slots.size() - 1);
+            slots[slot] = c;
         }
-        return found->second;
     }
 
     // Every way of cutting clade c in two clades, the part with its first leaf first.
-    std::vector<std::array<int, 2>> splitsOf(int c, const std::vector<std::vector<int>>& cladesWithLeaf) const
+    std::vector<std::array<int, 2>> splitsOf(int c, const std::vector<std::vector<int>>& cladesWithLeaf)
     {
-        const Bits& whole = cladeBits[static_cast<size_t>(c)];
+        const uint64_t* all = bitsOf(c);
         size_t firstLeaf = 0;
-        while (!(whole[firstLeaf / 64] >> (firstLeaf % 64) & 1)) ++firstLeaf;
+        while (!(all[firstLeaf / 64] >> (firstLeaf % 64) & 1)) ++firstLeaf;
         std::vector<std::array<int, 2>> splits;
-        Bits rest(words);
         for (int a : cladesWithLeaf[firstLeaf]) {
             if (sizes[static_cast<size_t>(a)] >= sizes[static_cast<size_t>(c)]) continue;
-            const Bits& part = cladeBits[static_cast<size_t>(a)];
+            const uint64_t* part = bitsOf(a);
             bool inside = true;
             for (size_t w = 0; w < words && inside; ++w) {
-                inside = (part[w] & ~whole[w]) == 0;
-                rest[w] = whole[w] & ~part[w];
+                inside = (part[w] & ~all[w]) == 0;
+                scratch[w] = all[w] & ~part[w];
             }
             if (!inside) continue;
-            const auto other = bitsOfClade.find(rest);
-            if (other != bitsOfClade.end()) splits.push_back({a, other->second});
+            const int rest = slots[slotOf(scratch.data())];
+            if (rest >= 0) splits.push_back({a, rest});
         }
         return splits;
     }
@@ -200,11 +225,13 @@ private:
     const bool polytomyUnions;
     const std::function<std::string(size_t)>& treeName;
     const size_t words;
+    std::vector<uint64_t> whole, scratch;
+    std::vector<uint64_t> down, unions;  // of the tree being added, of the node being added
     std::unordered_map<std::string, size_t> leafOfName;
-    std::unordered_map<Bits, int, BitsHash> bitsOfClade;
-    std::vector<Bits> cladeBits;  // by number, in the order they occur
-    std::vector<int> sizes;        // their numbers of leaves
+    std::vector<uint64_t> cladeBits;  // by number, in the order they occur
+    std::vector<int> sizes;           // their numbers of leaves
     std::vector<GeneNode*> cladeNodes;
+    std::vector<int> slots;  // of the open table: a clade's number, -1 for none
     size_t firstClades = 0;
 };
 
