@@ -119,9 +119,13 @@ void CladePass::computeClade(int c, int number)
 {
     const CladeSet::Clade& clade = set.clades[static_cast<size_t>(c)];
     const bool bounded = costs.duplication >= 0 && costs.transfer >= 0 && costs.loss >= 0;
+    const std::vector<int> splits = c == set.root() && bounded && extrasBounded && extraLow >= 0
+                                        ? cheapestWholeSplits()
+                                        : std::vector<int>();
+    const int count = splits.empty() ? clade.splitCount : static_cast<int>(splits.size());
     int& smallest = rowMin[static_cast<size_t>(c)];
-    for (int k = 0; k < clade.splitCount; ++k) {
-        const auto [a, b] = set.splits[static_cast<size_t>(clade.firstSplit + k)];
+    for (int k = 0; k < count; ++k) {
+        const auto [a, b] = set.splits[static_cast<size_t>(clade.firstSplit + (splits.empty() ? k : splits[static_cast<size_t>(k)]))];
         const long long low1 = searchLow(rowMin[static_cast<size_t>(a)]), low2 = searchLow(rowMin[static_cast<size_t>(b)]);
         const int cheapest = withSearch(a, [&](const auto& left) {
             return withSearch(b, [&](const auto& right) {
@@ -136,6 +140,29 @@ void CladePass::computeClade(int c, int number)
         smallest = std::min(smallest, cheapest);
     }
     recipients.rowChanged(c);
+}
+
+std::vector<int> CladePass::cheapestWholeSplits()
+{
+    const CladeSet::Clade& whole = set.clades[static_cast<size_t>(set.root())];
+    std::vector<long long> cheapest(static_cast<size_t>(whole.splitCount));
+    long long best = kUnreachableCost - 1;
+    for (int k = 0; k < whole.splitCount; ++k) {
+        const auto [a, b] = set.splits[static_cast<size_t>(whole.firstSplit + k)];
+        const long long low1 = searchLow(rowMin[static_cast<size_t>(a)]), low2 = searchLow(rowMin[static_cast<size_t>(b)]);
+        cheapest[static_cast<size_t>(k)] = withSearch(a, [&](const auto& left) {
+            return withSearch(b, [&](const auto& right) {
+                return static_cast<int>(
+                    cheapestJoinedCell(index, costs, left, right, rowsOf(a), rowsOf(b), low1, low2, best));
+            });
+        });
+        best = std::min(best, cheapest[static_cast<size_t>(k)]);
+    }
+    std::vector<int> splits;
+    for (int k = 0; k < whole.splitCount; ++k)
+        if (cheapest[static_cast<size_t>(k)] == best) splits.push_back(k);
+    // None when no cell is in range: every split is then filled.
+    return splits;
 }
 
 template <class Use>

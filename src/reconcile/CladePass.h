@@ -56,6 +56,11 @@ private:
     int withSearch(int c, Use&& use);
     // A lower bound of every transfer search of a row whose cheapest cell is rowMinimum.
     long long searchLow(int rowMinimum) const;
+    // With bounds, the whole's row is needed only where it is cheapest: the
+    // splits of the whole whose cheapest cell is the least, found by their
+    // cheapest cells alone (a split above the least has no cell there). Its
+    // row is the cheapest of their rows at every cell that can be its least.
+    std::vector<int> cheapestWholeSplits();
     // The answers of the clades whose every split that reads them is done go back to the pool.
     void releaseAnswersAfter(int c);
     // The split each clade reached takes, down from the cheapest cell of the whole.

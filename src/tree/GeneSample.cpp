@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 
 #include "base/Failure.h"
@@ -78,8 +77,9 @@ public:
         for (size_t i = 0; i < order.size(); ++i) position[static_cast<size_t>(order[i])] = static_cast<int>(i);
         std::vector<std::vector<int>> cladesWithLeaf(first.leaves.size());
         for (int c : order)
-            for (size_t leaf = 0; leaf < first.leaves.size(); ++leaf)
-                if (bitsOf(c)[leaf / 64] >> (leaf % 64) & 1) cladesWithLeaf[leaf].push_back(c);
+            for (size_t w = 0; w < words; ++w)
+                for (uint64_t bits = bitsOf(c)[w]; bits; bits &= bits - 1)
+                    cladesWithLeaf[w * 64 + static_cast<size_t>(std::countr_zero(bits))].push_back(c);
         for (int c : order) {
             const std::vector<std::array<int, 2>> own = splitsOf(c, cladesWithLeaf);
             sample->clades.push_back({cladeNodes[static_cast<size_t>(c)], static_cast<int>(sample->splits.size()),
@@ -168,7 +168,7 @@ private:
     size_t slotOf(const uint64_t* bits) const
     {
         size_t slot = hashOf(bits) & (slots.size() - 1);
-        while (slots[slot] >= 0 && std::memcmp(bitsOf(slots[slot]), bits, words * sizeof(uint64_t)) != 0)
+        while (slots[slot] >= 0 && !std::equal(bits, bits + words, bitsOf(slots[slot])))
             slot = (slot + 1) & (slots.size() - 1);
         return slot;
     }
