@@ -206,25 +206,37 @@ std::vector<CladePass::Tie> CladePass::cheapestOf(int c, int s)
     if (cell >= kUnreachableCost) return ties;
     for (int k = 0; k < clade.splitCount; ++k) {
         const auto [a, b] = set.splits[static_cast<size_t>(clade.firstSplit + k)];
-        const int children[2] = {a, b};
-        auto moved = [&](auto child, long long) -> long long {
-            int recipient = -1;
-            const int x = children[decltype(child)::value];
-            return recipients.answersFor(x, tables.costRow(x)).bestOut(s, recipient);
-        };
-        offerCandidates(s, index.child0[s], index.child1[s], rowsOf(a), rowsOf(b), costs, moved,
-                        [&](Candidate candidate, long long value) {
-                            if (value == cell) ties.push_back({k, candidate});
-                        });
+        withSearch(a, [&](const auto& left) {
+            return withSearch(b, [&](const auto& right) {
+                // A transfer whose bound is above the cell cannot tie: its search is not made.
+                auto moved = [&](auto child, long long rest) -> long long {
+                    int recipient = -1;
+                    if constexpr (decltype(child)::value == 1) {
+                        const long long low = searchLow(rowMin[static_cast<size_t>(b)]);
+                        return rest + low > cell ? low : right.bestOut(s, recipient);
+                    } else {
+                        const long long low = searchLow(rowMin[static_cast<size_t>(a)]);
+                        return rest + low > cell ? low : left.bestOut(s, recipient);
+                    }
+                };
+                offerCandidates(s, index.child0[s], index.child1[s], rowsOf(a), rowsOf(b), costs, moved,
+                                [&](Candidate candidate, long long value) {
+                                    if (value == cell) ties.push_back({k, candidate});
+                                });
+                return 0;
+            });
+        });
     }
     return ties;
 }
 
 int CladePass::recipientOf(int c, int s)
 {
-    int recipient = -1;
-    recipients.answersFor(c, tables.costRow(c)).bestOut(s, recipient);
-    return recipient;
+    return withSearch(c, [&](const auto& search) {
+        int recipient = -1;
+        search.bestOut(s, recipient);
+        return recipient;
+    });
 }
 
 std::vector<int> CladePass::chooseSplits(const RandomSequence& treeStart)

@@ -107,6 +107,60 @@ TEST_F(GeneSamplesRun, FamiliesAmalgamateWithTheOption)
     EXPECT_NE(kept.out.find("2\tf2\tok\t\t5\tno\t"), std::string::npos) << kept.out;
 }
 
+// Amalgamated families, and a polytomy resolved at its least cost, give the
+// same bytes for every number of threads and from shards merged: the merge
+// links each tree as its shard's rows list its nodes.
+TEST_F(GeneSamplesRun, ThreadsAndShardsGiveTheSameBytes)
+{
+    std::string families = "[FAMILIES]\n";
+    const char* trees[] = {
+        "(((a,b),c),(d,e));\n((a,(b,c)),(d,e));\n(((a,b),(d,e)),c);\n",
+        "[&R](((a,b),c),(d,e));\n[&R]((a,(b,c)),(d,e));\n[&R](((a,b),d),(c,e));\n",
+        "((a,b,c,d),e);\n((a,b),(c,d,e));\n",
+        "((a,(c,e)),(b,d));\n",
+        "[&R]((a,c,e,b),d);\n",
+    };
+    const char* names[] = {"f1", "f2", "f3", "f4", "f5"};
+    for (size_t k = 0; k < std::size(trees); ++k) {
+        const std::string name = names[k];
+        file(name + ".nwk", trees[k]);
+        families += "- " + name + "\nstarting_gene_tree = " + dir + "/" + name + ".nwk\n";
+    }
+    const std::vector<std::string> common = {"-q", "--seed", "5", "--species", species, "--families",
+                                             file("families.txt", families), "--amalgamate"};
+    auto withArgs = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    auto outputs = [&](const std::string& stem) {
+        return std::vector<std::string>{"-o", dir + "/" + stem + ".txt", "--recphyloxml", dir + "/" + stem + ".xml",
+                                        "--family-table", dir + "/" + stem + ".tsv"};
+    };
+    auto files = [&](const std::string& stem) {
+        return readFile(dir + "/" + stem + ".txt") + readFile(dir + "/" + stem + ".xml") +
+               readFile(dir + "/" + stem + ".tsv");
+    };
+    std::vector<std::string> one = outputs("one");
+    one.push_back("--threads");
+    one.push_back("1");
+    ASSERT_EQ(runDtlrec(withArgs(one)).status, 0);
+    ASSERT_FALSE(readFile(dir + "/one.txt").empty());
+    std::vector<std::string> four = outputs("four");
+    four.push_back("--threads");
+    four.push_back("4");
+    ASSERT_EQ(runDtlrec(withArgs(four)).status, 0);
+    EXPECT_EQ(files("four"), files("one"));
+    for (const std::string k : {"1", "2"})
+        ASSERT_EQ(runDtlrec(withArgs({"--shard", k + "/2", "--shard-dir", dir + "/shard" + k})).status, 0);
+    std::vector<std::string> merge = outputs("merged");
+    merge.push_back("--merge");
+    merge.push_back(dir + "/shard1," + dir + "/shard2");
+    const RunResult merged = runDtlrec(withArgs(merge));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(files("merged"), files("one"));
+}
+
 TEST_F(GeneSamplesRun, ErrorsNameTheTreeOrTheOption)
 {
     const struct {
