@@ -168,9 +168,15 @@ private:
     size_t slotOf(const uint64_t* bits) const
     {
         size_t slot = hashOf(bits) & (slots.size() - 1);
-        while (slots[slot] >= 0 && !std::equal(bits, bits + words, bitsOf(slots[slot])))
-            slot = (slot + 1) & (slots.size() - 1);
+        while (slots[slot] >= 0 && !sameSet(bits, bitsOf(slots[slot]))) slot = (slot + 1) & (slots.size() - 1);
         return slot;
+    }
+
+    bool sameSet(const uint64_t* a, const uint64_t* b) const
+    {
+        for (size_t w = 0; w < words; ++w)
+            if (a[w] != b[w]) return false;
+        return true;
     }
 
     // The clade of the set bits, added when new.
@@ -206,8 +212,9 @@ private:
         size_t firstLeaf = 0;
         while (!(all[firstLeaf / 64] >> (firstLeaf % 64) & 1)) ++firstLeaf;
         std::vector<std::array<int, 2>> splits;
+        // The clades with the first leaf come by size: the smaller ones first.
         for (int a : cladesWithLeaf[firstLeaf]) {
-            if (sizes[static_cast<size_t>(a)] >= sizes[static_cast<size_t>(c)]) continue;
+            if (sizes[static_cast<size_t>(a)] >= sizes[static_cast<size_t>(c)]) break;
             const uint64_t* part = bitsOf(a);
             bool inside = true;
             for (size_t w = 0; w < words && inside; ++w) {
