@@ -47,8 +47,13 @@ public:
                 if (isFirst) cladeNodes[static_cast<size_t>(c)] = node;
                 return;
             }
-            std::vector<const uint64_t*> sides;
-            for (GeneNode* child : childrenOf(node)) sides.push_back(downOf(child));
+            sides.clear();
+            if (polytomyUnions) {
+                for (GeneNode* child : polytomyAt(node).children) sides.push_back(downOf(child));
+            } else {
+                for (int side = 0; side < 2; ++side)
+                    if (node->child(side)) sides.push_back(downOf(node->child(side)));
+            }
             if (sides.size() < 2) fail(treeName(k) + " has a node of one child");
             for (const uint64_t* side : sides)
                 for (size_t w = 0; w < words; ++w) below[w] |= side[w];
@@ -108,15 +113,6 @@ private:
         return found->second;
     }
 
-    std::vector<GeneNode*> childrenOf(GeneNode* node) const
-    {
-        if (polytomyUnions) return polytomyAt(node).children;
-        std::vector<GeneNode*> children;
-        for (int side = 0; side < 2; ++side)
-            if (node->child(side)) children.push_back(node->child(side));
-        return children;
-    }
-
     // The clades a node of tree adds, its children's sets sides and below
     // its own: every union of two or more of them; unrooted, every union of
     // two or more of its neighbours' sides but all of them.
@@ -144,7 +140,8 @@ private:
     void addUnions(const std::vector<const uint64_t*>& sides, size_t largest)
     {
         const unsigned d = static_cast<unsigned>(sides.size());
-        unions.assign((size_t(1) << d) * words, 0);
+        unions.resize((size_t(1) << d) * words);
+        std::fill(unions.begin(), unions.begin() + static_cast<std::ptrdiff_t>(words), 0);
         for (unsigned members = 1; members < (1u << d); ++members) {
             uint64_t* own = &unions[members * words];
             const uint64_t* rest = &unions[(members & (members - 1)) * words];
@@ -234,6 +231,7 @@ private:
     const size_t words;
     std::vector<uint64_t> whole, scratch;
     std::vector<uint64_t> down, unions;  // of the tree being added, of the node being added
+    std::vector<const uint64_t*> sides;  // of the node being added
     std::unordered_map<std::string, size_t> leafOfName;
     std::vector<uint64_t> cladeBits;  // by number, in the order they occur
     std::vector<int> sizes;           // their numbers of leaves
