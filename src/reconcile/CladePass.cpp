@@ -67,8 +67,13 @@ bool CladePass::computeRows(int number)
     innerRank.assign(set.clades.size(), -1);
     rowMin.assign(set.clades.size(), kUnreachableCost);
     for (KeptAnswers& kept : answers)
-        if (kept.ready) pool.push_back(std::move(kept.answers));
+        if (kept.answers.keys.capacity() > 0) pool.push_back(std::move(kept.answers));
     answers.assign(set.clades.size(), KeptAnswers());
+    seated.assign(set.clades.size(), false);
+    liveAnswers = 0;
+    // Kept answers take as much memory as a row each: at most an eighth as many as the rows.
+    answerLimit = set.clades.size() / 8 + 8;
+    if (pool.size() > answerLimit) pool.resize(answerLimit);
     lastReader.assign(set.clades.size(), -1);
     for (int c = 0; c < cladeCount; ++c) {
         const CladeSet::Clade& clade = set.clades[static_cast<size_t>(c)];
@@ -171,9 +176,15 @@ int CladePass::withSearch(int c, Use&& use)
     const CladeSet::Clade& clade = set.clades[static_cast<size_t>(c)];
     if (extrasBounded && extraLow >= 0 && set.isLeaf(c)) return use(LeafRecipient(plan, clade.node->primaryMapping->idx));
     KeptAnswers& kept = answers[static_cast<size_t>(c)];
-    if (!kept.ready && kept.answers.keys.empty() && !pool.empty()) {
-        kept.answers = std::move(pool.back());
-        pool.pop_back();
+    if (!seated[static_cast<size_t>(c)]) {
+        // Beyond the limit, the answers come from the cache of the last few rows.
+        if (liveAnswers >= answerLimit) return use(AnswersOnDemand(recipients, c, tables.costRow(c)));
+        seated[static_cast<size_t>(c)] = true;
+        ++liveAnswers;
+        if (!pool.empty()) {
+            kept.answers = std::move(pool.back());
+            pool.pop_back();
+        }
     }
     return use(AnswersOnDemand(recipients, c, tables.costRow(c), &kept));
 }
@@ -191,8 +202,10 @@ void CladePass::releaseAnswersAfter(int c)
     for (int k = 0; k < clade.splitCount; ++k)
         for (int part : set.splits[static_cast<size_t>(clade.firstSplit + k)]) {
             KeptAnswers& kept = answers[static_cast<size_t>(part)];
-            if (lastReader[static_cast<size_t>(part)] != c || kept.answers.keys.capacity() == 0) continue;
-            pool.push_back(std::move(kept.answers));
+            if (lastReader[static_cast<size_t>(part)] != c || !seated[static_cast<size_t>(part)]) continue;
+            seated[static_cast<size_t>(part)] = false;
+            --liveAnswers;
+            if (kept.answers.keys.capacity() > 0) pool.push_back(std::move(kept.answers));
             kept.answers = RecipientAnswers();
             kept.ready = false;
         }

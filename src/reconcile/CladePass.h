@@ -89,6 +89,8 @@ private:
     std::vector<KeptAnswers> answers;
     std::vector<int> lastReader;  // of each clade, the last clade with a split of it
     std::vector<RecipientAnswers> pool;
+    std::vector<bool> seated;  // of each clade, whether it holds answers of its own (counted in liveAnswers)
+    size_t liveAnswers = 0, answerLimit = 0;
     // A bound of the extra transfer costs is known: a search whose bound
     // cannot beat a cell is not made, and a leaf's is answered from its species.
     bool extrasBounded = false;
