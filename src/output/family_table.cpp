@@ -3,26 +3,14 @@
 #include "output/output_text.h"
 #include "tree/GeneSample.h"
 
-const char kFamilyTableHeader[] = "tree\tfamily\tstatus\treason\tgene_leaves\tinput_rooted\tcost\tduplications\t"
-                                  "transfers\tlosses\tspeciations\toptimal_roots\n";
-
-std::string familyTableHeaderWithCount()
+std::string familyTableHeader(const FamilyTableColumns& columns)
 {
-    std::string header = kFamilyTableHeader;
-    return header.insert(header.size() - 1, "\toptimal_reconciliations");
-}
-
-std::string withSampleColumns(std::string header)
-{
-    return header.insert(header.size() - 1, "\tsample_trees\tdistinct_clades");
-}
-
-void appendSampleColumns(std::string& out, const GeneTree& tree)
-{
-    out += '\t';
-    if (tree.sample) appendNumber(out, static_cast<long long>(tree.sample->trees));
-    out += '\t';
-    if (tree.sample) appendNumber(out, static_cast<long long>(tree.sample->clades.size()));
+    std::string header = "tree\tfamily\tstatus\treason\tgene_leaves\tinput_rooted\tcost\tduplications\ttransfers\t"
+                         "losses\tspeciations\toptimal_roots";
+    if (columns.count) header += "\toptimal_reconciliations";
+    if (columns.collapsed) header += "\tcollapsed_branches";
+    if (columns.samples) header += "\tsample_trees\tdistinct_clades";
+    return header += '\n';
 }
 
 namespace {
@@ -43,6 +31,15 @@ void appendStart(std::string& out, const GeneTree& tree, int number, const char*
     out += tree.rooted ? "yes" : "no";
 }
 
+// The columns of the family's sample, each after a tab; empty for a tree without one.
+void appendSampleColumns(std::string& out, const GeneTree& tree)
+{
+    out += '\t';
+    if (tree.sample) appendNumber(out, static_cast<long long>(tree.sample->trees));
+    out += '\t';
+    if (tree.sample) appendNumber(out, static_cast<long long>(tree.sample->clades.size()));
+}
+
 }  // namespace
 
 std::string familyLabel(const GeneTree& tree, int number)
@@ -50,7 +47,7 @@ std::string familyLabel(const GeneTree& tree, int number)
     return tree.family.empty() ? std::to_string(number) : tree.family;
 }
 
-void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree, bool countColumn, bool sampleColumns)
+void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree, const FamilyTableColumns& columns)
 {
     std::string& out = sink.text;
     appendStart(out, *tree.tree, tree.number, "ok", "");
@@ -65,22 +62,28 @@ void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree, bool coun
     }
     out += '\t';
     if (tree.optimallyRooted) appendNumber(out, tree.optimalRoots);
-    if (countColumn) {
+    if (columns.count) {
         out += '\t';
         if (tree.space) out += tree.space->count;
     }
-    if (sampleColumns) appendSampleColumns(out, *tree.tree);
+    if (columns.collapsed) {
+        out += '\t';
+        if (tree.tree->collapsedBranches) appendNumber(out, *tree.tree->collapsedBranches);
+    }
+    if (columns.samples) appendSampleColumns(out, *tree.tree);
     out += '\n';
     sink.endOfRow();
 }
 
 void appendSkippedFamilyRow(TextOutput& sink, const GeneTree& tree, int number, const std::string& reason,
-                            bool countColumn, bool sampleColumns)
+                            const FamilyTableColumns& columns)
 {
     std::string& out = sink.text;
     appendStart(out, tree, number, "skipped", reason);
-    out += countColumn ? "\t\t\t\t\t\t\t" : "\t\t\t\t\t\t";
-    if (sampleColumns) appendSampleColumns(out, tree);
+    out += "\t\t\t\t\t\t";
+    if (columns.count) out += '\t';
+    if (columns.collapsed) out += '\t';
+    if (columns.samples) appendSampleColumns(out, tree);
     out += '\n';
     sink.endOfRow();
 }

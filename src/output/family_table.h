@@ -9,25 +9,22 @@
 #include "reconcile/TreeReconciliation.h"
 #include "tree/GeneTree.h"
 
-// The header line, ended by a line end.
-extern const char kFamilyTableHeader[];
-// The same when the run explores the optimal reconciliations: a last column
-// optimal_reconciliations holds their count.
-std::string familyTableHeaderWithCount();
+// The columns some runs add after the others, in this order.
+struct FamilyTableColumns {
+    bool count = false;      // optimal_reconciliations: the count of the optimal reconciliations
+    bool collapsed = false;  // collapsed_branches: the branches contracted for their weak support
+    // sample_trees and distinct_clades: the trees of the family's sample of
+    // gene trees and the clades its amalgamation weighs.
+    bool samples = false;
+};
 
-// header with the last columns of a run that amalgamates samples of gene
-// trees: sample_trees and distinct_clades.
-std::string withSampleColumns(std::string header);
-// The values of those columns for tree, each after a tab; empty for a tree without a sample.
-void appendSampleColumns(std::string& out, const GeneTree& tree);
+// The header line with the columns added, ended by a line end.
+std::string familyTableHeader(const FamilyTableColumns& columns);
 
 // The family column's text of gene tree number (from 1) tree.
 std::string familyLabel(const GeneTree& tree, int number);
 
-// With countColumn, the row ends with the count of tree.space.
-// With sampleColumns, it ends with those of tree's sample.
-void appendFamilyRow(TextOutput& out, const TreeReconciliation& tree, bool countColumn = false,
-                     bool sampleColumns = false);
+void appendFamilyRow(TextOutput& out, const TreeReconciliation& tree, const FamilyTableColumns& columns);
 // A gene tree that was skipped, for the reason given.
 void appendSkippedFamilyRow(TextOutput& out, const GeneTree& tree, int number, const std::string& reason,
-                            bool countColumn = false, bool sampleColumns = false);
+                            const FamilyTableColumns& columns);

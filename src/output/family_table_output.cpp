@@ -6,27 +6,24 @@ namespace {
 class FamilyTableOutput : public OutputWriter {
 public:
     explicit FamilyTableOutput(const OutputContext& context)
-        : countColumn(context.exploresSpace), sampleColumns(context.settings.amalgamate)
+        : columns{.count = context.exploresSpace,
+                  .collapsed = context.settings.polytomies.collapseBelow.has_value(),
+                  .samples = context.settings.amalgamate}
     {
     }
 
-    void start(TextOutput& out) override
-    {
-        const std::string header = countColumn ? familyTableHeaderWithCount() : kFamilyTableHeader;
-        out.text += sampleColumns ? withSampleColumns(header) : header;
-    }
+    void start(TextOutput& out) override { out.text += familyTableHeader(columns); }
     void add(const TreeReconciliation& tree, const PostOrderLayout&, TextOutput& out) override
     {
-        appendFamilyRow(out, tree, countColumn, sampleColumns);
+        appendFamilyRow(out, tree, columns);
     }
     void addSkipped(const GeneTree& tree, int number, const std::string& reason, TextOutput& out) override
     {
-        appendSkippedFamilyRow(out, tree, number, reason, countColumn, sampleColumns);
+        appendSkippedFamilyRow(out, tree, number, reason, columns);
     }
 
 private:
-    bool countColumn;    // the count of optimal reconciliations
-    bool sampleColumns;  // the sizes of the samples of gene trees
+    FamilyTableColumns columns;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "io/StandardNewickReader.h"
 #include "tree/GeneSample.h"
 #include "tree/polytomies.h"
+#include "tree/weak_branches.h"
 
 namespace {
 
@@ -215,9 +216,15 @@ std::string TreeSet::messagePrefix(const GeneTree& tree, size_t i)
     return tree.family.empty() ? "gene tree " + std::to_string(i + 1) + ": " : "family " + tree.family + ": ";
 }
 
-void TreeSet::limitPolytomies(GeneTree& tree, size_t i)
+void TreeSet::limitPolytomies(GeneTree& tree, size_t i) { settlePolytomies(tree, messagePrefix(tree, i)); }
+
+void TreeSet::settlePolytomies(GeneTree& tree, const std::string& prefix)
 {
-    if (polytomies.optimal) keepRandomAbove(tree, polytomies.limit, messagePrefix(tree, i));
+    if (!polytomies.optimal) return;
+    std::optional<std::vector<InnerBranch>> contracted;
+    if (polytomies.collapseBelow) contracted = contractWeakBranches(tree, *polytomies.collapseBelow, prefix);
+    keepRandomAbove(tree, polytomies.limit, prefix);
+    if (contracted) tree.collapsedBranches = settleContracted(*contracted);
 }
 
 std::unique_ptr<GeneTree> TreeSet::readFamilyFile(std::istream& file, const FamilyEntry& family, RandomSequence& random)
@@ -247,9 +254,7 @@ std::unique_ptr<GeneTree> TreeSet::readFamilyFile(std::istream& file, const Fami
 void TreeSet::keepSample(GeneTree& first, size_t i, std::vector<std::unique_ptr<GeneTree>> others)
 {
     for (size_t k = 0; k < others.size(); ++k)
-        if (polytomies.optimal)
-            keepRandomAbove(*others[k], polytomies.limit,
-                            messagePrefix(first, i) + "tree " + std::to_string(k + 2) + ": ");
+        settlePolytomies(*others[k], messagePrefix(first, i) + "tree " + std::to_string(k + 2) + ": ");
     first.sample = sampleOf(first, others, polytomies.optimal, [](size_t k) { return "tree " + std::to_string(k + 1); });
 }
 

@@ -48,7 +48,8 @@ public:
     // A families run that reads the species tree's branch lengths as times
     // warns when its leaves are not at one distance from its root.
     bool lengthsAreTimes = false;
-    // With the optimal rule, a polytomy of more children than its limit
+    // With the optimal rule, the branches of too weak a support are
+    // contracted, and then a polytomy of more children than its limit
     // keeps the random resolution it was read with.
     PolytomyRule polytomies;
     // Samples of gene trees amalgamated: a family's file of several trees
@@ -83,8 +84,11 @@ private:
     std::string unmappedLeafText(const GeneTree& tree, const std::string& leaf, const std::string* ownMap) const;
     // What the messages about tree, gene tree i, begin with.
     static std::string messagePrefix(const GeneTree& tree, size_t i);
-    // Applies the limit of the polytomies to tree, gene tree i, just read.
+    // Contracts the weak branches of tree, gene tree i, just read, and
+    // applies the limit of the polytomies to it.
     void limitPolytomies(GeneTree& tree, size_t i);
+    // The same, the messages after prefix.
+    void settlePolytomies(GeneTree& tree, const std::string& prefix);
     // The family's gene tree, with its sample when the run amalgamates.
     std::unique_ptr<GeneTree> readFamilyFile(std::istream& file, const FamilyEntry& family, RandomSequence& random);
     // Makes the trees others, read after first, gene tree i, its sample.

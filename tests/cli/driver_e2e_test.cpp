@@ -106,6 +106,8 @@ std::string usage(const std::string& program)
            "      --amalgamate            in a families run: a gene tree file of several trees is a sample, "
            "amalgamated\n"
            "      --polytomy-limit <number> nodes of more children are resolved at random (default 12)\n"
+           "      --collapse-below <number> contract the inner branches of a gene tree whose support is below the number,\n"
+           "                              then resolve the nodes they open optimally\n"
            "      --species <file>        with --families: the species tree (in place of -i)\n"
            "      --families <file>       with --species: the gene tree families, in GeneRax's families-file format\n"
            "      --family-table <file>   write one tab-separated line per family (per gene tree) with its totals\n"
