@@ -22,6 +22,7 @@ size_t CladeReconciler::tableBytes(size_t geneNodes, size_t speciesNodes)
 
 TreeReconciliation CladeReconciler::reconcile(GeneTree& tree, int number, RandomSequence& random)
 {
-    if (optimal && needsResolving(tree)) clades.resolve(tree, number, random);
+    if (tree.sample && !tree.sample->asFirstTree) clades.amalgamate(tree, number, random);
+    else if (optimal && needsResolving(tree)) clades.resolve(tree, number, random);
     return reconciler.reconcile(tree, number, random);
 }

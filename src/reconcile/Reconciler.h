@@ -24,6 +24,7 @@
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/RowScratch.h"
 #include "recipients/RecipientScan.h"
+#include "reconcile/SubtreeOrder.h"
 #include "reconcile/TreeEngine.h"
 #include "reconcile/TreeReconciliation.h"
 #include "reconcile/candidates.h"
@@ -110,6 +111,7 @@ private:
     const RunSettings& settings;
     const PreparedSpecies& species;
     const SpeciesIndex& index;
+    const SubtreeOrder subtreeOrder;
     const size_t memoryForTables;
     const EventCostsWide costs;
     // A lower bound of every extra transfer cost, when one is known.
