@@ -65,7 +65,7 @@ void finishReconciliation(TreeReconciliation& result, const GeneRows& rows, cons
                           const RunSettings& settings)
 {
     if (settings.space.any())
-        result.space = exploreOptimalSpace(rows.finished(), index, settings, *result.tree, result.number);
+        result.space = exploreOptimalSpace(rows.finished(), index, settings, rowsOfTree(*result.tree), result.number);
     result.reportedLosses =
         settings.costs.reportedLosses(result.cost, result.duplications, result.transfers, result.losses);
 }
