@@ -143,18 +143,14 @@ OutputFileNames readOutputFileNames(OptionTable& options)
     return names;
 }
 
-PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault, bool spaceExplored)
+PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault)
 {
     PolytomyRule rule;
-    // The optimal reconciliations are counted over one binary tree: where
-    // they are explored, a resolution is drawn unless the optimal one is asked.
-    rule.optimal = optimalByDefault && !spaceExplored;
+    rule.optimal = optimalByDefault;
     if (Argument* argument = options.lookup("--polytomies")) {
         if (argument->value == "optimal") rule.optimal = true;
         else if (argument->value == "random") rule.optimal = false;
         else invalidValue(*argument);
-        if (rule.optimal && spaceExplored)
-            fail("option --polytomies optimal cannot be used with --support, --sample, --median or --orthology");
     }
     if (Argument* argument = options.lookup("--polytomy-limit")) {
         argument->convert(rule.limit);

@@ -66,8 +66,7 @@ void readOutputNames(OptionTable& options, RunRequest& request)
         fail("option --html-families needs --html");
     request.settings.space = readSpaceRequest(options, request.outputs, request.seed);
     request.settings.polytomies =
-        readPolytomyRule(options, request.familiesRun || request.settings.newick == NewickGrammar::Standard,
-                         request.settings.space.any());
+        readPolytomyRule(options, request.familiesRun || request.settings.newick == NewickGrammar::Standard);
     if (request.runRecordNamed && request.runRecordName.empty()) fail("option --run-info needs a file name");
 }
 

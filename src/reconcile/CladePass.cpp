@@ -4,12 +4,16 @@
 #include <limits>
 
 #include "base/memory.h"
+#include "reconcile/FinishedCostRows.h"
+#include "reconcile/OptimalSpace.h"
+#include "reconcile/clade_rows.h"
 #include "reconcile/row_pass.h"
 #include "reconcile/tree_failures.h"
 #include "reconcile/unrooted_clades.h"
 
 CladePass::CladePass(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
-    : index(species.index()),
+    : settings(settings),
+      index(species.index()),
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
       recipients(species.recipientPlan())
@@ -35,6 +39,21 @@ std::optional<long long> CladePass::cheapestCost(GeneTree& tree, int number)
     if (!computeRows(number)) return std::nullopt;
     const int* root = tables.costRow(set.root());
     return *std::min_element(root, root + index.size());
+}
+
+ReconciliationSpace CladePass::exploreSpace(GeneTree& tree, int number)
+{
+    // The clades again, in the order of the tree as it is linked now, whose
+    // nodes name them; the costs are those the resolution was chosen by.
+    cheapestCost(tree, number);
+    auto own = std::make_shared<std::deque<GeneNode>>();
+    const SpaceRows shape = rowsOfClades(set, *own);
+    std::vector<int> rowOf(set.clades.size());
+    for (size_t c = 0; c < rowOf.size(); ++c) rowOf[c] = static_cast<int>(c);
+    const FinishedCostRows finished(tables, rowOf, shape.gene, index, settings.costs.loss);
+    ReconciliationSpace space = exploreOptimalSpace(finished, index, settings, shape, number);
+    space.cladeNodes = std::move(own);
+    return space;
 }
 
 bool CladePass::computeRows(int number)

@@ -16,6 +16,7 @@
 #include "reconcile/CladeSet.h"
 #include "reconcile/CostTables.h"
 #include "reconcile/PreparedSpecies.h"
+#include "reconcile/ReconciliationSpace.h"
 #include "reconcile/candidates.h"
 #include "tree/GeneTree.h"
 
@@ -36,6 +37,10 @@ public:
     // The pass alone over the clades of tree: the cheapest cost of any of
     // its resolutions (and rootings, when unrooted); nothing when a leaf's costs leave the range of the tables.
     std::optional<long long> cheapestCost(GeneTree& tree, int number);
+    // The optimal reconciliations of a rooted tree over every resolution of
+    // its polytomies, the tree linked into one of them and reconciled, its
+    // outer leaves marked: a clade of the tree is written for its node.
+    ReconciliationSpace exploreSpace(GeneTree& tree, int number);
 
 private:
     // The rows of every clade, children first; false when a leaf's costs
@@ -54,6 +59,7 @@ private:
     std::vector<Tie> cheapestOf(int c, int s);
     int recipientOf(int c, int s);
 
+    const RunSettings& settings;
     const SpeciesIndex& index;
     const size_t memoryForTables;
     const EventCostsWide costs;

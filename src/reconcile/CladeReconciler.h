@@ -2,6 +2,8 @@
 // tree that has any is first linked into its binary resolution of least
 // cost by the pass over its clades; the reconciler then reconciles the
 // binary tree, whose cheapest reconciliation costs what the clades' does.
+// The optimal reconciliations of a rooted tree are then explored over the
+// clades, so over every resolution.
 #pragma once
 
 #include "reconcile/CladePass.h"
@@ -21,6 +23,7 @@ public:
 
 private:
     const bool optimal;
+    const bool exploresSpace;
     CladePass clades;
     Reconciler reconciler;
 };

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,12 @@ struct ReconciliationSpace {
     // Each in the post-order of TreeReconciliation::nodes.
     std::vector<std::vector<ReconciledNode>> samples;
     std::vector<ReconciledNode> median;  // empty unless asked for
+    // Over every resolution of a tree's polytomies, the clades that are no
+    // node of the reported tree: each a node of its own, without links and
+    // with idx -1, named after the polytomy's children it unites, its outer
+    // leaves those of the clade in the reported tree. Events and samples
+    // point to them.
+    std::shared_ptr<std::deque<GeneNode>> cladeNodes;
 
     // About what the value holds in memory.
     size_t bytes() const
