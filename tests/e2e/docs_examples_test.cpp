@@ -181,6 +181,9 @@ TEST(Documentation, WrittenFilesAreWhatTheRunsWrite)
          "--family-table families.tsv`"},
         {"docs/optima.md", "(`support.txt`)", "support.txt", "-q --seed 1 -i support.txt --support support.tsv",
          "support.tsv", "--support support.tsv`"},
+        {"docs/gene-tree-uncertainty.md", "(`resolutions.txt`)", "resolutions.txt",
+         "-q --seed 1 --sep _ --polytomies optimal -i resolutions.txt --support resolutions.tsv", "resolutions.tsv",
+         "--support resolutions.tsv`"},
     };
     for (const auto& [page, inputAnchor, inputName, command, outputName, outputAnchor] : examples) {
         SCOPED_TRACE(std::string(page) + ": " + outputAnchor);
