@@ -41,11 +41,8 @@ std::optional<long long> CladePass::cheapestCost(GeneTree& tree, int number)
     return *std::min_element(root, root + index.size());
 }
 
-ReconciliationSpace CladePass::exploreSpace(GeneTree& tree, int number)
+ReconciliationSpace CladePass::exploreSpace(int number)
 {
-    // The clades again, in the order of the tree as it is linked now, whose
-    // nodes name them; the costs are those the resolution was chosen by.
-    cheapestCost(tree, number);
     auto own = std::make_shared<std::deque<GeneNode>>();
     const SpaceRows shape = rowsOfClades(set, *own);
     std::vector<int> rowOf(set.clades.size());

@@ -64,14 +64,27 @@ SpaceRows rowsOfClades(const CladeSet& set, std::deque<GeneNode>& own)
     const int n = static_cast<int>(set.clades.size());
     rows.gene.assign(static_cast<size_t>(n), nullptr);
     rows.root = set.root();
+    std::unordered_map<const GeneNode*, int> cladeOfNode;  // of leaves and input nodes
+    std::vector<std::vector<int>> unions(set.polytomies.size());
     for (int c = 0; c < n; ++c) {
         const CladeSet::Clade& clade = set.clades[static_cast<size_t>(c)];
         rows.gene[static_cast<size_t>(c)] = clade.node;
         rows.firstSplit.push_back(clade.firstSplit);
         rows.splitCount.push_back(clade.splitCount);
-        rows.upward.push_back(c);
-        rows.downward.push_back(n - 1 - c);
+        if (clade.polytomy >= 0) unions[static_cast<size_t>(clade.polytomy)].push_back(c);
+        else cladeOfNode[clade.node] = c;
     }
+    std::unordered_map<const GeneNode*, int> polytomyOf;
+    for (size_t p = 0; p < set.polytomies.size(); ++p) polytomyOf[set.polytomies[p].node] = static_cast<int>(p);
+    // Upward as the tree is linked now: its input nodes in post-order, a
+    // polytomy's unions in the set's order at its node.
+    forEachPostOrder(set.clades.back().node, [&](GeneNode* node) {
+        if (node->resolving) return;
+        const auto polytomy = polytomyOf.find(node);
+        if (polytomy == polytomyOf.end()) rows.upward.push_back(cladeOfNode.at(node));
+        else for (int c : unions[static_cast<size_t>(polytomy->second)]) rows.upward.push_back(c);
+    });
+    rows.downward.assign(rows.upward.rbegin(), rows.upward.rend());
     rows.splits = set.splits;
     std::unordered_map<const GeneNode*, int> leafRank;  // left to right in the tree
     forEachPreOrder(set.clades.back().node, [&](GeneNode* node) {

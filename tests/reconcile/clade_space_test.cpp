@@ -270,7 +270,8 @@ TEST_P(CladeSpace, BinaryTreeOverItsCladesIsItsOwnSpace)
         RandomSequence sequence(5);
         const TreeReconciliation own = reconciler.reconcile(tree, 1, sequence);
         CladePass pass(run, prepared, SIZE_MAX);
-        const ReconciliationSpace clades = pass.exploreSpace(tree, 1);
+        ASSERT_TRUE(pass.cheapestCost(tree, 1));
+        const ReconciliationSpace clades = pass.exploreSpace(1);
         ASSERT_TRUE(own.space);
         EXPECT_EQ(clades.count, own.space->count);
         ASSERT_EQ(clades.supports.size(), own.space->supports.size());
