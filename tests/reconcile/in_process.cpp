@@ -148,3 +148,11 @@ void Keeper::consume(TreeResult& result)
     modelIndex.push_back(order);
     trees.push_back(std::move(result.reconciliation));
 }
+
+OneTree::OneTree(const std::string& input, const RunSettings& given, RandomSequence& random) : settings(given)
+{
+    readInto(trees, input, random);
+    settings.leafMapping = {};
+    trees.createLeafMapping(settings.leafMapping);
+    species = std::make_unique<PreparedSpecies>(*trees.speciesTree, settings);
+}

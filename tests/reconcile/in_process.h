@@ -11,6 +11,7 @@
 #include "base/RunSettings.h"
 #include "base/RandomSequence.h"
 #include "output/OutputFileNames.h"
+#include "reconcile/PreparedSpecies.h"
 #include "reconcile/ReconciliationConsumer.h"
 #include "reconcile/Reconciler.h"
 #include "reconcile/TreeEngine.h"
@@ -44,6 +45,17 @@ protected:
 
 // The gene tree in its current shape, in pre-order from its root.
 ModelTree modelOf(GeneTree& tree);
+
+// A species tree and one gene tree read, the gene leaves mapped by name, and
+// the species prepared, for engines that a test makes itself.
+struct OneTree {
+    OneTree(const std::string& input, const RunSettings& settings, RandomSequence& random);
+
+    TreeSet trees;
+    RunSettings settings;  // those given, the leaves mapped by name
+    std::unique_ptr<PreparedSpecies> species;
+    GeneTree& tree() { return *trees.geneTrees[0]; }
+};
 
 // Keeps every tree's reconciliation with the tree as reconciled.
 class Keeper : public ReconciliationConsumer {

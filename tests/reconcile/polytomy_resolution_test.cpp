@@ -211,15 +211,10 @@ TEST_P(PolytomyResolution, CladesOfOneSplitCostWhatTheTreeDoes)
     for (int round = 0; round < 20; ++round) {
         const ModelTree species = randomSpeciesTree(rng, 3 + static_cast<int>(rng() % 5), rng() % 2 == 0);
         const ModelTree gene = randomGeneTree(rng, 2 + static_cast<int>(rng() % 9), species);
-        TreeSet trees;
-        readInto(trees, species.newick(true) + "\n" + gene.newick(false) + "\n", random);
-        RunSettings run = settings;
-        run.leafMapping = {};
-        trees.createLeafMapping(run.leafMapping);
-        const PreparedSpecies prepared(*trees.speciesTree, run);
-        CladePass pass(run, prepared, SIZE_MAX);
-        Reconciler reconciler(run, prepared, SIZE_MAX);
-        GeneTree& tree = *trees.geneTrees[0];
+        OneTree read(species.newick(true) + "\n" + gene.newick(false) + "\n", settings, random);
+        CladePass pass(read.settings, *read.species, SIZE_MAX);
+        Reconciler reconciler(read.settings, *read.species, SIZE_MAX);
+        GeneTree& tree = read.tree();
         const std::optional<long long> clades = pass.cheapestCost(tree, 1);
         ASSERT_TRUE(clades);
         RandomSequence sequence(5);
