@@ -41,10 +41,10 @@ std::optional<long long> CladePass::cheapestCost(GeneTree& tree, int number)
     return *std::min_element(root, root + index.size());
 }
 
-ReconciliationSpace CladePass::exploreSpace(int number)
+ReconciliationSpace CladePass::exploreSpace(const GeneTree& tree, int number)
 {
     auto own = std::make_shared<std::deque<GeneNode>>();
-    const SpaceRows shape = rowsOfClades(set, *own);
+    const SpaceRows shape = rowsOfClades(set, tree.root, *own);
     std::vector<int> rowOf(set.clades.size());
     for (size_t c = 0; c < rowOf.size(); ++c) rowOf[c] = static_cast<int>(c);
     const FinishedCostRows finished(tables, rowOf, shape.gene, index, settings.costs.loss);

@@ -37,12 +37,12 @@ public:
     // The pass alone over the clades of tree: the cheapest cost of any of
     // its resolutions (and rootings, when unrooted); nothing when a leaf's costs leave the range of the tables.
     std::optional<long long> cheapestCost(GeneTree& tree, int number);
-    // The optimal reconciliations over every resolution of the polytomies of
-    // the rooted tree number `number` whose clades resolve or cheapestCost
-    // last weighed, the tree since linked into any resolution and
-    // reconciled, its outer leaves marked: a clade of the tree is written for
-    // its node. The tables are those the resolution was chosen by.
-    ReconciliationSpace exploreSpace(int number);
+    // The optimal reconciliations over every binary tree of the clades that
+    // resolve or cheapestCost last weighed, for the rooted tree number
+    // `number`: a clade of the tree, as it was since linked and reconciled
+    // (its outer leaves marked), is written for its node. The tables are
+    // those the resolution was chosen by.
+    ReconciliationSpace exploreSpace(const GeneTree& tree, int number);
 
 private:
     // The rows of every clade, children first; false when a leaf's costs

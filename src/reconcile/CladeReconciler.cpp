@@ -29,6 +29,6 @@ TreeReconciliation CladeReconciler::reconcile(GeneTree& tree, int number, Random
     // tree as the report resolved and rooted it.
     if (!tree.rooted || !exploresSpace) return reconciler.reconcile(tree, number, random);
     TreeReconciliation result = reconciler.reconcile(tree, number, random, false);
-    result.space = clades.exploreSpace(number);
+    result.space = clades.exploreSpace(tree, number);
     return result;
 }

@@ -266,7 +266,7 @@ TEST_P(CladeSpace, BinaryTreeOverItsCladesIsItsOwnSpace)
         const TreeReconciliation own = reconciler.reconcile(tree, 1, sequence);
         CladePass pass(read.settings, *read.species, SIZE_MAX);
         ASSERT_TRUE(pass.cheapestCost(tree, 1));
-        const ReconciliationSpace clades = pass.exploreSpace(1);
+        const ReconciliationSpace clades = pass.exploreSpace(tree, 1);
         ASSERT_TRUE(own.space);
         EXPECT_EQ(clades.count, own.space->count);
         ASSERT_EQ(clades.supports.size(), own.space->supports.size());
