@@ -184,6 +184,9 @@ TEST(Documentation, WrittenFilesAreWhatTheRunsWrite)
         {"docs/gene-tree-uncertainty.md", "(`resolutions.txt`)", "resolutions.txt",
          "-q --seed 1 --sep _ --polytomies optimal -i resolutions.txt --support resolutions.tsv", "resolutions.tsv",
          "--support resolutions.tsv`"},
+        {"docs/gene-tree-uncertainty.md", "(`weak.txt`)", "weak.txt",
+         "-q --seed 1 --newick standard --sep _ -i weak.txt --collapse-below 50 --family-table families.tsv",
+         "families.tsv", "--collapse-below 50 --family-table families.tsv`"},
     };
     for (const auto& [page, inputAnchor, inputName, command, outputName, outputAnchor] : examples) {
         SCOPED_TRACE(std::string(page) + ": " + outputAnchor);
