@@ -17,6 +17,7 @@
 #include "reconcile/CostTables.h"
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/ReconciliationSpace.h"
+#include "reconcile/SubtreeOrder.h"
 #include "reconcile/candidates.h"
 #include "tree/GeneTree.h"
 
@@ -63,6 +64,7 @@ private:
 
     const RunSettings& settings;
     const SpeciesIndex& index;
+    const SubtreeOrder order;
     const size_t memoryForTables;
     const EventCostsWide costs;
     CladeSet set;
