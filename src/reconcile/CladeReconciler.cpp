@@ -23,6 +23,10 @@ size_t CladeReconciler::tableBytes(size_t geneNodes, size_t speciesNodes)
 
 TreeReconciliation CladeReconciler::reconcile(GeneTree& tree, int number, RandomSequence& random)
 {
+    if (tree.sample && !tree.sample->asFirstTree) {
+        clades.amalgamate(tree, number, random);
+        return reconciler.reconcile(tree, number, random);
+    }
     if (!optimal || !needsResolving(tree)) return reconciler.reconcile(tree, number, random);
     clades.resolve(tree, number, random);
     // An unrooted tree's optimal reconciliations are those of the binary
