@@ -79,8 +79,7 @@ void readOutputNames(OptionTable& options, RunRequest& request)
         fail(std::string("option ") + (request.familiesRun ? "--amalgamate" : "--gene-samples") +
              " cannot be used with --support, --sample, --median or --orthology");
     request.settings.polytomies =
-        readPolytomyRule(options, request.familiesRun || request.settings.newick == NewickGrammar::Standard,
-                         request.settings.space.any());
+        readPolytomyRule(options, request.familiesRun || request.settings.newick == NewickGrammar::Standard);
     if (request.runRecordNamed && request.runRecordName.empty()) fail("option --run-info needs a file name");
 }
 

@@ -5,12 +5,16 @@
 
 #include "base/memory.h"
 #include "recipients/LeafRecipient.h"
+#include "reconcile/FinishedCostRows.h"
+#include "reconcile/OptimalSpace.h"
+#include "reconcile/clade_rows.h"
 #include "reconcile/row_pass.h"
 #include "reconcile/tree_failures.h"
 #include "reconcile/unrooted_clades.h"
 
 CladePass::CladePass(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
-    : index(species.index()),
+    : settings(settings),
+      index(species.index()),
       order(index),
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
@@ -57,6 +61,18 @@ std::optional<long long> CladePass::cheapestOfSet(int number)
     if (!computeRows(number)) return std::nullopt;
     const int* root = tables.costRow(set.root());
     return *std::min_element(root, root + index.size());
+}
+
+ReconciliationSpace CladePass::exploreSpace(const GeneTree& tree, int number)
+{
+    auto own = std::make_shared<std::deque<GeneNode>>();
+    const SpaceRows shape = rowsOfClades(set, tree.root, *own);
+    std::vector<int> rowOf(set.clades.size());
+    for (size_t c = 0; c < rowOf.size(); ++c) rowOf[c] = static_cast<int>(c);
+    const FinishedCostRows finished(tables, rowOf, shape.gene, index, settings.costs.loss);
+    ReconciliationSpace space = exploreOptimalSpace(finished, index, settings, shape, number);
+    space.cladeNodes = std::move(own);
+    return space;
 }
 
 bool CladePass::computeRows(int number)

@@ -16,6 +16,7 @@
 #include "reconcile/CladeSet.h"
 #include "reconcile/CostTables.h"
 #include "reconcile/PreparedSpecies.h"
+#include "reconcile/ReconciliationSpace.h"
 #include "reconcile/SubtreeOrder.h"
 #include "reconcile/candidates.h"
 #include "tree/GeneTree.h"
@@ -43,6 +44,12 @@ public:
     // The pass alone over the clades of tree: the cheapest cost of any of
     // its resolutions (and rootings, when unrooted); nothing when a leaf's costs leave the range of the tables.
     std::optional<long long> cheapestCost(GeneTree& tree, int number);
+    // The optimal reconciliations over every binary tree of the clades that
+    // resolve or cheapestCost last weighed, for the rooted tree number
+    // `number`: a clade of the tree, as it was since linked and reconciled
+    // (its outer leaves marked), is written for its node. The tables are
+    // those the resolution was chosen by.
+    ReconciliationSpace exploreSpace(const GeneTree& tree, int number);
 
 private:
     // The cheapest cost of the whole of set; nothing when a leaf's costs leave the range of the tables.
@@ -75,6 +82,7 @@ private:
     std::vector<Tie> cheapestOf(int c, int s);
     int recipientOf(int c, int s);
 
+    const RunSettings& settings;
     const SpeciesIndex& index;
     const SubtreeOrder order;
     const size_t memoryForTables;

@@ -55,6 +55,11 @@ void Reconciler::releaseLargeTables()
 
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence)
 {
+    return reconcile(tree, number, sequence, settings.space.any());
+}
+
+TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence, bool exploreSpace)
+{
     treeStart = sequence;
     lastScan.id = -1;
     result = startReconciliation(tree, number);
@@ -84,7 +89,7 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     backTrack(
         tree, rows, index, [&](GeneNode* g, int s) { return drawnCandidate(g, s); },
         [&](int g, int s) { return recipientOf(g, s); }, result);
-    finishReconciliation(result, rows, index, settings);
+    finishReconciliation(result, rows, index, settings, exploreSpace);
     sequence = treeStart;
     sequence.skip(draws);
     return std::move(result);

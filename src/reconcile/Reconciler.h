@@ -50,6 +50,8 @@ public:
     TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random) override;
     void useThreads(int threads) override { threadsPerTree = threads; }
     void releaseLargeTables() override;
+    // As reconcile, exploring the tree's optimal reconciliations only when exploreSpace.
+    TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random, bool exploreSpace);
     void releaseTables() override
     {
         rows.tables.releaseAll();

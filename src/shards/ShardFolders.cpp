@@ -190,6 +190,12 @@ std::optional<TreeOutcome> ShardFolders::take(size_t i, GeneTree& tree, uint64_t
     shard.recordLine = shard.line;
     TreeOutcome outcome;
     FailedRecord failed;
+    if (startsWith(shard.lineText, "tree") && settings->polytomies.optimal && needsResolving(tree)) {
+        // The record does not hold the resolution the shard chose: the merge
+        // resolves and reconciles the tree again, from where one run has it.
+        while (nextLine(shard) && !startsWith(shard.lineText, "sum")) continue;
+        return std::nullopt;
+    }
     if (startsWith(shard.lineText, "tree")) {
         outcome = readTree(shard, tree);
         if (outcome.result.reconciliation.number != static_cast<int>(i) + 1) unreadable(shard, "", shard.recordLine);
