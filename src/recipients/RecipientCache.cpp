@@ -21,6 +21,14 @@ const RecipientAnswers& RecipientCache::answersFor(int r, const int* costRow)
     return oldest->answers;
 }
 
+const RecipientAnswers* RecipientCache::find(int r) const
+{
+    const unsigned int current = static_cast<size_t>(r) < version.size() ? version[static_cast<size_t>(r)] : 0;
+    for (const Slot& slot : slots)
+        if (slot.row == r && slot.version == current) return &slot.answers;
+    return nullptr;
+}
+
 void RecipientCache::forgetRows(int rows)
 {
     for (Slot& slot : slots) slot.row = -1;

@@ -16,6 +16,8 @@ public:
     // The answers about gene row r, whose costs are costRow. They stay valid
     // until the next call; the answers of the call before stay valid too.
     const RecipientAnswers& answersFor(int r, const int* costRow);
+    // The answers about gene row r when the cache holds them, else null.
+    const RecipientAnswers* find(int r) const;
     // Answers every query about costRow into answers, outside the cache.
     void answerRow(const int* costRow, RecipientAnswers& answers) { search.answerRow(costRow, answers); }
     // Row r has been rewritten.

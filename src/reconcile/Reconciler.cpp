@@ -5,6 +5,7 @@
 
 #include "base/traversal.h"
 #include "recipients/LeafRecipient.h"
+#include "recipients/RecipientQuery.h"
 #include "reconcile/back_track.h"
 #include "reconcile/draw_count.h"
 #include "reconcile/row_pass.h"
@@ -101,6 +102,16 @@ int Reconciler::withSearch(int id, const int* costRow, Use&& use)
     return use(AnswersOnDemand(recipients, id, costRow, kept));
 }
 
+template <class Use>
+int Reconciler::withOneQuery(int g, const int* costRow, Use&& use)
+{
+    if (leafSearches && rows.isLeaf(g))
+        return use(LeafRecipient(species.recipientPlan(), rows.nodes[g]->primaryMapping->idx));
+    if (keepRowAnswers && rowAnswers[static_cast<size_t>(g)].ready) return use(rowAnswers[static_cast<size_t>(g)].answers);
+    if (const RecipientAnswers* cached = recipients.find(g)) return use(*cached);
+    return use(RecipientQuery(species.recipientPlan(), costRow));
+}
+
 int Reconciler::combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub,
                         long long cap)
 {
@@ -122,7 +133,7 @@ int Reconciler::recipientOf(int g, int s)
 {
     const CostRows row = rows.rowsOf(g, 0);
     int recipient = -1;
-    withSearch(g, row.cost, [&](const auto& search) { return search.bestOut(s, recipient); });
+    withOneQuery(g, row.cost, [&](const auto& search) { return search.bestOut(s, recipient); });
     return recipient;
 }
 
@@ -171,8 +182,8 @@ Candidate Reconciler::drawnCandidate(GeneNode* g, int s)
         const int k = decltype(child)::value;
         const long long low = searchLow(rows.rowMin[children[k]]);
         if (rest + low > cellCost) return low;
-        return withSearch(children[k], childRows[k].cost,
-                          [&](const auto& search) { return search.bestOut(s, recipient); });
+        return withOneQuery(children[k], childRows[k].cost,
+                            [&](const auto& search) { return search.bestOut(s, recipient); });
     };
     CandidateList list;
     offerCandidates(s, index.child0[s], index.child1[s], childRows[0], childRows[1], costs, moved,

@@ -66,6 +66,10 @@ private:
     // rows for the search's cache, min1 and min2 are their cheapest cells.
     int combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub,
                 long long cap = kUnreachableCost);
+    // As withSearch, for a gene row asked about one species node: the
+    // answers at hand when there are, else a query that prepares nothing.
+    template <class Use>
+    int withOneQuery(int g, const int* costRow, Use&& use);
     // A lower bound of every transfer search of a row whose cheapest cell is rowMinimum.
     long long searchLow(int rowMinimum) const;
     // The recipient the transfer search of the row of g finds for a transfer

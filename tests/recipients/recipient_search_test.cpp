@@ -2,7 +2,8 @@
 // trees with every kind of branch lengths and on random cost rows with ties,
 // negative costs and unreachable entries, under both recipient rules, every
 // query must give the scan's value and recipient, and leave the recipient
-// alone exactly when the scan does; so must the search of a gene leaf's row.
+// alone exactly when the scan does; so must a single query that prepares
+// nothing, and the search of a gene leaf's row.
 // The scan itself admits the recipients of the direct model.
 #include <algorithm>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "recipients/LeafRecipient.h"
 #include "recipients/RecipientPlan.h"
+#include "recipients/RecipientQuery.h"
 #include "recipients/RecipientScan.h"
 #include "recipients/RecipientSearch.h"
 #include "reconcile/PreparedSpecies.h"
@@ -115,6 +117,10 @@ protected:
                     const int reference = scan.bestOut(s, scanRecipient);
                     ASSERT_EQ(fast, reference) << "s = " << s << ", row " << rowText(row);
                     ASSERT_EQ(fastRecipient, scanRecipient) << "s = " << s << ", row " << rowText(row);
+                    int oneRecipient = -7;
+                    ASSERT_EQ(RecipientQuery(plan, row.data()).bestOut(s, oneRecipient), reference)
+                        << "one query, s = " << s << ", row " << rowText(row);
+                    ASSERT_EQ(oneRecipient, scanRecipient) << "one query, s = " << s << ", row " << rowText(row);
                 }
             }
             // A gene leaf's row, searched without looking at it, where no
