@@ -34,6 +34,7 @@
 
 #include "base/RunSettings.h"
 #include "recipients/RecipientScan.h"
+#include "recipients/recipient_key.h"
 #include "recipients/SpeciesIndex.h"
 
 class RecipientPlan {
@@ -59,6 +60,11 @@ public:
         int from, to;
         int blockFirst, blockSecond;
     };
+
+    // The cheapest recipient of s by cost and index that a row's table,
+    // filled as RecipientSearch fills it, gives; noRecipient for none. s is
+    // not the root.
+    RecipientKey cheapestFor(const RecipientKey* table, int s) const;
 
     // Whether x is s, a child of s or the parent of s.
     bool excluded(int s, int x) const { return x == s || species.parent[x] == s || x == species.parent[s]; }
@@ -130,6 +136,16 @@ public:
     bool extrasBounded = false;
 
 private:
+    // The first entry of a list that s may receive from; the last entry is
+    // never an excluded node.
+    RecipientKey firstAllowed(const RecipientKey* table, List list, int s) const
+    {
+        const RecipientKey* entry = table + list.offset;
+        for (int i = 0; i + 1 < list.count; ++i)
+            if (entry[i] == noRecipient || !excluded(s, keyNode(entry[i]))) return entry[i];
+        return entry[list.count - 1];
+    }
+
     // Planning state: the singles and lists of every node in turn.
     std::vector<int> singleStart, singles, listStart;
     std::vector<List> lists;
