@@ -24,13 +24,14 @@ void RecipientSearch::answerRow(const int* costRow, RecipientAnswers& answers)
     } else {
         // With a fixed transfer cost the table is the answer, and a query
         // reads it when asked; the walk of extra costs needs every answer.
-        std::vector<RecipientKey>& target = walk ? ownTable : answers.keys;
+        const bool byTable = plan.answersByTable();
+        std::vector<RecipientKey>& target = byTable ? answers.keys : ownTable;
         if (target.size() != static_cast<size_t>(plan.tableSize)) target.assign(plan.tableSize, noRecipient);
         table = target.data();
         withKeep(plan.groupKeep, [&](auto keep) { listGroups<keep>(); });
         fillRanges();
         if (!plan.spans.empty()) withKeep(plan.stabKeep, [&](auto keep) { fillStabs<keep>(); });
-        if (!walk) {
+        if (byTable) {
             answers.plan = &plan;
             return;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/memory.h"
 #include "base/traversal.h"
 #include "recipients/LeafRecipient.h"
 #include "recipients/RecipientQuery.h"
@@ -44,10 +45,12 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     rows.fit(tree, number, tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())), memoryForTables);
     recipients.forgetRows(static_cast<int>(rows.nodes.size()));
     // The rooting search reads every row again, in an order the cache
-    // cannot hold: the answers of a small tree's rows are kept, at the
-    // memory of its tables again.
+    // cannot hold: the answers of a small tree's rows are kept, where they
+    // and the tables stay within the memory a tree may take unchecked.
+    const size_t keptBytes = static_cast<size_t>(rows.tables.rows) *
+                             static_cast<size_t>(species.recipientPlan().answerKeys()) * sizeof(RecipientKey);
     keepRowAnswers =
-        !tree.rooted && tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())) < CostTables::largeBytes;
+        !tree.rooted && tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())) + keptBytes < smallTableBytes;
     if (keepRowAnswers) {
         rowAnswers.resize(rows.nodes.size());
         for (KeptAnswers& kept : rowAnswers) kept.ready = false;
