@@ -34,3 +34,20 @@ void RecipientCache::forgetRows(int rows)
     for (Slot& slot : slots) slot.row = -1;
     version.assign(rows, 0);
 }
+
+int AnswersOnDemand::firstAnswers(int s, int& recipient) const
+{
+    const RecipientPlan& plan = cache.plan();
+    if (!listed) {
+        shortlist.build(plan, costRow);
+        listed = true;
+    }
+    RecipientKey key;
+    if (shortlist.decides(plan, s, key)) {
+        if (key >= reachableLimit) return kUnreachableCost;
+        recipient = keyNode(key);
+        return keyValue(key);
+    }
+    prepare();
+    return answers->bestOut(s, recipient);
+}
