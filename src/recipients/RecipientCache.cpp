@@ -17,7 +17,8 @@ const RecipientAnswers& RecipientCache::answersFor(int r, const int* costRow)
     oldest->row = r;
     oldest->version = current;
     oldest->lastUse = clock;
-    search.answerRow(costRow, oldest->answers);
+    // A row of the cache is asked about few nodes, as its parent's row needs.
+    search.answerRow(costRow, oldest->answers, true);
     return oldest->answers;
 }
 

@@ -53,10 +53,16 @@ private:
     unsigned int clock = 0;
 };
 
-// Answers kept with a row outside the cache, ready until the row changes.
+// Answers kept with a row outside the cache, ready until the row changes,
+// and its shortlist, once made.
 struct KeptAnswers {
     RecipientAnswers answers;
     bool ready = false;
+    bool listed = false;
+    RecipientShortlist shortlist;
+
+    // The row has changed.
+    void forget() { ready = listed = false; }
 };
 
 // The answers about one gene row, prepared at the first query: a pass that
@@ -76,7 +82,8 @@ public:
           costRow(costRow),
           kept(kept),
           listFirst(cache.plan().answersByTable() && !(kept && kept->ready)),
-          shortlist(cache.nextShortlist())
+          listed(kept ? kept->listed : ownListed),
+          shortlist(kept ? kept->shortlist : cache.nextShortlist())
     {
     }
 
@@ -109,6 +116,7 @@ private:
     KeptAnswers* const kept;
     mutable const RecipientAnswers* answers = nullptr;
     const bool listFirst;  // whether the shortlist is tried before the row is prepared
-    mutable bool listed = false;
+    mutable bool ownListed = false;
+    bool& listed;  // whether shortlist is made
     RecipientShortlist& shortlist;
 };

@@ -61,12 +61,10 @@ public:
         int blockFirst, blockSecond;
     };
 
-    // Whether a row's answers are its table (the time rule with a fixed
-    // transfer cost), whose queries are answered when asked, rather than one
-    // key by species node.
+    // Whether a row's table answers every query (the time rule with a fixed
+    // transfer cost), so that a row asked about few nodes can keep it and
+    // answer each query when asked.
     bool answersByTable() const { return rule == RecipientRule::Time && !transferCost.varies(); }
-    // The keys the answers of one row hold.
-    int answerKeys() const { return answersByTable() ? tableSize : species.size(); }
 
     // The cheapest recipient of s by cost and index that a row's table,
     // filled as RecipientSearch fills it, gives; noRecipient for none. s is

@@ -14,7 +14,7 @@ RecipientSearch::RecipientSearch(const RecipientPlan& plan)
     }
 }
 
-void RecipientSearch::answerRow(const int* costRow, RecipientAnswers& answers)
+void RecipientSearch::answerRow(const int* costRow, RecipientAnswers& answers, bool fewQueries)
 {
     row = costRow;
     answers.plan = nullptr;
@@ -23,8 +23,8 @@ void RecipientSearch::answerRow(const int* costRow, RecipientAnswers& answers)
         outside->answerRow(row, answers.keys);
     } else {
         // With a fixed transfer cost the table is the answer, and a query
-        // reads it when asked; the walk of extra costs needs every answer.
-        const bool byTable = plan.answersByTable();
+        // can read it when asked; the walk of extra costs needs every answer.
+        const bool byTable = fewQueries && plan.answersByTable();
         std::vector<RecipientKey>& target = byTable ? answers.keys : ownTable;
         if (target.size() != static_cast<size_t>(plan.tableSize)) target.assign(plan.tableSize, noRecipient);
         table = target.data();

@@ -24,8 +24,10 @@ public:
     // Buffers for one row are allocated here, once.
     explicit RecipientSearch(const RecipientPlan& plan);
 
-    // Answers every query about costRow (one cost per species node).
-    void answerRow(const int* costRow, RecipientAnswers& answers);
+    // Answers every query about costRow (one cost per species node). A row
+    // asked about few species nodes (fewQueries) keeps its table where the
+    // plan answers by table, and each query is answered when asked.
+    void answerRow(const int* costRow, RecipientAnswers& answers, bool fewQueries = false);
 
 private:
     RecipientKey key(int x) const { return recipientKey(row[x], x); }

@@ -47,13 +47,13 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     // The rooting search reads every row again, in an order the cache
     // cannot hold: the answers of a small tree's rows are kept, where they
     // and the tables stay within the memory a tree may take unchecked.
-    const size_t keptBytes = static_cast<size_t>(rows.tables.rows) *
-                             static_cast<size_t>(species.recipientPlan().answerKeys()) * sizeof(RecipientKey);
+    const size_t keptBytes =
+        static_cast<size_t>(rows.tables.rows) * static_cast<size_t>(index.size()) * sizeof(RecipientKey);
     keepRowAnswers =
         !tree.rooted && tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())) + keptBytes < smallTableBytes;
     if (keepRowAnswers) {
         rowAnswers.resize(rows.nodes.size());
-        for (KeptAnswers& kept : rowAnswers) kept.ready = false;
+        for (KeptAnswers& kept : rowAnswers) kept.forget();
     }
     const uint64_t n = static_cast<uint64_t>(index.size());
     const uint64_t draws = reconciliationDraws(tree, index.size());
@@ -91,7 +91,7 @@ void Reconciler::computeRow(GeneNode* g, int r1, int r2)
     rows.rowMin[i] =
         combine(r1, rows1, rows.rowMin[r1], r2, rows2, rows.rowMin[r2], rows.costRow(i), rows.subRow(i));
     recipients.rowChanged(i);
-    if (keepRowAnswers) rowAnswers[static_cast<size_t>(i)].ready = false;
+    if (keepRowAnswers) rowAnswers[static_cast<size_t>(i)].forget();
 }
 
 template <class Use>

@@ -109,10 +109,12 @@ protected:
             RecipientSearch search(plan);
             RecipientScan scan(*species.index, rule, transferCost);
             RecipientAnswers answers;
+            RecipientAnswers answersOnDemand;  // of a row asked about few nodes
             RecipientShortlist shortlist;
             for (int r = 0; r < rows; ++r) {
                 const std::vector<int> row = randomRow(rng, n);
                 search.answerRow(row.data(), answers);
+                search.answerRow(row.data(), answersOnDemand, true);
                 scan.prepareRow(row.data());
                 shortlist.build(plan, row.data());
                 for (int s = 1; s < n; ++s) {
@@ -121,6 +123,9 @@ protected:
                     const int reference = scan.bestOut(s, scanRecipient);
                     ASSERT_EQ(fast, reference) << "s = " << s << ", row " << rowText(row);
                     ASSERT_EQ(fastRecipient, scanRecipient) << "s = " << s << ", row " << rowText(row);
+                    int onDemandRecipient = -7;
+                    ASSERT_EQ(answersOnDemand.bestOut(s, onDemandRecipient), reference) << "on demand, s = " << s;
+                    ASSERT_EQ(onDemandRecipient, scanRecipient) << "on demand, s = " << s;
                     int oneRecipient = -7;
                     ASSERT_EQ(RecipientQuery(plan, row.data()).bestOut(s, oneRecipient), reference)
                         << "one query, s = " << s << ", row " << rowText(row);
