@@ -13,7 +13,7 @@ struct RecipientAnswers {
     // As RecipientScan::bestOut.
     int bestOut(int s, int& recipient) const
     {
-        const RecipientKey key = plan ? plan->cheapestFor(keys.data(), s) : keys[s];
+        const RecipientKey key = plan ? plan->cheapestOutOfLine(keys.data(), s) : keys[s];
         if (key >= reachableLimit) return kUnreachableCost;
         recipient = keyNode(key);
         return keyValue(key);

@@ -246,17 +246,7 @@ void RecipientPlan::boundExtras()
     extrasBounded = true;
 }
 
-RecipientKey RecipientPlan::cheapestFor(const RecipientKey* table, int s) const
+RecipientKey RecipientPlan::cheapestOutOfLine(const RecipientKey* table, int s) const
 {
-    const Query& query = queries[s];
-    RecipientKey best = firstAllowed(table, query.list, s);
-    for (int i = 0; i < fixedSingles; ++i) best = std::min(best, table[query.single[i]]);
-    if (query.more >= 0) {
-        const int more = query.more;
-        for (int i = moreSingleStart[more]; i < moreSingleStart[more + 1]; ++i)
-            best = std::min(best, table[moreSingles[i]]);
-        for (int i = moreListStart[more]; i < moreListStart[more + 1]; ++i)
-            best = std::min(best, firstAllowed(table, moreLists[i], s));
-    }
-    return best;
+    return cheapestFor(table, s);
 }

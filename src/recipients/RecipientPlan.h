@@ -69,7 +69,22 @@ public:
     // The cheapest recipient of s by cost and index that a row's table,
     // filled as RecipientSearch fills it, gives; noRecipient for none. s is
     // not the root.
-    RecipientKey cheapestFor(const RecipientKey* table, int s) const;
+    RecipientKey cheapestFor(const RecipientKey* table, int s) const
+    {
+        const Query& query = queries[s];
+        RecipientKey best = firstAllowed(table, query.list, s);
+        for (int i = 0; i < fixedSingles; ++i) best = std::min(best, table[query.single[i]]);
+        if (query.more >= 0) {
+            const int more = query.more;
+            for (int i = moreSingleStart[more]; i < moreSingleStart[more + 1]; ++i)
+                best = std::min(best, table[moreSingles[i]]);
+            for (int i = moreListStart[more]; i < moreListStart[more + 1]; ++i)
+                best = std::min(best, firstAllowed(table, moreLists[i], s));
+        }
+        return best;
+    }
+    // As cheapestFor, out of line, for a caller whose own loop is hot.
+    RecipientKey cheapestOutOfLine(const RecipientKey* table, int s) const;
 
     // Whether x is s, a child of s or the parent of s.
     bool excluded(int s, int x) const { return x == s || species.parent[x] == s || x == species.parent[s]; }
