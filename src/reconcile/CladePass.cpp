@@ -10,6 +10,7 @@
 
 CladePass::CladePass(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
     : index(species.index()),
+      order(index),
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
       recipients(species.recipientPlan())
@@ -72,7 +73,7 @@ void CladePass::computeClade(int c, int number)
         const int target = k == 0 ? c : scratch;
         const RecipientAnswers& left = recipients.answersFor(a, tables.costRow(a));
         const RecipientAnswers& right = recipients.answersFor(b, tables.costRow(b));
-        fillCheapestRow(index, costs, left, right, rowsOf(a), rowsOf(b), unbounded, unbounded, tables.costRow(target),
+        fillCheapestRow(index, order, costs, left, right, rowsOf(a), rowsOf(b), unbounded, unbounded, tables.costRow(target),
                         tables.subRow(target), [&] { costsOutOfRange(number); });
         if (k == 0) continue;
         // A subtree cell is the cheapest of cost cells below, so the cheapest

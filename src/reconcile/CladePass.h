@@ -16,6 +16,7 @@
 #include "reconcile/CladeSet.h"
 #include "reconcile/CostTables.h"
 #include "reconcile/PreparedSpecies.h"
+#include "reconcile/SubtreeOrder.h"
 #include "reconcile/candidates.h"
 #include "tree/GeneTree.h"
 
@@ -55,6 +56,7 @@ private:
     int recipientOf(int c, int s);
 
     const SpeciesIndex& index;
+    const SubtreeOrder order;
     const size_t memoryForTables;
     const EventCostsWide costs;
     CladeSet set;

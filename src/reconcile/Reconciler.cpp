@@ -16,6 +16,7 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
     : settings(settings),
       species(species),
       index(species.index()),
+      subtreeOrder(index),
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
       rows(species, settings.costs.loss),
@@ -144,7 +145,7 @@ template <class LeftFinder, class RightFinder>
 int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2,
                         long long low1, long long low2, long long cap, int* cost, int* sub)
 {
-    return fillCheapestRow(index, costs, left, right, rows1, rows2, low1, low2, cost, sub,
+    return fillCheapestRow(index, subtreeOrder, costs, left, right, rows1, rows2, low1, low2, cost, sub,
                            [&] { costsOutOfRange(result.number); }, cap);
 }
 

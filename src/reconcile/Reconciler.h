@@ -20,6 +20,7 @@
 #include "reconcile/CostTables.h"
 #include "reconcile/GeneRows.h"
 #include "reconcile/PreparedSpecies.h"
+#include "reconcile/SubtreeOrder.h"
 #include "reconcile/TreeEngine.h"
 #include "reconcile/TreeReconciliation.h"
 #include "reconcile/candidates.h"
@@ -85,6 +86,7 @@ private:
     const RunSettings& settings;
     const PreparedSpecies& species;
     const SpeciesIndex& index;
+    const SubtreeOrder subtreeOrder;
     const size_t memoryForTables;
     const EventCostsWide costs;
     // A lower bound of every extra transfer cost, when one is known.

@@ -50,6 +50,18 @@ protected:
         return true;
     }
 
+    // While the trees are read, any signal ends the run at once, so sending it
+    // again changes nothing the run does. It is sent again because the thread
+    // sanitizer holds back a signal that arrives just as the program enters
+    // its blocking read, and hands it over only when the read returns.
+    void interruptUntilEnded(RunningDtlrec& program)
+    {
+        for (int sent = 0; sent < 600 && !program.exited(); ++sent) {
+            program.sendSignal(SIGINT);
+            usleep(100000);
+        }
+    }
+
     std::string dir, fifo;
     int writer = -1;
 };
@@ -59,7 +71,7 @@ TEST_F(Interrupt, PrintsTheMessageAfterTheLinesSoFar)
     RunningDtlrec program({"--seed", "1", "-i", fifo});
     ASSERT_TRUE(openWhenProgramReads(program));
     ASSERT_TRUE(program.waitForOutput("Random seed: 1\n"));
-    program.sendSignal(SIGINT);
+    interruptUntilEnded(program);
     const RunResult result = program.finish();
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 1);
@@ -72,7 +84,7 @@ TEST_F(Interrupt, QuietEndsWithoutAWord)
 {
     RunningDtlrec program({"-q", "--seed", "1", "-i", fifo});
     ASSERT_TRUE(openWhenProgramReads(program));
-    program.sendSignal(SIGINT);
+    interruptUntilEnded(program);
     const RunResult result = program.finish();
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 1);
