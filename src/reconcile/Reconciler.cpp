@@ -41,6 +41,11 @@ size_t Reconciler::tableBytes(size_t geneNodes, size_t speciesNodes)
 
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence)
 {
+    return reconcile(tree, number, sequence, settings.space.any());
+}
+
+TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence, bool exploreSpace)
+{
     treeStart = sequence;
     result = startReconciliation(tree, number);
     rows.fit(tree, number, tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())), memoryForTables);
@@ -71,7 +76,7 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     backTrack(
         tree, rows, index, [&](GeneNode* g, int s) { return drawnCandidate(g, s); },
         [&](int g, int s) { return recipientOf(g, s); }, result);
-    finishReconciliation(result, rows, index, settings);
+    finishReconciliation(result, rows, index, settings, exploreSpace);
     sequence = treeStart;
     sequence.skip(draws);
     return std::move(result);

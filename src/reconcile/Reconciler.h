@@ -35,6 +35,8 @@ public:
     static size_t tableBytes(size_t geneNodes, size_t speciesNodes);
 
     TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random) override;
+    // As reconcile, exploring the tree's optimal reconciliations only when exploreSpace.
+    TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random, bool exploreSpace);
     void releaseLargeTables() override { rows.tables.releaseLarge(); }
     void releaseTables() override
     {

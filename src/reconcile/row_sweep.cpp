@@ -1,8 +1,6 @@
 #include "reconcile/row_sweep.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 
 #include "reconcile/row_sweep_loop.h"
 
@@ -21,8 +19,6 @@ bool processorRuns(RowKernel kernel)
 
 RowKernel widestKernel()
 {
-    const char* chosen = std::getenv("DTLREC_ROWS");
-    if (chosen && std::strcmp(chosen, "plain") == 0) return RowKernel::Plain;
     for (const RowKernel kernel : {RowKernel::Avx2, RowKernel::Sse4})
         if (processorRuns(kernel)) return kernel;
     return RowKernel::Plain;

@@ -35,8 +35,8 @@ constexpr int sweepLow(long long low)
 // kUnreachableCost for none or more. cost and moves are none of the rows read.
 void sweepRow(const SweepInput& in, int n, int* cost, int* moves);
 
-// The version sweepRow uses: the widest the processor runs, or Plain when
-// the environment variable DTLREC_ROWS is "plain".
+// The version sweepRow uses: the widest the processor runs, unless a test
+// chose another with useRowKernel.
 RowKernel rowKernelInUse();
 // Whether this processor and build run kernel.
 bool rowKernelRuns(RowKernel kernel);
