@@ -63,7 +63,9 @@ void FastSearch(benchmark::State& state)
     size_t r = 0;
     for (auto _ : state) {
         search.answerRow(setting.rows[r++ % 8].data(), answers);
-        benchmark::DoNotOptimize(answers.keys.data());
+        int recipient = -1, total = 0;
+        for (int s = 1; s < setting.species->size(); ++s) total += answers.bestOut(s, recipient);
+        benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * setting.species->size());
 }

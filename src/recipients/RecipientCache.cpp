@@ -17,12 +17,38 @@ const RecipientAnswers& RecipientCache::answersFor(int r, const int* costRow)
     oldest->row = r;
     oldest->version = current;
     oldest->lastUse = clock;
-    search.answerRow(costRow, oldest->answers);
+    // A row of the cache is asked about few nodes, as its parent's row needs.
+    search.answerRow(costRow, oldest->answers, true);
     return oldest->answers;
+}
+
+const RecipientAnswers* RecipientCache::find(int r) const
+{
+    const unsigned int current = static_cast<size_t>(r) < version.size() ? version[static_cast<size_t>(r)] : 0;
+    for (const Slot& slot : slots)
+        if (slot.row == r && slot.version == current) return &slot.answers;
+    return nullptr;
 }
 
 void RecipientCache::forgetRows(int rows)
 {
     for (Slot& slot : slots) slot.row = -1;
     version.assign(rows, 0);
+}
+
+int AnswersOnDemand::firstAnswers(int s, int& recipient) const
+{
+    const RecipientPlan& plan = cache.plan();
+    if (!listed) {
+        shortlist.build(plan, costRow);
+        listed = true;
+    }
+    RecipientKey key;
+    if (shortlist.decides(plan, s, key)) {
+        if (key >= reachableLimit) return kUnreachableCost;
+        recipient = keyNode(key);
+        return keyValue(key);
+    }
+    prepare();
+    return answers->bestOut(s, recipient);
 }

@@ -8,14 +8,20 @@
 
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientSearch.h"
+#include "recipients/RecipientShortlist.h"
 
 class RecipientCache {
 public:
-    explicit RecipientCache(const RecipientPlan& plan) : search(plan) {}
+    explicit RecipientCache(const RecipientPlan& plan) : recipientPlan(plan), search(plan) {}
 
     // The answers about gene row r, whose costs are costRow. They stay valid
     // until the next call; the answers of the call before stay valid too.
     const RecipientAnswers& answersFor(int r, const int* costRow);
+    // The answers about gene row r when the cache holds them, else null.
+    const RecipientAnswers* find(int r) const;
+    const RecipientPlan& plan() const { return recipientPlan; }
+    // A shortlist for the next AnswersOnDemand: two of them may be in use at once.
+    RecipientShortlist& nextShortlist() { return shortlists[nextList++ & 1]; }
     // Answers every query about costRow into answers, outside the cache.
     void answerRow(const int* costRow, RecipientAnswers& answers) { search.answerRow(costRow, answers); }
     // Row r has been rewritten.
@@ -38,36 +44,61 @@ private:
         RecipientAnswers answers;
     };
 
+    const RecipientPlan& recipientPlan;
     RecipientSearch search;
     std::array<Slot, 8> slots;
+    std::array<RecipientShortlist, 2> shortlists;
+    unsigned int nextList = 0;
     std::vector<unsigned int> version;  // by gene row
     unsigned int clock = 0;
 };
 
-// Answers kept with a row outside the cache, ready until the row changes.
+// Answers kept with a row outside the cache, ready until the row changes,
+// and its shortlist, once made.
 struct KeptAnswers {
     RecipientAnswers answers;
     bool ready = false;
+    bool listed = false;
+    RecipientShortlist shortlist;
+
+    // The row has changed.
+    void forget() { ready = listed = false; }
 };
 
 // The answers about one gene row, prepared at the first query: a pass that
 // bounds every transfer search of a row out never prepares it. They come
 // from the cache, or from kept when it is given. Two of them may be in use
 // at once (see answersFor).
+//
+// Under the time rule with a fixed transfer cost, the row's shortlist is
+// tried first: it is made in a fraction of the time of a preparation, and
+// decides most searches of the rows of a pass. (Under the incomparable rule
+// a preparation costs little more, and its answers are lookups.)
 class AnswersOnDemand {
 public:
     AnswersOnDemand(RecipientCache& cache, int row, const int* costRow, KeptAnswers* kept = nullptr)
-        : cache(cache), row(row), costRow(costRow), kept(kept)
+        : cache(cache),
+          row(row),
+          costRow(costRow),
+          kept(kept),
+          listFirst(cache.plan().answersByTable() && !(kept && kept->ready)),
+          listed(kept ? kept->listed : ownListed),
+          shortlist(kept ? kept->shortlist : cache.nextShortlist())
     {
     }
 
     int bestOut(int s, int& recipient) const
     {
-        if (!answers) prepare();
+        if (!answers) {
+            if (listFirst) return firstAnswers(s, recipient);
+            prepare();
+        }
         return answers->bestOut(s, recipient);
     }
 
 private:
+    // The searches the shortlist answers, until one it cannot.
+    int firstAnswers(int s, int& recipient) const;
     void prepare() const
     {
         if (!kept) {
@@ -84,4 +115,8 @@ private:
     const int* const costRow;
     KeptAnswers* const kept;
     mutable const RecipientAnswers* answers = nullptr;
+    const bool listFirst;  // whether the shortlist is tried before the row is prepared
+    mutable bool ownListed = false;
+    bool& listed;  // whether shortlist is made
+    RecipientShortlist& shortlist;
 };

@@ -245,3 +245,8 @@ void RecipientPlan::boundExtras()
     extraHigh = std::max(near, far);
     extrasBounded = true;
 }
+
+RecipientKey RecipientPlan::cheapestOutOfLine(const RecipientKey* table, int s) const
+{
+    return cheapestFor(table, s);
+}

@@ -34,6 +34,7 @@
 
 #include "base/RunSettings.h"
 #include "recipients/RecipientScan.h"
+#include "recipients/recipient_key.h"
 #include "recipients/SpeciesIndex.h"
 
 class RecipientPlan {
@@ -59,6 +60,31 @@ public:
         int from, to;
         int blockFirst, blockSecond;
     };
+
+    // Whether a row's table answers every query (the time rule with a fixed
+    // transfer cost), so that a row asked about few nodes can keep it and
+    // answer each query when asked.
+    bool answersByTable() const { return rule == RecipientRule::Time && !transferCost.varies(); }
+
+    // The cheapest recipient of s by cost and index that a row's table,
+    // filled as RecipientSearch fills it, gives; noRecipient for none. s is
+    // not the root.
+    RecipientKey cheapestFor(const RecipientKey* table, int s) const
+    {
+        const Query& query = queries[s];
+        RecipientKey best = firstAllowed(table, query.list, s);
+        for (int i = 0; i < fixedSingles; ++i) best = std::min(best, table[query.single[i]]);
+        if (query.more >= 0) {
+            const int more = query.more;
+            for (int i = moreSingleStart[more]; i < moreSingleStart[more + 1]; ++i)
+                best = std::min(best, table[moreSingles[i]]);
+            for (int i = moreListStart[more]; i < moreListStart[more + 1]; ++i)
+                best = std::min(best, firstAllowed(table, moreLists[i], s));
+        }
+        return best;
+    }
+    // As cheapestFor, out of line, for a caller whose own loop is hot.
+    RecipientKey cheapestOutOfLine(const RecipientKey* table, int s) const;
 
     // Whether x is s, a child of s or the parent of s.
     bool excluded(int s, int x) const { return x == s || species.parent[x] == s || x == species.parent[s]; }
@@ -130,6 +156,16 @@ public:
     bool extrasBounded = false;
 
 private:
+    // The first entry of a list that s may receive from; the last entry is
+    // never an excluded node.
+    RecipientKey firstAllowed(const RecipientKey* table, List list, int s) const
+    {
+        const RecipientKey* entry = table + list.offset;
+        for (int i = 0; i + 1 < list.count; ++i)
+            if (entry[i] == noRecipient || !excluded(s, keyNode(entry[i]))) return entry[i];
+        return entry[list.count - 1];
+    }
+
     // Planning state: the singles and lists of every node in turn.
     std::vector<int> singleStart, singles, listStart;
     std::vector<List> lists;

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 RecipientSearch::RecipientSearch(const RecipientPlan& plan)
-    : plan(plan),
-      table(plan.tableSize, noRecipient)
+    : plan(plan)
 {
     if (plan.rule == RecipientRule::Incomparable) outside = std::make_unique<RecipientOutside>(plan.species);
     if (plan.transferCost.varies()) walk = std::make_unique<RecipientWalk>(plan);
@@ -15,16 +14,28 @@ RecipientSearch::RecipientSearch(const RecipientPlan& plan)
     }
 }
 
-void RecipientSearch::answerRow(const int* costRow, RecipientAnswers& answers)
+void RecipientSearch::answerRow(const int* costRow, RecipientAnswers& answers, bool fewQueries)
 {
     row = costRow;
-    answers.keys.resize(plan.species.size());
+    answers.plan = nullptr;
     if (outside) {
+        answers.keys.resize(plan.species.size());
         outside->answerRow(row, answers.keys);
     } else {
+        // With a fixed transfer cost the table is the answer, and a query
+        // can read it when asked; the walk of extra costs needs every answer.
+        const bool byTable = fewQueries && plan.answersByTable();
+        std::vector<RecipientKey>& target = byTable ? answers.keys : ownTable;
+        if (target.size() != static_cast<size_t>(plan.tableSize)) target.assign(plan.tableSize, noRecipient);
+        table = target.data();
         withKeep(plan.groupKeep, [&](auto keep) { listGroups<keep>(); });
         fillRanges();
         if (!plan.spans.empty()) withKeep(plan.stabKeep, [&](auto keep) { fillStabs<keep>(); });
+        if (byTable) {
+            answers.plan = &plan;
+            return;
+        }
+        answers.keys.resize(plan.species.size());
         answerFixedCost(answers.keys);
     }
     if (walk) walk->addExtraCosts(row, answers.keys);
@@ -33,7 +44,7 @@ void RecipientSearch::answerRow(const int* costRow, RecipientAnswers& answers)
 template <int Keep>
 void RecipientSearch::listGroups()
 {
-    RecipientKey* list = table.data() + plan.groupsAt;
+    RecipientKey* list = table + plan.groupsAt;
     std::fill(list, list + static_cast<size_t>(plan.ranks) * Keep, noRecipient);
     for (int g = 0; g < plan.ranks; ++g, list += Keep)
         for (int i = plan.groupStart[g]; i < plan.groupStart[g + 1]; ++i)
@@ -44,10 +55,10 @@ void RecipientSearch::fillRanges()
 {
     const int ranks = plan.ranks, blocks = plan.blocks, size = RecipientPlan::blockSize;
     const int keep = plan.groupKeep;
-    const RecipientKey* groups = table.data() + plan.groupsAt;
-    RecipientKey* prefix = table.data() + plan.prefixAt;
-    RecipientKey* suffix = table.data() + plan.suffixAt;
-    RecipientKey* runs = table.data() + plan.rangeBlocksAt;
+    const RecipientKey* groups = table + plan.groupsAt;
+    RecipientKey* prefix = table + plan.prefixAt;
+    RecipientKey* suffix = table + plan.suffixAt;
+    RecipientKey* runs = table + plan.rangeBlocksAt;
     for (int j = 0; j < blocks; ++j) {
         const int first = j * size, last = std::min(first + size, ranks) - 1;
         RecipientKey cheapest = noRecipient;
@@ -71,7 +82,7 @@ template <int Keep>
 void RecipientSearch::fillStabs()
 {
     const int ranks = plan.ranks, blocks = plan.blocks, size = RecipientPlan::blockSize;
-    RecipientKey* point = table.data() + plan.stabsAt;
+    RecipientKey* point = table + plan.stabsAt;
     std::fill(point, point + static_cast<size_t>(ranks) * Keep, noRecipient);
     std::fill(fromHere.begin(), fromHere.end(), noRecipient);
     std::fill(upToHere.begin(), upToHere.end(), noRecipient);
@@ -116,20 +127,6 @@ void RecipientSearch::fillStabs()
 
 void RecipientSearch::answerFixedCost(std::vector<RecipientKey>& answers) const
 {
-    const int n = plan.species.size();
-    const RecipientKey* entries = table.data();
     answers[0] = noRecipient;
-    for (int s = 1; s < n; ++s) {
-        const RecipientPlan::Query& query = plan.queries[s];
-        RecipientKey best = firstAllowed(query.list, s);
-        for (int i = 0; i < RecipientPlan::fixedSingles; ++i) best = std::min(best, entries[query.single[i]]);
-        if (query.more >= 0) {
-            const int more = query.more;
-            for (int i = plan.moreSingleStart[more]; i < plan.moreSingleStart[more + 1]; ++i)
-                best = std::min(best, entries[plan.moreSingles[i]]);
-            for (int i = plan.moreListStart[more]; i < plan.moreListStart[more + 1]; ++i)
-                best = std::min(best, firstAllowed(plan.moreLists[i], s));
-        }
-        answers[s] = best;
-    }
+    for (int s = 1, n = plan.species.size(); s < n; ++s) answers[s] = plan.cheapestFor(table, s);
 }

@@ -24,8 +24,10 @@ public:
     // Buffers for one row are allocated here, once.
     explicit RecipientSearch(const RecipientPlan& plan);
 
-    // Answers every query about costRow (one cost per species node).
-    void answerRow(const int* costRow, RecipientAnswers& answers);
+    // Answers every query about costRow (one cost per species node). A row
+    // asked about few species nodes (fewQueries) keeps its table where the
+    // plan answers by table, and each query is answered when asked.
+    void answerRow(const int* costRow, RecipientAnswers& answers, bool fewQueries = false);
 
 private:
     RecipientKey key(int x) const { return recipientKey(row[x], x); }
@@ -35,19 +37,11 @@ private:
     template <int Keep>
     void fillStabs();
     void answerFixedCost(std::vector<RecipientKey>& answers) const;
-    // The first entry of a list that s may receive from; the last entry is
-    // never an excluded node.
-    RecipientKey firstAllowed(RecipientPlan::List list, int s) const
-    {
-        const RecipientKey* entry = table.data() + list.offset;
-        for (int i = 0; i + 1 < list.count; ++i)
-            if (entry[i] == noRecipient || !plan.excluded(s, keyNode(entry[i]))) return entry[i];
-        return entry[list.count - 1];
-    }
 
     const RecipientPlan& plan;
     const int* row = nullptr;
-    std::vector<RecipientKey> table;  // laid out by the plan
+    RecipientKey* table = nullptr;    // the row's table, laid out by the plan
+    std::vector<RecipientKey> ownTable;  // for rows answered by species node
     // For the stabbing queries: per rank, the branches entered for the
     // suffix of its block from it and for the prefix up to it; the block table.
     std::vector<RecipientKey> fromHere, upToHere, stabBlocks;

@@ -7,6 +7,7 @@
 #include "base/memory.h"
 #include "base/traversal.h"
 #include "recipients/LeafRecipient.h"
+#include "recipients/RecipientQuery.h"
 #include "reconcile/back_track.h"
 #include "reconcile/draw_count.h"
 #include "reconcile/page_release.h"
@@ -22,8 +23,7 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
       rows(species, settings.costs.loss),
-      own(species.recipientPlan()),
-      scan(index, settings.recipients, settings.transferCost)
+      own(species.recipientPlan())
 {
     const RecipientPlan& plan = species.recipientPlan();
     if (!settings.transferCost.varies()) {
@@ -61,18 +61,19 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence, bool exploreSpace)
 {
     treeStart = sequence;
-    lastScan.id = -1;
     result = startReconciliation(tree, number);
     rows.fit(tree, number, tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())), memoryForTables);
     own.startTree(static_cast<int>(rows.nodes.size()), index.size());
     // The rooting search reads every row again, in an order the cache
-    // cannot hold: the answers of a small tree's rows are kept, at the
-    // memory of its tables again.
+    // cannot hold: the answers of a small tree's rows are kept, where they
+    // and the tables stay within the memory a tree may take unchecked.
+    const size_t keptBytes =
+        static_cast<size_t>(rows.tables.rows) * static_cast<size_t>(index.size()) * sizeof(RecipientKey);
     keepRowAnswers =
-        !tree.rooted && tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())) < CostTables::largeBytes;
+        !tree.rooted && tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())) + keptBytes < smallTableBytes;
     if (keepRowAnswers) {
         rowAnswers.resize(rows.nodes.size());
-        for (KeptAnswers& kept : rowAnswers) kept.ready = false;
+        for (KeptAnswers& kept : rowAnswers) kept.forget();
     }
     const uint64_t n = static_cast<uint64_t>(index.size());
     const uint64_t draws = reconciliationDraws(tree, index.size());
@@ -128,7 +129,7 @@ void Reconciler::computeRow(GeneNode* g, int r1, int r2, RowScratch& scratch)
     rows.rowMin[i] = combineIn(scratch, r1, rows1, rows.rowMin[r1], r2, rows2, rows.rowMin[r2], rows.costRow(i),
                                rows.subRow(i), kUnreachableCost);
     scratch.recipients.rowChanged(i);
-    if (keepRowAnswers) rowAnswers[static_cast<size_t>(i)].ready = false;
+    if (keepRowAnswers) rowAnswers[static_cast<size_t>(i)].forget();
 }
 
 template <class Use>
@@ -141,6 +142,16 @@ int Reconciler::withSearch(RowScratch& scratch, int id, const int* costRow, Use&
     if (id >= m) return use(AnswersOnDemand(cache, id, costRow, &viewAnswers[static_cast<size_t>(id - m)]));
     KeptAnswers* kept = keepRowAnswers ? &rowAnswers[static_cast<size_t>(id)] : nullptr;
     return use(AnswersOnDemand(cache, id, costRow, kept));
+}
+
+template <class Use>
+int Reconciler::withOneQuery(int g, const int* costRow, Use&& use)
+{
+    if (leafSearches && rows.isLeaf(g))
+        return use(LeafRecipient(species.recipientPlan(), rows.nodes[g]->primaryMapping->idx));
+    if (keepRowAnswers && rowAnswers[static_cast<size_t>(g)].ready) return use(rowAnswers[static_cast<size_t>(g)].answers);
+    if (const RecipientAnswers* cached = own.recipients.find(g)) return use(*cached);
+    return use(RecipientQuery(species.recipientPlan(), costRow));
 }
 
 int Reconciler::combineIn(RowScratch& scratch, int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2,
@@ -163,24 +174,8 @@ long long Reconciler::searchLow(int rowMinimum) const
 int Reconciler::recipientOf(int g, int s)
 {
     int recipient = -1;
-    searchAt(g, rows.rowsOf(g, 0).cost, s, recipient);
+    withOneQuery(g, rows.rowsOf(g, 0).cost, [&](const auto& search) { return search.bestOut(s, recipient); });
     return recipient;
-}
-
-int Reconciler::searchAt(int id, const int* costRow, int s, int& recipient)
-{
-    if (!settings.transferCost.varies() && !(leafSearches && rows.isLeaf(id))) {
-        // The recipient of a transfer the back-track follows was just found
-        // for its candidate.
-        if (lastScan.id != id || lastScan.s != s) {
-            scan.prepareRow(costRow);
-            lastScan = {id, s, -1, 0};
-            lastScan.value = scan.bestOut(s, lastScan.recipient);
-        }
-        if (lastScan.recipient >= 0) recipient = lastScan.recipient;
-        return lastScan.value;
-    }
-    return withSearch(own, id, costRow, [&](const auto& search) { return search.bestOut(s, recipient); });
 }
 
 template <class LeftFinder, class RightFinder>
@@ -228,7 +223,8 @@ Candidate Reconciler::drawnCandidate(GeneNode* g, int s)
         const int k = decltype(child)::value;
         const long long low = searchLow(rows.rowMin[children[k]]);
         if (rest + low > cellCost) return low;
-        return searchAt(children[k], childRows[k].cost, s, recipient);
+        return withOneQuery(children[k], childRows[k].cost,
+                            [&](const auto& search) { return search.bestOut(s, recipient); });
     };
     CandidateList list;
     offerCandidates(s, index.child0[s], index.child1[s], childRows[0], childRows[1], costs, moved,

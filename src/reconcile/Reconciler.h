@@ -23,7 +23,6 @@
 #include "reconcile/GeneRows.h"
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/RowScratch.h"
-#include "recipients/RecipientScan.h"
 #include "reconcile/SubtreeOrder.h"
 #include "reconcile/TreeEngine.h"
 #include "reconcile/TreeReconciliation.h"
@@ -94,15 +93,15 @@ private:
     // As combine, on the thread whose scratch is given.
     int combineIn(RowScratch& scratch, int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2,
                   int* cost, int* sub, long long cap);
+    // As withSearch, for a gene row asked about one species node: the
+    // answers at hand when there are, else a query that prepares nothing.
+    template <class Use>
+    int withOneQuery(int g, const int* costRow, Use&& use);
     // A lower bound of every transfer search of a row whose cheapest cell is rowMinimum.
     long long searchLow(int rowMinimum) const;
     // The recipient the transfer search of the row of g finds for a transfer
     // out of the branch above s; -1 when none is cheaper than kUnreachableCost.
     int recipientOf(int g, int s);
-    // The transfer search of the row id, whose costs are costRow, at s
-    // alone, for the back-track, which asks about one cell of a row: with a
-    // fixed transfer cost a scan of the row costs less than its answers.
-    int searchAt(int id, const int* costRow, int s, int& recipient);
     // Moves the root of an unrooted tree onto its cheapest edge, found by
     // bounded search, and computes only the rows the new root changes.
     void searchRootings(GeneTree& tree);
@@ -124,10 +123,6 @@ private:
     std::vector<int> speciesRank;  // position of each species node in the species post-order
     GeneRows rows;
     RowScratch own;  // of the calling thread
-    RecipientScan scan;
-    struct {
-        int id, s, recipient, value;
-    } lastScan{-1, -1, -1, 0};  // the last question to the scan and its answer
     // Of the other threads of the pass, made as a tree first needs them.
     std::vector<std::unique_ptr<RowScratch>> helpers;
     int threadsPerTree = 1;

@@ -143,7 +143,7 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
                                         static_cast<int>(above.min), scratch.cost(row), scratch.sub(row),
                                         cap(best - low[ci]));
             if (viewAnswers.size() <= static_cast<size_t>(row)) viewAnswers.resize(static_cast<size_t>(row) + 1);
-            viewAnswers[static_cast<size_t>(row)].ready = false;
+            viewAnswers[static_cast<size_t>(row)].forget();
             if (!beyond(rowMin[ci] + viewMin)) {
                 const CostRows own = rows.rowsOf(ci, 0);
                 consider(c, bounded ? cheapestJoin(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin, best)

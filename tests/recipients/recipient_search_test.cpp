@@ -2,7 +2,9 @@
 // trees with every kind of branch lengths and on random cost rows with ties,
 // negative costs and unreachable entries, under both recipient rules, every
 // query must give the scan's value and recipient, and leave the recipient
-// alone exactly when the scan does; so must the search of a gene leaf's row.
+// alone exactly when the scan does; so must a single query that prepares
+// nothing, the shortlist of a row's cheapest candidates wherever it decides
+// (with a fixed transfer cost), and the search of a gene leaf's row.
 // The scan itself admits the recipients of the direct model.
 #include <algorithm>
 #include <memory>
@@ -15,7 +17,9 @@
 
 #include "recipients/LeafRecipient.h"
 #include "recipients/RecipientPlan.h"
+#include "recipients/RecipientQuery.h"
 #include "recipients/RecipientScan.h"
+#include "recipients/RecipientShortlist.h"
 #include "recipients/RecipientSearch.h"
 #include "reconcile/PreparedSpecies.h"
 #include "reconcile/in_process.h"
@@ -105,16 +109,34 @@ protected:
             RecipientSearch search(plan);
             RecipientScan scan(*species.index, rule, transferCost);
             RecipientAnswers answers;
+            RecipientAnswers answersOnDemand;  // of a row asked about few nodes
+            RecipientShortlist shortlist;
             for (int r = 0; r < rows; ++r) {
                 const std::vector<int> row = randomRow(rng, n);
                 search.answerRow(row.data(), answers);
+                search.answerRow(row.data(), answersOnDemand, true);
                 scan.prepareRow(row.data());
+                shortlist.build(plan, row.data());
                 for (int s = 1; s < n; ++s) {
                     int fastRecipient = -7, scanRecipient = -7;
                     const int fast = answers.bestOut(s, fastRecipient);
                     const int reference = scan.bestOut(s, scanRecipient);
                     ASSERT_EQ(fast, reference) << "s = " << s << ", row " << rowText(row);
                     ASSERT_EQ(fastRecipient, scanRecipient) << "s = " << s << ", row " << rowText(row);
+                    int onDemandRecipient = -7;
+                    ASSERT_EQ(answersOnDemand.bestOut(s, onDemandRecipient), reference) << "on demand, s = " << s;
+                    ASSERT_EQ(onDemandRecipient, scanRecipient) << "on demand, s = " << s;
+                    int oneRecipient = -7;
+                    ASSERT_EQ(RecipientQuery(plan, row.data()).bestOut(s, oneRecipient), reference)
+                        << "one query, s = " << s << ", row " << rowText(row);
+                    ASSERT_EQ(oneRecipient, scanRecipient) << "one query, s = " << s << ", row " << rowText(row);
+                    RecipientKey listed;
+                    if (transferCost.varies() || !shortlist.decides(plan, s, listed)) continue;
+                    ASSERT_EQ(listed < reachableLimit ? keyValue(listed) : kUnreachableCost, reference)
+                        << "shortlist, s = " << s << ", row " << rowText(row);
+                    if (listed < reachableLimit) {
+                        ASSERT_EQ(keyNode(listed), scanRecipient) << "shortlist, s = " << s;
+                    }
                 }
             }
             // A gene leaf's row, searched without looking at it, where no
