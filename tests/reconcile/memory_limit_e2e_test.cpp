@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,20 @@ LimitedRun runUnderLimit(const std::string& inputPath, rlim_t bytes, const std::
     return LimitedRun{result.status, result.out, result.err};
 }
 
+// Runs under the limit with each number of threads: every run ends well,
+// silent on the error stream, with the output of `run`.
+void expectAsTheRun(const LimitedRun& run, const std::string& inputPath, rlim_t bytes,
+                    std::initializer_list<const char*> threads, const std::vector<std::string>& extra = {})
+{
+    for (const char* count : threads) {
+        SCOPED_TRACE(testing::Message() << count << " threads");
+        const LimitedRun limited = runUnderLimit(inputPath, bytes, count, extra);
+        EXPECT_EQ(limited.status, 0);
+        EXPECT_EQ(limited.err, "");
+        EXPECT_EQ(limited.out, run.out);
+    }
+}
+
 // A random binary tree over the names s0..s(n-1), the same for the same seed.
 std::string randomTree(int n, unsigned seed)
 {
@@ -109,13 +124,7 @@ TEST(MemoryLimit, ARootedTreeWhoseTablesDoNotFitIsReconciledWithCheckpoints)
     const std::string inputPath = writeInput(dir, caterpillarInput(4500) + randomTree(4500, 7) + ";\n");
     const LimitedRun whole = runUnderLimit(inputPath, 0);
     ASSERT_EQ(whole.status, 0) << whole.err;
-    for (const char* threads : {"1", "4"}) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
-        const LimitedRun limited = runUnderLimit(inputPath, rlim_t(256) << 20, threads);
-        EXPECT_EQ(limited.status, 0);
-        EXPECT_EQ(limited.err, "");
-        EXPECT_EQ(limited.out, whole.out);
-    }
+    expectAsTheRun(whole, inputPath, rlim_t(256) << 20, {"1", "4"});
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
 
@@ -193,13 +202,7 @@ TEST(MemoryLimit, ATreeThatFitsAloneWaitsUntilItFitsWhateverTheThreads)
     const rlim_t limit = rlim_t(360) << 20;
     const LimitedRun one = runUnderLimit(inputPath, limit, "1", {"-s"});
     ASSERT_EQ(one.status, 0) << one.err;
-    for (const char* threads : {"2", "4", "8", "15"}) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
-        const LimitedRun more = runUnderLimit(inputPath, limit, threads, {"-s"});
-        EXPECT_EQ(more.status, 0);
-        EXPECT_EQ(more.err, "");
-        EXPECT_EQ(more.out, one.out);
-    }
+    expectAsTheRun(one, inputPath, limit, {"2", "4", "8", "15"}, {"-s"});
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
 
