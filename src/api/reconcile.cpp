@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "api/ResultCollector.h"
+#include "base/Diagnostics.h"
 #include "base/Failure.h"
 #include "base/RandomSequence.h"
 #include "io/Input.h"
@@ -29,6 +30,22 @@ RunSettings runSettingsOf(const dtlrec::Settings& settings)
     return run;
 }
 
+// Hands the run's warnings to the caller's function, if there is one; the
+// error that ends a run reaches the caller as the Error thrown.
+class WarningsToCaller : public Diagnostics {
+public:
+    explicit WarningsToCaller(const std::function<void(const std::string&)>& onWarning) : onWarning(onWarning) {}
+
+    void warning(const std::string& message) override
+    {
+        if (onWarning) onWarning(message);
+    }
+    void error(const std::string&) override {}
+
+private:
+    const std::function<void(const std::string&)>& onWarning;
+};
+
 // The trees as the command line reads them from a file: one per line.
 std::string inputText(const std::string& speciesTree, const std::vector<std::string>& geneTrees)
 {
@@ -44,6 +61,8 @@ namespace dtlrec {
 std::vector<GeneTreeResult> reconcile(const std::string& speciesTree, const std::vector<std::string>& geneTrees,
                                       const Settings& settings)
 {
+    WarningsToCaller warnings(settings.onWarning);
+    ScopedDiagnostics scoped(warnings);
     try {
         const RunSettings run = runSettingsOf(settings);
         RandomSequence random(settings.seed);

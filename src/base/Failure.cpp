@@ -4,7 +4,7 @@
 
 namespace {
 
-Diagnostics* diagnostics = nullptr;
+thread_local Diagnostics* diagnostics = nullptr;
 
 }  // namespace
 

@@ -18,15 +18,3 @@ public:
 private:
     std::ostream& out;
 };
-
-// Sets diagnostics for as long as it lives, then the sink set before.
-class ScopedDiagnostics {
-public:
-    explicit ScopedDiagnostics(Diagnostics& sink) : before(currentDiagnostics()) { setDiagnostics(&sink); }
-    ~ScopedDiagnostics() { setDiagnostics(before); }
-    ScopedDiagnostics(const ScopedDiagnostics&) = delete;
-    ScopedDiagnostics& operator=(const ScopedDiagnostics&) = delete;
-
-private:
-    Diagnostics* before;
-};

@@ -1,5 +1,8 @@
 #include "cli/options.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
 #include <utility>
 
 #include "base/Failure.h"
@@ -75,6 +78,26 @@ void readPictureSettings(OptionTable& options, RunSettings& settings)
         if (argument->value.find_first_not_of(',') == std::string::npos) invalidValue(*argument);
         *list = argument->value;
     }
+}
+
+// --collapse-below: a number, to which support values are compared as
+// written. Only the standard notation reads supports, and contracted
+// branches are resolved by the optimal rule alone.
+void readCollapseThreshold(OptionTable& options, PolytomyRule& rule, bool supportsRead, bool spaceExplored)
+{
+    Argument* argument = options.lookup("--collapse-below");
+    if (!argument) return;
+    const std::string& text = argument->value;
+    double threshold = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threshold);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(threshold) ||
+        threshold < 0)
+        invalidValue(*argument);
+    if (!supportsRead) fail("option --collapse-below needs --newick standard, or --species and --families");
+    if (spaceExplored)
+        fail("option --collapse-below cannot be used with --support, --sample, --median or --orthology");
+    if (!rule.optimal) fail("option --collapse-below cannot be used with --polytomies random");
+    rule.collapseBelow = threshold;
 }
 
 }  // namespace
@@ -161,6 +184,7 @@ PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault, bool 
         // Beyond this the unions of a polytomy's children do not fit in memory.
         if (rule.limit < 2 || rule.limit > 24) invalidValue(*argument);
     }
+    readCollapseThreshold(options, rule, optimalByDefault, spaceExplored);
     return rule;
 }
 

@@ -54,6 +54,9 @@ const UsageLine optionLines[] = {
                      "resolution"},
     {"", "                              of least cost (default: optimal in families runs and with --newick standard)"},
     {"--polytomy-limit", "      --polytomy-limit <number> nodes of more children are resolved at random (default 12)"},
+    {"--collapse-below", "      --collapse-below <number> contract the inner branches of a gene tree whose support is below "
+                         "the number,"},
+    {"", "                              then resolve the nodes they open optimally"},
     {"--species", "      --species <file>        with --families: the species tree (in place of -i)"},
     {"--families", "      --families <file>       with --species: the gene tree families, in GeneRax's families-file "
                    "format"},

@@ -2,13 +2,13 @@
 
 #include "output/output_text.h"
 
-const char kFamilyTableHeader[] = "tree\tfamily\tstatus\treason\tgene_leaves\tinput_rooted\tcost\tduplications\t"
-                                  "transfers\tlosses\tspeciations\toptimal_roots\n";
-
-std::string familyTableHeaderWithCount()
+std::string familyTableHeader(const FamilyTableColumns& columns)
 {
-    std::string header = kFamilyTableHeader;
-    return header.insert(header.size() - 1, "\toptimal_reconciliations");
+    std::string header = "tree\tfamily\tstatus\treason\tgene_leaves\tinput_rooted\tcost\tduplications\ttransfers\t"
+                         "losses\tspeciations\toptimal_roots";
+    if (columns.count) header += "\toptimal_reconciliations";
+    if (columns.collapsed) header += "\tcollapsed_branches";
+    return header += '\n';
 }
 
 namespace {
@@ -36,7 +36,7 @@ std::string familyLabel(const GeneTree& tree, int number)
     return tree.family.empty() ? std::to_string(number) : tree.family;
 }
 
-void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree, bool countColumn)
+void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree, const FamilyTableColumns& columns)
 {
     std::string& out = sink.text;
     appendStart(out, *tree.tree, tree.number, "ok", "");
@@ -51,19 +51,26 @@ void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree, bool coun
     }
     out += '\t';
     if (tree.optimallyRooted) appendNumber(out, tree.optimalRoots);
-    if (countColumn) {
+    if (columns.count) {
         out += '\t';
         if (tree.space) out += tree.space->count;
+    }
+    if (columns.collapsed) {
+        out += '\t';
+        if (tree.tree->collapsedBranches) appendNumber(out, *tree.tree->collapsedBranches);
     }
     out += '\n';
     sink.endOfRow();
 }
 
 void appendSkippedFamilyRow(TextOutput& sink, const GeneTree& tree, int number, const std::string& reason,
-                            bool countColumn)
+                            const FamilyTableColumns& columns)
 {
     std::string& out = sink.text;
     appendStart(out, tree, number, "skipped", reason);
-    out += countColumn ? "\t\t\t\t\t\t\t\n" : "\t\t\t\t\t\t\n";
+    out += "\t\t\t\t\t\t";
+    if (columns.count) out += '\t';
+    if (columns.collapsed) out += '\t';
+    out += '\n';
     sink.endOfRow();
 }

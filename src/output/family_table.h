@@ -9,17 +9,19 @@
 #include "reconcile/TreeReconciliation.h"
 #include "tree/GeneTree.h"
 
-// The header line, ended by a line end.
-extern const char kFamilyTableHeader[];
-// The same when the run explores the optimal reconciliations: a last column
-// optimal_reconciliations holds their count.
-std::string familyTableHeaderWithCount();
+// The columns some runs add after the others, in this order.
+struct FamilyTableColumns {
+    bool count = false;      // optimal_reconciliations: the count of the optimal reconciliations
+    bool collapsed = false;  // collapsed_branches: the branches contracted for their weak support
+};
+
+// The header line with the columns added, ended by a line end.
+std::string familyTableHeader(const FamilyTableColumns& columns);
 
 // The family column's text of gene tree number (from 1) tree.
 std::string familyLabel(const GeneTree& tree, int number);
 
-// With countColumn, the row ends with the count of tree.space.
-void appendFamilyRow(TextOutput& out, const TreeReconciliation& tree, bool countColumn = false);
+void appendFamilyRow(TextOutput& out, const TreeReconciliation& tree, const FamilyTableColumns& columns);
 // A gene tree that was skipped, for the reason given.
 void appendSkippedFamilyRow(TextOutput& out, const GeneTree& tree, int number, const std::string& reason,
-                            bool countColumn = false);
+                            const FamilyTableColumns& columns);

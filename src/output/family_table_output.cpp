@@ -5,23 +5,23 @@ namespace {
 
 class FamilyTableOutput : public OutputWriter {
 public:
-    explicit FamilyTableOutput(const OutputContext& context) : countColumn(context.exploresSpace) {}
-
-    void start(TextOutput& out) override
+    explicit FamilyTableOutput(const OutputContext& context)
+        : columns{.count = context.exploresSpace, .collapsed = context.settings.polytomies.collapseBelow.has_value()}
     {
-        out.text += countColumn ? familyTableHeaderWithCount() : kFamilyTableHeader;
     }
+
+    void start(TextOutput& out) override { out.text += familyTableHeader(columns); }
     void add(const TreeReconciliation& tree, const PostOrderLayout&, TextOutput& out) override
     {
-        appendFamilyRow(out, tree, countColumn);
+        appendFamilyRow(out, tree, columns);
     }
     void addSkipped(const GeneTree& tree, int number, const std::string& reason, TextOutput& out) override
     {
-        appendSkippedFamilyRow(out, tree, number, reason, countColumn);
+        appendSkippedFamilyRow(out, tree, number, reason, columns);
     }
 
 private:
-    bool countColumn;  // the count of optimal reconciliations
+    FamilyTableColumns columns;
 };
 
 }  // namespace

@@ -77,6 +77,11 @@ void hashSettings(Hash& hash, const RunSettings& settings, unsigned int seed)
     hash.number(settings.space.supports);
     hash.number(settings.space.samples);
     hash.number(settings.space.median);
+    // Hashed only where given, so that the fingerprints of other runs stay as they were.
+    if (settings.polytomies.collapseBelow) {
+        hash.text("collapse below");
+        hash.real(*settings.polytomies.collapseBelow);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // provisional and is moved by reroot.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -29,6 +30,10 @@ public:
 
     bool rooted = true;  // false when the input marked the tree "[&U]"
     std::string family;  // the family's name in a families run; empty otherwise
+    // The inner branches contracted for their weak support before the
+    // resolution; none when no contraction was asked or the tree has no
+    // support values to judge.
+    std::optional<int> collapsedBranches;
     // Why the tree is not reconciled, once a run that keeps going found a
     // failure in it; empty for a tree that is.
     std::string skipReason;

@@ -9,6 +9,7 @@
 #include "io/NewickReader.h"
 #include "io/StandardNewickReader.h"
 #include "tree/polytomies.h"
+#include "tree/weak_branches.h"
 
 namespace {
 
@@ -210,8 +211,13 @@ std::string TreeSet::familyPrefix(size_t i) const
 void TreeSet::limitPolytomies(size_t i)
 {
     if (!polytomies.optimal) return;
-    const std::string prefix = familyPrefix(i);
-    keepRandomAbove(*geneTrees[i], polytomies.limit, prefix.empty() ? "gene tree " + std::to_string(i + 1) + ": " : prefix);
+    GeneTree& tree = *geneTrees[i];
+    std::string prefix = familyPrefix(i);
+    if (prefix.empty()) prefix = "gene tree " + std::to_string(i + 1) + ": ";
+    std::optional<std::vector<InnerBranch>> contracted;
+    if (polytomies.collapseBelow) contracted = contractWeakBranches(tree, *polytomies.collapseBelow, prefix);
+    keepRandomAbove(tree, polytomies.limit, prefix);
+    if (contracted) tree.collapsedBranches = settleContracted(*contracted);
 }
 
 void TreeSet::createLeafMapping(const LeafMappingRule& rule)

@@ -48,7 +48,8 @@ public:
     // A families run that reads the species tree's branch lengths as times
     // warns when its leaves are not at one distance from its root.
     bool lengthsAreTimes = false;
-    // With the optimal rule, a polytomy of more children than its limit
+    // With the optimal rule, the branches of too weak a support are
+    // contracted, and then a polytomy of more children than its limit
     // keeps the random resolution it was read with.
     PolytomyRule polytomies;
 
@@ -74,7 +75,8 @@ public:
 private:
     // Why leaf of tree has no species leaf: ownMap is the family's map file, if any.
     std::string unmappedLeafText(const GeneTree& tree, const std::string& leaf, const std::string* ownMap) const;
-    // Applies the limit of the polytomies to gene tree i, just read.
+    // Contracts the weak branches of gene tree i, just read, and applies
+    // the limit of the polytomies to it.
     void limitPolytomies(size_t i);
 
     // Set by prepareLeafMapping.

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <dtlrec/reconcile.h>
 
 #include "e2e/run_binary.h"
@@ -112,7 +114,11 @@ TEST_P(FacadeTest, ResultsAreTheCommandLineReport)
     const RunResult run = runDtlrec(args, commandLineInput(c));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<ReportedTree> reported = parseReport(run.out);
-    const std::vector<dtlrec::GeneTreeResult> results = dtlrec::reconcile(c.species, c.genes, c.settings);
+    dtlrec::Settings settings = c.settings;
+    std::string warnings;
+    settings.onWarning = [&](const std::string& message) { warnings += "WARNING: " + message + "\n"; };
+    const std::vector<dtlrec::GeneTreeResult> results = dtlrec::reconcile(c.species, c.genes, settings);
+    EXPECT_EQ(warnings, run.err);
     const std::vector<bool> unrooted = unrootedInReport(run.out);
     ASSERT_EQ(results.size(), reported.size());
     for (size_t i = 0; i < results.size(); ++i) {
@@ -133,6 +139,26 @@ TEST_P(FacadeTest, ResultsAreTheCommandLineReport)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FacadeTest, testing::ValuesIn(facadeCases()),
                          [](const testing::TestParamInfo<FacadeCase>& info) { return info.param.name; });
+
+// Calls on several threads at once keep their warnings apart, and a call
+// without a function for them drops them.
+TEST(FacadeWarnings, ReachTheCallThatHadThem)
+{
+    const std::string species = "((a,b),(c,d));";
+    std::vector<std::string> received(4);
+    std::vector<std::thread> callers;
+    for (size_t k = 0; k < received.size(); ++k)
+        callers.emplace_back([&, k] {
+            dtlrec::Settings settings;
+            if (k % 2 == 0) settings.onWarning = [&](const std::string& message) { received[k] += message + "\n"; };
+            for (int round = 0; round < 20; ++round)
+                dtlrec::reconcile(species, {k < 2 ? "((a,b,c),d);" : "(((a,b),c),d);"}, settings);
+        });
+    for (std::thread& caller : callers) caller.join();
+    std::string twenty;
+    for (int round = 0; round < 20; ++round) twenty += "multifurcation detected at line 2 column 6\n";
+    EXPECT_EQ(received, (std::vector<std::string>{twenty, "", "", ""}));
+}
 
 // What the library refuses, with the message the command line prints after
 // "ERROR: " where the command line has the same fault.

@@ -102,6 +102,8 @@ std::string usage(const std::string& program)
            "      --polytomies random|optimal  resolve nodes of more than two children at random, or into the resolution\n"
            "                              of least cost (default: optimal in families runs and with --newick standard)\n"
            "      --polytomy-limit <number> nodes of more children are resolved at random (default 12)\n"
+           "      --collapse-below <number> contract the inner branches of a gene tree whose support is below the number,\n"
+           "                              then resolve the nodes they open optimally\n"
            "      --species <file>        with --families: the species tree (in place of -i)\n"
            "      --families <file>       with --species: the gene tree families, in GeneRax's families-file format\n"
            "      --family-table <file>   write one tab-separated line per family (per gene tree) with its totals\n"

@@ -181,6 +181,9 @@ TEST(Documentation, WrittenFilesAreWhatTheRunsWrite)
          "--family-table families.tsv`"},
         {"docs/optima.md", "(`support.txt`)", "support.txt", "-q --seed 1 -i support.txt --support support.tsv",
          "support.tsv", "--support support.tsv`"},
+        {"docs/gene-tree-uncertainty.md", "(`weak.txt`)", "weak.txt",
+         "-q --seed 1 --newick standard --sep _ -i weak.txt --collapse-below 50 --family-table families.tsv",
+         "families.tsv", "--collapse-below 50 --family-table families.tsv`"},
     };
     for (const auto& [page, inputAnchor, inputName, command, outputName, outputAnchor] : examples) {
         SCOPED_TRACE(std::string(page) + ": " + outputAnchor);

@@ -161,6 +161,17 @@ protected:
         return cheapest;
     }
 
+    // The report of input read in the standard notation, by the settings'
+    // rule of polytomies.
+    std::string runStandard(const std::string& input)
+    {
+        TreeSet trees;
+        trees.grammar = NewickGrammar::Standard;
+        trees.polytomies = settings.polytomies;
+        readInto(trees, input, random);
+        return reportOf(trees, settings, random);
+    }
+
     // The one tree of input under the optimal rule, which costs cheapest,
     // into tree; resolved at random under four seeds, it never costs less.
     void checkOptimal(const std::string& input, int cheapest, ReportedTree& tree)
@@ -303,6 +314,116 @@ TEST_P(PolytomyResolution, CladesOfOneSplitCostWhatTheTreeDoes)
         RandomSequence sequence(5);
         EXPECT_EQ(*clades, reconciler.reconcile(tree, 1, sequence).cost) << gene.newick(false);
     }
+}
+
+// A binary gene tree whose inner nodes carry support values, written as whole
+// numbers or fractions, alone or first of two, or not at all.
+struct Supported {
+    std::string leaf;
+    int percent = -1;  // the support in hundredths; -1 for none
+    std::vector<Supported> children;
+
+    bool inner() const { return !children.empty(); }
+    bool weak() const { return percent >= 0 && percent < 50; }
+};
+
+Supported randomSupported(std::mt19937& rng, int leaves, GeneLeaves& names)
+{
+    if (leaves == 1) return Supported{names.next(rng).leaf, -1, {}};
+    const int left = 1 + static_cast<int>(rng() % static_cast<unsigned>(leaves - 1));
+    Supported node{"", rng() % 4 == 0 ? -1 : static_cast<int>(rng() % 101), {}};
+    node.children.push_back(randomSupported(rng, left, names));
+    node.children.push_back(randomSupported(rng, leaves - left, names));
+    return node;
+}
+
+// As the standard notation writes it: supports in hundredths as whole
+// numbers, or as fractions; some followed by a second value.
+std::string supportedText(const Supported& node, bool fractions, std::mt19937& rng, bool top = true)
+{
+    if (!node.inner()) return node.leaf;
+    std::string text = "(" + supportedText(node.children[0], fractions, rng, false) + "," +
+                       supportedText(node.children[1], fractions, rng, false) + ")";
+    if (top || node.percent < 0) return text;
+    if (!fractions) text += std::to_string(node.percent);
+    else if (node.percent == 100) text += "1";
+    else text += (node.percent < 10 ? "0.0" : "0.") + std::to_string(node.percent);
+    if (rng() % 3 == 0) text += fractions ? "/0.7" : "/70";
+    return text;
+}
+
+// The subtrees a node hands its parent once the branches below 50 hundredths
+// are contracted: its own, or those of its children when its branch goes.
+std::vector<Shape> contractedParts(const Supported& node, bool ownBranchGoes)
+{
+    if (!node.inner()) return {Shape{node.leaf, {}}};
+    Shape own;
+    for (const Supported& child : node.children)
+        for (Shape& part : contractedParts(child, child.weak())) own.children.push_back(std::move(part));
+    if (ownBranchGoes) return own.children;
+    return {own};
+}
+
+// The tree contracted: rooted, each child of the root a clade of its own;
+// unrooted, the two children of the root one edge, which goes when both are
+// inner and the least support written on it is weak.
+Shape contracted(const Supported& tree, bool rooted)
+{
+    const Supported &a = tree.children[0], &b = tree.children[1];
+    int least = std::min(a.percent < 0 ? 101 : a.percent, b.percent < 0 ? 101 : b.percent);
+    const bool rootEdgeGoes = a.inner() && b.inner() && least < 50;
+    Shape root;
+    for (const Supported& child : tree.children)
+        for (Shape& part : contractedParts(child, rooted ? child.weak() : rootEdgeGoes))
+            root.children.push_back(std::move(part));
+    return root;
+}
+
+// Contracting the weak branches and resolving the polytomies they open
+// costs the least of every binary resolution of the contracted tree (and,
+// unrooted, of every rooting of them), each reconciled alone; never more
+// than the tree as given, which is one of them.
+TEST_P(PolytomyResolution, ContractedTreeCostsItsCheapestResolution)
+{
+    std::mt19937 rng(4669);
+    int opened = 0;  // rounds whose contraction opens a polytomy
+    for (int round = 0; round < 24; ++round) {
+        // Without lengths: the standard notation refuses the negative ones the model draws.
+        const ModelTree species = randomSpeciesTree(rng, 3 + static_cast<int>(rng() % 3), false);
+        GeneLeaves names(species);
+        const Supported gene = randomSupported(rng, 4 + static_cast<int>(rng() % 3), names);
+        const bool rooted = round % 2 == 0, fractions = round % 4 < 2;
+        const std::string speciesText = species.newick(true) + "\n";
+        const std::string geneText = (rooted ? "[&R]" : "[&U]") + supportedText(gene, fractions, rng) + ";\n";
+        SCOPED_TRACE(speciesText + geneText);
+
+        const Shape shape = contracted(gene, rooted);
+        std::set<std::string> every;
+        const std::vector<Shape> resolutions = resolutionsOf(shape);
+        opened += resolutions.size() > 1;
+        for (const Shape& tree : resolutions) {
+            if (rooted) every.insert(textOf(tree));
+            else every.merge(rootingsOf(tree));
+        }
+        std::string all = speciesText;
+        for (const std::string& tree : every) all += tree + ";\n";
+        const int cheapest = cheapestAlone(all);
+
+        settings.polytomies.optimal = true;
+        const std::vector<ReportedTree> asGiven = parseReport(runStandard(speciesText + geneText));
+        settings.polytomies.collapseBelow = fractions ? 0.5 : 50;
+        const std::vector<ReportedTree> collapsed = parseReport(runStandard(speciesText + geneText));
+        settings.polytomies.collapseBelow.reset();
+        ASSERT_EQ(collapsed.size(), 1u);
+        ASSERT_EQ(asGiven.size(), 1u);
+        EXPECT_EQ(collapsed[0].cost, cheapest);
+        EXPECT_LE(collapsed[0].cost, asGiven[0].cost);
+        // The tree reported is binary, with every leaf once.
+        EXPECT_EQ(leafNames(collapsed[0].geneNewick), leafNames(geneText));
+        EXPECT_EQ(std::count(collapsed[0].geneNewick.begin(), collapsed[0].geneNewick.end(), '('),
+                  std::count(geneText.begin(), geneText.end(), '_') - 1);
+    }
+    EXPECT_GE(opened, 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(Costs, PolytomyResolution, testing::ValuesIn(kCostCases),

@@ -2,7 +2,9 @@
 // command line's.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace dtlrec {
 
@@ -34,6 +36,11 @@ struct Settings {
     // Seeds the draws that resolve multifurcations and choose among optimal
     // reconciliations; equal seeds give equal results.
     unsigned int seed = 1;
+    // Receives each warning as the command line prints it after "WARNING: "
+    // (a multifurcation resolved at random, for one), on the thread that
+    // called reconcile.
+    // Unset, the warnings are dropped.
+    std::function<void(const std::string&)> onWarning;
 };
 
 }  // namespace dtlrec
