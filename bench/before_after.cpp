@@ -6,11 +6,12 @@
 // --threads 1.
 //
 //   before_after --before BINARY --after BINARY [--sizes 200,1000,4000]
-//                [--repeat 5] [--seed 1] [--dir DIR]
+//                [--repeat 5] [--seed 1] [--dir DIR] [--recipients RULE] [--threads N]
 //
 // One species tree of K leaves with branch lengths and one gene tree of
-// G = K leaves, rooted or marked unrooted, --seed 1. The reports of both
-// binaries are compared byte for byte.
+// G = K leaves, rooted or marked unrooted, --seed 1, and the recipient rule
+// and thread count given (the program's defaults otherwise). The reports of
+// both binaries are compared byte for byte.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
     std::vector<int> sizes{200, 1000, 4000};
     int repeat = 5;
     unsigned long seed = 1;
+    std::vector<std::string> passed;  // options given to both binaries' runs of the table
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string word = argv[i], value = argv[i + 1];
         if (word == "--before") before = value;
@@ -108,6 +110,7 @@ int main(int argc, char** argv)
         else if (word == "--repeat") repeat = std::max(1, std::atoi(value.c_str()));
         else if (word == "--seed") seed = std::strtoul(value.c_str(), nullptr, 10);
         else if (word == "--dir") dir = value;
+        else if (word == "--recipients" || word == "--threads") passed.insert(passed.end(), {word, value});
         else {
             std::cerr << "unknown argument " << word << '\n';
             return 2;
@@ -115,7 +118,7 @@ int main(int argc, char** argv)
     }
     if (before.empty() || after.empty() || argc % 2 == 0) {
         std::cerr << "usage: before_after --before BINARY --after BINARY [--sizes 200,1000,4000] [--repeat 5] "
-                     "[--seed 1] [--dir DIR]\n";
+                     "[--seed 1] [--dir DIR] [--recipients RULE] [--threads N]\n";
         return 2;
     }
     if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return 1;
@@ -134,8 +137,11 @@ int main(int argc, char** argv)
             const std::string stem = dir + "/k" + std::to_string(size) + (unrooted ? "-unrooted" : "-rooted");
             std::ofstream(stem + ".in") << species << '\n' << (unrooted ? "[&U]" : "") << genes << '\n';
             std::vector<std::pair<std::string, std::vector<std::string>>> commands;
-            for (int b = 0; b < 2; ++b)
-                commands.push_back({binaries[b], {"-q", "--seed", "1", "-i", stem + ".in", "-o", stem + "." + names[b]}});
+            for (int b = 0; b < 2; ++b) {
+                std::vector<std::string> args{"-q", "--seed", "1", "-i", stem + ".in", "-o", stem + "." + names[b]};
+                args.insert(args.end(), passed.begin(), passed.end());
+                commands.push_back({binaries[b], args});
+            }
             const std::vector<Figures> figures = alternate(commands, repeat);
             const bool same = readAll(stem + ".before") == readAll(stem + ".after");
             for (int b = 0; b < 2; ++b) {

@@ -2,9 +2,11 @@
 """Time and memory of the optimal resolution of polytomies against the random
 one: a gene tree of LEAVES leaves with POLYTOMIES nodes of CHILDREN children
 against a species tree of SPECIES leaves, in dtlrec's notation; with
---unrooted the gene tree is unrooted, resolved and rooted at once.
+--unrooted the gene tree is unrooted, resolved and rooted at once; with
+--support both runs also count the optimal reconciliations and write their
+supports (over the tree drawn, or over every resolution).
 
-    python3 bench/polytomies.py build/dtlrec [--species 1000] [--leaves 1000] [--unrooted]
+    python3 bench/polytomies.py build/dtlrec [--species 1000] [--leaves 1000] [--unrooted] [--support]
 """
 import argparse
 import random
@@ -33,11 +35,11 @@ def gene_tree(species, leaves, polytomies, children, rng):
     return random_binary(parts, rng)
 
 
-def run(binary, path, rule):
+def run(binary, path, rule, extra):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     out = subprocess.run([binary, "-i", path, "--seed", "1", "-q", "--threads", "1", "--sep", "_",
-                          "--polytomies", rule], capture_output=True, text=True, check=True).stdout
+                          "--polytomies", rule] + extra, capture_output=True, text=True, check=True).stdout
     elapsed = time.perf_counter() - start
     peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
     cost = [line for line in out.splitlines() if "minimum reconciliation cost" in line][0]
@@ -52,6 +54,7 @@ def main():
     parser.add_argument("--polytomies", type=int, default=50)
     parser.add_argument("--children", type=int, default=6)
     parser.add_argument("--unrooted", action="store_true")
+    parser.add_argument("--support", action="store_true")
     args = parser.parse_args()
     rng = random.Random(1)
     species = ["S" + str(i) for i in range(args.species)]
@@ -59,7 +62,7 @@ def main():
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
         f.write(text)
     for rule in ("random", "optimal"):
-        elapsed, peak, cost, _ = run(args.binary, f.name, rule)
+        elapsed, peak, cost, _ = run(args.binary, f.name, rule, ["--support", "/dev/null"] if args.support else [])
         print(f"{rule:8} {elapsed:7.2f} s  peak {peak / 1024:7.1f} MB (largest child so far)  cost {cost}")
 
 

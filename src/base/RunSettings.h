@@ -44,4 +44,7 @@ struct RunSettings {
     bool keepGoing = false;  // a gene tree that fails is skipped, not the end of the run
     SpaceRequest space;
     PolytomyRule polytomies;
+    // Samples of gene trees amalgamated (--gene-samples, --amalgamate); the
+    // family table then shows each family's sample.
+    bool amalgamate = false;
 };

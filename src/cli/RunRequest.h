@@ -29,6 +29,9 @@ struct RunRequest {
     // Else the trees of one file (-i), or of standard input when not named.
     bool inputNamed = false;
     std::string inputName;
+    // With it, the sample of gene trees of one family; the input then holds the species tree alone.
+    bool geneSamplesNamed = false;
+    std::string geneSamplesName;
     bool reportNamed = false;  // else the report goes to standard output
     std::string reportName;
     OutputFileNames outputs;

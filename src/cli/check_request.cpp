@@ -21,6 +21,11 @@ void openInputs(const RunRequest& request, std::ostream* progress, RunInputs& in
         inputs.inputFile.open(request.inputName);
         if (!inputs.inputFile) fail("input file " + request.inputName + " not found");
     }
+    if (request.geneSamplesNamed) {
+        if (progress) *progress << "Gene samples file: " << request.geneSamplesName << std::endl;
+        inputs.geneSamplesFile.open(request.geneSamplesName);
+        if (!inputs.geneSamplesFile) fail("gene samples file " + request.geneSamplesName + " not found");
+    }
 }
 
 // Every file the run reads, the map file last: it is read only after the
@@ -37,6 +42,7 @@ std::vector<NamedFile> readFiles(const RunRequest& request, const RunInputs& inp
         }
     } else {
         files.push_back(NamedFile{request.inputName, STDIN_FILENO});
+        if (request.geneSamplesNamed) files.push_back(NamedFile{request.geneSamplesName});
     }
     if (request.settings.leafMapping.mapFile) files.push_back(NamedFile{*request.settings.leafMapping.mapFile});
     for (const NamedFile& shardFile : shardFilesKeptFromOutputs(request.shardPlan)) files.push_back(shardFile);

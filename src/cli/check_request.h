@@ -16,6 +16,7 @@
 struct RunInputs {
     std::vector<FamilyEntry> families;  // of a families run, in file order
     std::ifstream inputFile;            // -i, when named
+    std::ifstream geneSamplesFile;      // --gene-samples, when named
     std::optional<ShardFolders> shardFolders;
 };
 

@@ -48,6 +48,7 @@ RunDescription describe(const RunRequest& request)
         run.inputs = {{"species tree", request.speciesName}, {"families", request.familiesName}};
     else
         run.inputs = {{"input", request.inputName.empty() ? "standard input" : request.inputName}};
+    if (request.geneSamplesNamed) run.inputs.push_back({"gene samples", request.geneSamplesName});
     return run;
 }
 
@@ -104,6 +105,12 @@ void readTrees(const RunRequest& request, RunInputs& inputs, TreeSet& trees, Run
                RandomSequence& random, std::ostream* progress)
 {
     Input input(inputs.inputFile.is_open() ? static_cast<std::istream&>(inputs.inputFile) : streams.in);
+    std::optional<Input> samples;
+    if (request.geneSamplesNamed) {
+        samples.emplace(inputs.geneSamplesFile);
+        trees.geneSamples = &*samples;
+        trees.geneSamplesName = request.geneSamplesName;
+    }
     try {
         if (request.familiesRun)
             trees.readFamilies(request.speciesName, inputs.families, random, progress, &run);
@@ -140,6 +147,7 @@ void reconcileTrees(const RunRequest& request, RunInputs& inputs, RunFiles& file
     trees.keepGoing = settings.keepGoing;
     trees.lengthsAreTimes = settings.recipients == RecipientRule::Time;
     trees.polytomies = settings.polytomies;
+    trees.amalgamate = settings.amalgamate;
     Run run(settings, trees, random, outputsAndShard ? static_cast<ReconciliationConsumer&>(*outputsAndShard) : outputs,
             progress, engines);
     if (!request.shardPlan.reconcilesAll()) run.reconcileOnlyAfterReading();
@@ -183,6 +191,7 @@ void writeRunRecord(const RunRequest& request, const RunInputs& inputs, const Tr
     info.outputs = request.outputs;
     if (request.reportNamed) info.reportFile = request.reportName;
     info.inputFile = request.inputName;
+    if (request.geneSamplesNamed) info.geneSamplesFile = request.geneSamplesName;
     info.speciesFile = request.speciesName;
     info.familiesFile = request.familiesName;
     for (const FamilyEntry& family : inputs.families) {

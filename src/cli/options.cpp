@@ -83,7 +83,7 @@ void readPictureSettings(OptionTable& options, RunSettings& settings)
 // --collapse-below: a number, to which support values are compared as
 // written. Only the standard notation reads supports, and contracted
 // branches are resolved by the optimal rule alone.
-void readCollapseThreshold(OptionTable& options, PolytomyRule& rule, bool supportsRead, bool spaceExplored)
+void readCollapseThreshold(OptionTable& options, PolytomyRule& rule, bool supportsRead)
 {
     Argument* argument = options.lookup("--collapse-below");
     if (!argument) return;
@@ -94,8 +94,6 @@ void readCollapseThreshold(OptionTable& options, PolytomyRule& rule, bool suppor
         threshold < 0)
         invalidValue(*argument);
     if (!supportsRead) fail("option --collapse-below needs --newick standard, or --species and --families");
-    if (spaceExplored)
-        fail("option --collapse-below cannot be used with --support, --sample, --median or --orthology");
     if (!rule.optimal) fail("option --collapse-below cannot be used with --polytomies random");
     rule.collapseBelow = threshold;
 }
@@ -166,25 +164,21 @@ OutputFileNames readOutputFileNames(OptionTable& options)
     return names;
 }
 
-PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault, bool spaceExplored)
+PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault)
 {
     PolytomyRule rule;
-    // The optimal reconciliations are counted over one binary tree: where
-    // they are explored, a resolution is drawn unless the optimal one is asked.
-    rule.optimal = optimalByDefault && !spaceExplored;
+    rule.optimal = optimalByDefault;
     if (Argument* argument = options.lookup("--polytomies")) {
         if (argument->value == "optimal") rule.optimal = true;
         else if (argument->value == "random") rule.optimal = false;
         else invalidValue(*argument);
-        if (rule.optimal && spaceExplored)
-            fail("option --polytomies optimal cannot be used with --support, --sample, --median or --orthology");
     }
     if (Argument* argument = options.lookup("--polytomy-limit")) {
         argument->convert(rule.limit);
         // Beyond this the unions of a polytomy's children do not fit in memory.
         if (rule.limit < 2 || rule.limit > 24) invalidValue(*argument);
     }
-    readCollapseThreshold(options, rule, optimalByDefault, spaceExplored);
+    readCollapseThreshold(options, rule, optimalByDefault);
     return rule;
 }
 

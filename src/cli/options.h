@@ -23,9 +23,8 @@ OutputFileNames readOutputFileNames(OptionTable& options);
 SpaceRequest readSpaceRequest(OptionTable& options, const OutputFileNames& names, uint32_t seed);
 
 // How polytomies are resolved (--polytomies, --polytomy-limit): optimally by
-// default where optimalByDefault, unless the run explores the optimal
-// reconciliations, which refuses the optimal rule.
-PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault, bool spaceExplored);
+// default where optimalByDefault.
+PolytomyRule readPolytomyRule(OptionTable& options, bool optimalByDefault);
 
 // True when the short or, only in its absence, the long form is present.
 bool flag(OptionTable& options, const char* shortForm, const char* longForm);

@@ -34,11 +34,21 @@ void readInputNames(OptionTable& options, RunRequest& request)
             fail(unknownArgumentMessage(*unknown, request.program));
         fail("options --species and --families must be given together");
     }
+    const bool amalgamateAsked = flag(options, "--amalgamate", "--amalgamate");
     if (request.familiesRun) {
         if (options.lookup("-i") || options.lookup("--input"))
             fail("option -i cannot be used with --species and --families");
+        if (options.lookup("--gene-samples"))
+            fail("option --gene-samples cannot be used with --species and --families: give --amalgamate, and the "
+                 "samples as the families' gene tree files");
+        request.settings.amalgamate = amalgamateAsked;
     } else {
         request.inputNamed = fileName(options, "-i", "--input", request.inputName);
+        if (amalgamateAsked)
+            fail("option --amalgamate is for families runs: with -i, give the sample of gene trees with "
+                 "--gene-samples FILE");
+        request.geneSamplesNamed = namedFile(options, "--gene-samples", request.geneSamplesName);
+        request.settings.amalgamate = request.geneSamplesNamed;
     }
 }
 
@@ -65,9 +75,11 @@ void readOutputNames(OptionTable& options, RunRequest& request)
     if (!request.settings.htmlFamilies.empty() && !request.outputs.of("--html"))
         fail("option --html-families needs --html");
     request.settings.space = readSpaceRequest(options, request.outputs, request.seed);
+    if (request.settings.amalgamate && request.settings.space.any())
+        fail(std::string("option ") + (request.familiesRun ? "--amalgamate" : "--gene-samples") +
+             " cannot be used with --support, --sample, --median or --orthology");
     request.settings.polytomies =
-        readPolytomyRule(options, request.familiesRun || request.settings.newick == NewickGrammar::Standard,
-                         request.settings.space.any());
+        readPolytomyRule(options, request.familiesRun || request.settings.newick == NewickGrammar::Standard);
     if (request.runRecordNamed && request.runRecordName.empty()) fail("option --run-info needs a file name");
 }
 

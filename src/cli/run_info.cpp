@@ -135,6 +135,10 @@ std::string runInfoJson(const RunInfo& info)
     if (info.familiesFile.empty()) {
         out += "    \"input\": ";
         appendOptional(out, info.inputFile.empty() ? std::nullopt : std::optional<std::string>(info.inputFile));
+        if (!info.geneSamplesFile.empty()) {
+            out += ",\n    \"gene_samples\": ";
+            appendString(out, info.geneSamplesFile);
+        }
     } else {
         out += "    \"species\": ";
         appendString(out, info.speciesFile);

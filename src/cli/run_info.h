@@ -20,6 +20,7 @@ struct RunInfo {
     OutputFileNames outputs;
     std::string reportFile;  // "" for standard output
     std::string inputFile;   // -i; "" for standard input or a families run
+    std::string geneSamplesFile;  // --gene-samples; "" when not given
     std::string speciesFile, familiesFile;  // a families run
     std::vector<std::string> geneTreeFiles, mapFiles;  // of a families run, in family order
     size_t treesRead = 0, treesSkipped = 0;

@@ -53,6 +53,10 @@ const UsageLine optionLines[] = {
     {"--polytomies", "      --polytomies random|optimal  resolve nodes of more than two children at random, or into the "
                      "resolution"},
     {"", "                              of least cost (default: optimal in families runs and with --newick standard)"},
+    {"--gene-samples", "      --gene-samples <file>   a sample of gene trees of one family (bootstrap, posterior), "
+                       "amalgamated; -i holds the species tree alone"},
+    {"--amalgamate", "      --amalgamate            in a families run: a gene tree file of several trees is a sample, "
+                     "amalgamated"},
     {"--polytomy-limit", "      --polytomy-limit <number> nodes of more children are resolved at random (default 12)"},
     {"--collapse-below", "      --collapse-below <number> contract the inner branches of a gene tree whose support is below "
                          "the number,"},

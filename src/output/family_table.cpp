@@ -1,6 +1,7 @@
 #include "output/family_table.h"
 
 #include "output/output_text.h"
+#include "tree/GeneSample.h"
 
 std::string familyTableHeader(const FamilyTableColumns& columns)
 {
@@ -8,6 +9,7 @@ std::string familyTableHeader(const FamilyTableColumns& columns)
                          "losses\tspeciations\toptimal_roots";
     if (columns.count) header += "\toptimal_reconciliations";
     if (columns.collapsed) header += "\tcollapsed_branches";
+    if (columns.samples) header += "\tsample_trees\tdistinct_clades";
     return header += '\n';
 }
 
@@ -27,6 +29,15 @@ void appendStart(std::string& out, const GeneTree& tree, int number, const char*
     appendNumber(out, static_cast<long long>(tree.leaves.size()));
     out += '\t';
     out += tree.rooted ? "yes" : "no";
+}
+
+// The columns of the family's sample, each after a tab; empty for a tree without one.
+void appendSampleColumns(std::string& out, const GeneTree& tree)
+{
+    out += '\t';
+    if (tree.sample) appendNumber(out, static_cast<long long>(tree.sample->trees));
+    out += '\t';
+    if (tree.sample) appendNumber(out, static_cast<long long>(tree.sample->clades.size()));
 }
 
 }  // namespace
@@ -59,6 +70,7 @@ void appendFamilyRow(TextOutput& sink, const TreeReconciliation& tree, const Fam
         out += '\t';
         if (tree.tree->collapsedBranches) appendNumber(out, *tree.tree->collapsedBranches);
     }
+    if (columns.samples) appendSampleColumns(out, *tree.tree);
     out += '\n';
     sink.endOfRow();
 }
@@ -71,6 +83,7 @@ void appendSkippedFamilyRow(TextOutput& sink, const GeneTree& tree, int number, 
     out += "\t\t\t\t\t\t";
     if (columns.count) out += '\t';
     if (columns.collapsed) out += '\t';
+    if (columns.samples) appendSampleColumns(out, tree);
     out += '\n';
     sink.endOfRow();
 }

@@ -13,6 +13,9 @@
 struct FamilyTableColumns {
     bool count = false;      // optimal_reconciliations: the count of the optimal reconciliations
     bool collapsed = false;  // collapsed_branches: the branches contracted for their weak support
+    // sample_trees and distinct_clades: the trees of the family's sample of
+    // gene trees and the clades its amalgamation weighs.
+    bool samples = false;
 };
 
 // The header line with the columns added, ended by a line end.

@@ -6,7 +6,9 @@ namespace {
 class FamilyTableOutput : public OutputWriter {
 public:
     explicit FamilyTableOutput(const OutputContext& context)
-        : columns{.count = context.exploresSpace, .collapsed = context.settings.polytomies.collapseBelow.has_value()}
+        : columns{.count = context.exploresSpace,
+                  .collapsed = context.settings.polytomies.collapseBelow.has_value(),
+                  .samples = context.settings.amalgamate}
     {
     }
 

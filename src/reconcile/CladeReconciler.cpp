@@ -10,6 +10,7 @@ const TreeEngineKind& reconcilers()
 
 CladeReconciler::CladeReconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
     : optimal(settings.polytomies.optimal),
+      exploresSpace(settings.space.any()),
       clades(settings, species, memoryForTables),
       reconciler(settings, species, memoryForTables)
 {
@@ -22,6 +23,16 @@ size_t CladeReconciler::tableBytes(size_t geneNodes, size_t speciesNodes)
 
 TreeReconciliation CladeReconciler::reconcile(GeneTree& tree, int number, RandomSequence& random)
 {
-    if (optimal && needsResolving(tree)) clades.resolve(tree, number, random);
-    return reconciler.reconcile(tree, number, random);
+    if (tree.sample && !tree.sample->asFirstTree) {
+        clades.amalgamate(tree, number, random);
+        return reconciler.reconcile(tree, number, random);
+    }
+    if (!optimal || !needsResolving(tree)) return reconciler.reconcile(tree, number, random);
+    clades.resolve(tree, number, random);
+    // An unrooted tree's optimal reconciliations are those of the binary
+    // tree as the report resolved and rooted it.
+    if (!tree.rooted || !exploresSpace) return reconciler.reconcile(tree, number, random);
+    TreeReconciliation result = reconciler.reconcile(tree, number, random, false);
+    result.space = clades.exploreSpace(tree, number);
+    return result;
 }

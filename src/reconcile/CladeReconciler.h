@@ -1,7 +1,11 @@
 // The engine of the program: with the optimal rule of polytomies, a gene
 // tree that has any is first linked into its binary resolution of least
-// cost by the pass over its clades; the reconciler then reconciles the
-// binary tree, whose cheapest reconciliation costs what the clades' does.
+// cost by the pass over its clades, and a gene tree that stands for a
+// sample of trees into the tree of least cost made of the sample's clades;
+// the reconciler then reconciles the binary tree, whose cheapest
+// reconciliation costs what the clades' does. The optimal reconciliations
+// of a rooted tree with polytomies are then explored over the clades, so
+// over every resolution.
 #pragma once
 
 #include "reconcile/CladePass.h"
@@ -21,6 +25,7 @@ public:
 
 private:
     const bool optimal;
+    const bool exploresSpace;
     CladePass clades;
     Reconciler reconciler;
 };

@@ -103,3 +103,12 @@ void linkResolution(const CladeSet& set, const std::vector<int>& chosen)
         }
     }
 }
+
+CladeSet cladesOf(const GeneSample& sample)
+{
+    CladeSet set;
+    set.clades.reserve(sample.clades.size());
+    for (const GeneSample::Clade& clade : sample.clades) set.clades.push_back({clade.node, clade.firstSplit, clade.splitCount, -1});
+    set.splits = sample.splits;
+    return set;
+}

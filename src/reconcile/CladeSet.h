@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "tree/GeneSample.h"
 #include "tree/GeneTree.h"
 #include "tree/polytomies.h"
 
@@ -43,3 +44,6 @@ void addUnions(CladeSet& set, int polytomy, std::vector<int>& cladeOfSet, unsign
 // clade c, counted from the clade's first split: the union of a whole
 // polytomy keeps its input node, the others take its made nodes in order.
 void linkResolution(const CladeSet& set, const std::vector<int>& chosen);
+
+// The clades of a sample of gene trees, as the sample lists them.
+CladeSet cladesOf(const GeneSample& sample);

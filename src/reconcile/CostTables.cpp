@@ -31,9 +31,9 @@ void CostTables::reset(int innerRows, int speciesNodes)
     fit(costTable, cells);
     fit(subtreeCostTable, cells);
     for (LeafSlot& slot : slots) {
-        slot.leaf = -1;
-        slot.cost.resize(static_cast<size_t>(n));
-        slot.sub.resize(static_cast<size_t>(n));
+        slot.leaf = slot.mapped = -1;
+        slot.cost.assign(static_cast<size_t>(n), kUnreachableCost);
+        slot.sub.assign(static_cast<size_t>(n), kUnreachableCost);
     }
 }
 
@@ -49,9 +49,14 @@ CostRows CostTables::leafRows(int slotNo, int leaf, int mapped, const std::vecto
 {
     LeafSlot& slot = slots[slotNo];
     if (slot.leaf != leaf) {
+        // Only the cells of the former leaf's species and its ancestors
+        // are reachable: they alone are cleared.
+        if (slot.mapped >= 0) {
+            slot.cost[static_cast<size_t>(slot.mapped)] = kUnreachableCost;
+            for (int x = slot.mapped; x >= 0; x = speciesParent[x]) slot.sub[static_cast<size_t>(x)] = kUnreachableCost;
+        }
         slot.leaf = leaf;
-        std::fill(slot.cost.begin(), slot.cost.end(), kUnreachableCost);
-        std::fill(slot.sub.begin(), slot.sub.end(), kUnreachableCost);
+        slot.mapped = mapped;
         slot.cost[static_cast<size_t>(mapped)] = 0;
         long long losses = 0;
         for (int x = mapped; x >= 0; x = speciesParent[x], losses += lossCost)
@@ -73,7 +78,7 @@ void CostTables::releaseAll()
     Table<int>().swap(costTable);
     Table<int>().swap(subtreeCostTable);
     for (LeafSlot& slot : slots) {
-        slot.leaf = -1;
+        slot.leaf = slot.mapped = -1;
         std::vector<int>().swap(slot.cost);
         std::vector<int>().swap(slot.sub);
     }

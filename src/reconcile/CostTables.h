@@ -76,7 +76,9 @@ private:
     size_t at(int row) const { return static_cast<size_t>(row) * static_cast<size_t>(n); }
 
     struct LeafSlot {
-        int leaf = -1;  // the gene leaf whose rows the slot holds
+        int leaf = -1;    // the gene leaf whose rows the slot holds
+        int mapped = -1;  // its species
+        // kUnreachableCost but at mapped and its ancestors.
         std::vector<int> cost, sub;
     };
     LeafSlot slots[leafSlots];

@@ -9,7 +9,6 @@
 
 #include <gmpxx.h>
 
-#include "base/traversal.h"
 #include "recipients/RecipientScan.h"
 #include "reconcile/ExplorationMemory.h"
 #include "reconcile/TablesDoNotFit.h"
@@ -29,7 +28,7 @@ struct Part {
 };
 
 // One optimal way of a cell: its candidate, the recipient of a transfer, and
-// where the two children go.
+// where the two children go (their rows are those of one split of the cell's row).
 struct Option {
     Candidate candidate;
     int sign;       // -1 takes back a reconciliation that two transfers both hold
@@ -75,11 +74,11 @@ int positionOf(const std::vector<int>& list, int s)
 class Explorer {
 public:
     Explorer(const FinishedCostRows& tables, const SpeciesIndex& species, const RunSettings& settings,
-             const GeneTree& tree, int number)
+             const SpaceRows& shape, int number)
         : memory(number), tables(tables), species(species), settings(settings),
           costs(wideCosts(settings.costs)),
           scan(species, settings.recipients, settings.transferCost),
-          root(tree.root), rows(tables.geneNodes()), cellMark(species.size(), 0), subMark(species.size(), 0),
+          shape(shape), rows(tables.geneNodes()), cellMark(species.size(), 0), subMark(species.size(), 0),
           sortedRows(tables.geneNodes()), preorder(species.postorder.rbegin(), species.postorder.rend())
     {
         const TransferCostRule& rule = settings.transferCost;
@@ -113,13 +112,17 @@ private:
         return p.below ? row.subOut[positionOf(row.subs, p.species)] : row.cellOut[positionOf(row.cells, p.species)];
     }
 
-    void settleRow(GeneNode* g);
-    void listOptions(GeneNode* g);
+    void settleRow(int g);
+    void listOptions(int g);
+    void listSplitOptions(int s, Wide min, const std::array<int, 2>& children, std::vector<Option>& list);
     void listTransfers(int s, Wide min, Part stays, int movedRow, Candidate candidate, std::vector<Option>& list);
     const std::vector<std::pair<int, int>>& sortedRow(int r);
-    void countRow(GeneNode* g);
-    void handDown(GeneNode* g);
-    ReconciledNode nodeOf(GeneNode* g, const std::vector<Choice>& choices) const;
+    void countRow(int g);
+    void handDown(int g);
+    ReconciledNode nodeOf(int g, const std::vector<Choice>& choices) const;
+    // The chosen tree's rows from the root: each row, then child 0's, then child 1's.
+    template <class Visit>
+    void forEachChosenRow(const std::vector<Choice>& choices, Visit&& visit) const;
     std::vector<ReconciledNode> nodesOf(const std::vector<Choice>& choices) const;
     std::vector<ReconciledNode> median();
     std::vector<ReconciledNode> sample(gmp_randclass& random);
@@ -131,7 +134,7 @@ private:
     const RunSettings& settings;
     const EventCostsWide costs;
     const RecipientScan scan;
-    GeneNode* const root;
+    const SpaceRows& shape;
     std::vector<Row> rows;
     std::vector<char> cellMark, subMark;  // of the row being settled
     std::vector<std::vector<std::pair<int, int>>> sortedRows;  // (cost, species), while the parent lists its options
@@ -141,9 +144,8 @@ private:
 
 // The row's cells and subtree cells: those its parent asked for and, below a
 // subtree cell, every cell it reaches its value through.
-void Explorer::settleRow(GeneNode* node)
+void Explorer::settleRow(int g)
 {
-    const int g = node->idx;
     Row& row = rows[g];
     for (int s : row.wantedCells) cellMark[s] = 1;
     for (int s : row.wantedSubs) subMark[s] = 1;
@@ -210,31 +212,36 @@ void Explorer::listTransfers(int s, Wide min, Part stays, int movedRow, Candidat
     }
 }
 
-void Explorer::listOptions(GeneNode* node)
+// The options of the cell of cost min at s whose children are the rows of one split.
+void Explorer::listSplitOptions(int s, Wide min, const std::array<int, 2>& children, std::vector<Option>& list)
 {
-    const int g = node->idx;
-    const int children[2] = {node->child(0)->idx, node->child(1)->idx};
+    const int s1 = species.child0[s], s2 = species.child1[s];
+    auto part = [&](const CandidateModel& model, int k) {
+        const Place place = model.child[k].place;
+        return Part{children[static_cast<size_t>(k)], placeSpecies(place, s, s1, s2), placeBelow(place)};
+    };
+    for (const Candidate c : s1 >= 0 ? stayingAtInner : stayingAtLeaf) {
+        const CandidateModel& model = candidateModel[c];
+        const Part first = part(model, 0), second = part(model, 1);
+        const int a = value(first), b = value(second);
+        if (a < kUnreachableCost && b < kUnreachableCost && Wide(a) + b + fixedCost(model, costs) == min)
+            list.push_back({c, 1, -1, first, second});
+    }
+    if (s == 0) return;
+    for (const Candidate c : moving) {
+        const int k = candidateModel[c].movedChild();
+        listTransfers(s, min, part(candidateModel[c], 1 - k), children[static_cast<size_t>(k)], c, list);
+    }
+}
+
+// A cell's options, split by split in the row's order of splits.
+void Explorer::listOptions(int g)
+{
     Row& row = rows[g];
+    const int splitCount = shape.splitCount[static_cast<size_t>(g)];
     for (int s : row.cells) {
         row.optionStart.push_back(static_cast<int>(row.options.size()));
-        const Wide min = cost(g, s);
-        const int s1 = species.child0[s], s2 = species.child1[s];
-        auto part = [&](const CandidateModel& model, int k) {
-            const Place place = model.child[k].place;
-            return Part{children[k], placeSpecies(place, s, s1, s2), placeBelow(place)};
-        };
-        for (const Candidate c : s1 >= 0 ? stayingAtInner : stayingAtLeaf) {
-            const CandidateModel& model = candidateModel[c];
-            const Part first = part(model, 0), second = part(model, 1);
-            const int a = value(first), b = value(second);
-            if (a < kUnreachableCost && b < kUnreachableCost && Wide(a) + b + fixedCost(model, costs) == min)
-                row.options.push_back({c, 1, -1, first, second});
-        }
-        if (s == 0) continue;
-        for (const Candidate c : moving) {
-            const int k = candidateModel[c].movedChild();
-            listTransfers(s, min, part(candidateModel[c], 1 - k), children[k], c, row.options);
-        }
+        for (int k = 0; k < splitCount; ++k) listSplitOptions(s, cost(g, s), shape.split(g, k), row.options);
     }
     row.optionStart.push_back(static_cast<int>(row.options.size()));
     for (const Option& option : row.options) {
@@ -243,16 +250,15 @@ void Explorer::listOptions(GeneNode* node)
     }
     // The options, and the children's cells they ask for.
     memory.add(row.options.capacity() * (sizeof(Option) + 2 * sizeof(int)));
-    sortedRows[children[0]] = {};
-    sortedRows[children[1]] = {};
+    for (int k = 0; k < splitCount; ++k)
+        for (int child : shape.split(g, k)) sortedRows[child] = {};
 }
 
-void Explorer::countRow(GeneNode* node)
+void Explorer::countRow(int g)
 {
-    const int g = node->idx;
     Row& row = rows[g];
-    row.cellCount.assign(row.cells.size(), node->isLeaf() ? 1 : 0);
-    if (!node->isLeaf()) {
+    row.cellCount.assign(row.cells.size(), shape.isLeaf(g) ? 1 : 0);
+    if (!shape.isLeaf(g)) {
         for (size_t i = 0; i < row.cells.size(); ++i)
             for (int k = row.optionStart[i]; k < row.optionStart[i + 1]; ++k) {
                 const Option& option = row.options[k];
@@ -278,9 +284,8 @@ void Explorer::countRow(GeneNode* node)
 
 // Hands the completions above each cell of the row down to the cells of its
 // children, and counts the row's events.
-void Explorer::handDown(GeneNode* node)
+void Explorer::handDown(int g)
 {
-    const int g = node->idx;
     Row& row = rows[g];
     for (int s : preorder) {
         if (!std::binary_search(row.subs.begin(), row.subs.end(), s)) continue;
@@ -289,7 +294,7 @@ void Explorer::handDown(GeneNode* node)
         for (int c : {species.child0[s], species.child1[s]})
             if (throughChild(g, s, c)) row.subOut[positionOf(row.subs, c)] += above;
     }
-    if (node->isLeaf()) return;
+    if (shape.isLeaf(g)) return;
     for (size_t i = 0; i < row.cells.size(); ++i)
         for (int k = row.optionStart[i]; k < row.optionStart[i + 1]; ++k) {
             const Option& option = row.options[k];
@@ -308,18 +313,45 @@ void Explorer::handDown(GeneNode* node)
                limbs * sizeof(mp_limb_t));
 }
 
-ReconciledNode Explorer::nodeOf(GeneNode* g, const std::vector<Choice>& choices) const
+ReconciledNode Explorer::nodeOf(int g, const std::vector<Choice>& choices) const
 {
-    const Choice& at = choices[g->idx];
-    if (g->isLeaf()) return {g, at.species, LeafEvent, -1, -1, -1, -1, 0};
+    const Choice& at = choices[g];
+    GeneNode* const gene = shape.gene[static_cast<size_t>(g)];
+    if (shape.isLeaf(g)) return {gene, at.species, LeafEvent, -1, -1, -1, -1, 0};
     const Option& option = *at.option;
-    return eventNode(g, at.species, option.candidate, at.left, at.right, option.recipient, species.depth);
+    return eventNode(gene, at.species, option.candidate, at.left, at.right, option.recipient, species.depth);
 }
 
+template <class Visit>
+void Explorer::forEachChosenRow(const std::vector<Choice>& choices, Visit&& visit) const
+{
+    std::vector<int> open = {shape.root};
+    while (!open.empty()) {
+        const int g = open.back();
+        open.pop_back();
+        visit(g);
+        if (shape.isLeaf(g)) continue;
+        open.push_back(choices[g].option->second.row);
+        open.push_back(choices[g].option->first.row);
+    }
+}
+
+// In the chosen tree's post-order: child 0's subtree, child 1's, the row.
 std::vector<ReconciledNode> Explorer::nodesOf(const std::vector<Choice>& choices) const
 {
     std::vector<ReconciledNode> nodes;
-    forEachPostOrder(root, [&](GeneNode* g) { nodes.push_back(nodeOf(g, choices)); });
+    std::vector<std::pair<int, bool>> open = {{shape.root, false}};  // a row, and whether its children are done
+    while (!open.empty()) {
+        const auto [g, childrenDone] = open.back();
+        open.pop_back();
+        if (childrenDone || shape.isLeaf(g)) {
+            nodes.push_back(nodeOf(g, choices));
+            continue;
+        }
+        open.push_back({g, true});
+        open.push_back({choices[g].option->second.row, false});
+        open.push_back({choices[g].option->first.row, false});
+    }
     return nodes;
 }
 
@@ -336,12 +368,11 @@ std::vector<ReconciledNode> Explorer::median()
         return p.below ? subScore[p.row][positionOf(row.subs, p.species)]
                        : cellScore[p.row][positionOf(row.cells, p.species)];
     };
-    forEachPostOrder(root, [&](GeneNode* node) {
-        const int g = node->idx;
+    for (const int g : shape.upward) {
         const Row& row = rows[g];
         cellScore[g].assign(row.cells.size(), 0);
         bestOption[g].assign(row.cells.size(), -1);
-        if (!node->isLeaf()) {
+        if (!shape.isLeaf(g)) {
             for (size_t i = 0; i < row.cells.size(); ++i)
                 for (int k = row.optionStart[i]; k < row.optionStart[i + 1]; ++k) {
                     const Option& option = row.options[k];
@@ -363,7 +394,7 @@ std::vector<ReconciledNode> Explorer::median()
             for (int c : {species.child0[s], species.child1[s]})
                 if (throughChild(g, s, c)) best = std::max(best, subScore[g][positionOf(row.subs, c)]);
         }
-    });
+    }
     // Where a child lands below a species node on the median.
     auto landing = [&](const Part& p) {
         int s = p.species;
@@ -377,18 +408,19 @@ std::vector<ReconciledNode> Explorer::median()
         }
     };
     std::vector<Choice> choices(rows.size());
-    const Row& top = rows[root->idx];
+    const int root = shape.root;
+    const Row& top = rows[root];
     int rootCell = 0;
     for (size_t i = 1; i < top.cells.size(); ++i)
-        if (cellScore[root->idx][i] > cellScore[root->idx][rootCell]) rootCell = static_cast<int>(i);
-    choices[root->idx].species = top.cells[rootCell];
-    forEachPreOrder(root, [&](GeneNode* node) {
-        if (node->isLeaf()) return;
-        Choice& at = choices[node->idx];
-        const int i = positionOf(rows[node->idx].cells, at.species);
-        at.option = &rows[node->idx].options[bestOption[node->idx][i]];
-        at.left = choices[node->child(0)->idx].species = landing(at.option->first);
-        at.right = choices[node->child(1)->idx].species = landing(at.option->second);
+        if (cellScore[root][i] > cellScore[root][rootCell]) rootCell = static_cast<int>(i);
+    choices[root].species = top.cells[rootCell];
+    forEachChosenRow(choices, [&](int g) {
+        if (shape.isLeaf(g)) return;
+        Choice& at = choices[g];
+        const int i = positionOf(rows[g].cells, at.species);
+        at.option = &rows[g].options[bestOption[g][i]];
+        at.left = choices[at.option->first.row].species = landing(at.option->first);
+        at.right = choices[at.option->second.row].species = landing(at.option->second);
     });
     return nodesOf(choices);
 }
@@ -426,21 +458,21 @@ int Explorer::land(const Part& part, gmp_randclass& random)
 std::vector<ReconciledNode> Explorer::sample(gmp_randclass& random)
 {
     std::vector<Choice> choices(rows.size());
-    const Row& top = rows[root->idx];
+    const Row& top = rows[shape.root];
     mpz_class total = 0;
     for (const mpz_class& c : top.cellCount) total += c;
     mpz_class r = random.get_z_range(total);
     for (size_t i = 0; i < top.cells.size(); ++i) {
         if (r < top.cellCount[i]) {
-            choices[root->idx].species = top.cells[i];
+            choices[shape.root].species = top.cells[i];
             break;
         }
         r -= top.cellCount[i];
     }
-    forEachPreOrder(root, [&](GeneNode* node) {
-        if (node->isLeaf()) return;
-        Choice& at = choices[node->idx];
-        const Row& row = rows[node->idx];
+    forEachChosenRow(choices, [&](int g) {
+        if (shape.isLeaf(g)) return;
+        Choice& at = choices[g];
+        const Row& row = rows[g];
         const int i = positionOf(row.cells, at.species);
         mpz_class held = 0;
         for (int k = row.optionStart[i]; k < row.optionStart[i + 1]; ++k)
@@ -460,24 +492,24 @@ std::vector<ReconciledNode> Explorer::sample(gmp_randclass& random)
             at.left = land(at.option->first, random);
             at.right = land(at.option->second, random);
         } while (takenBack(*at.option, at.right));
-        choices[node->child(0)->idx].species = at.left;
-        choices[node->child(1)->idx].species = at.right;
+        choices[at.option->first.row].species = at.left;
+        choices[at.option->second.row].species = at.right;
     });
     return nodesOf(choices);
 }
 
 ReconciliationSpace Explorer::explore(int number)
 {
-    const int g0 = root->idx;
+    const int g0 = shape.root;
     Wide minimum = kUnreachableCost;
     for (int s = 0; s < species.size(); ++s) minimum = std::min<Wide>(minimum, cost(g0, s));
     for (int s = 0; s < species.size(); ++s)
         if (cost(g0, s) == minimum) rows[g0].wantedCells.push_back(s);
-    forEachPreOrder(root, [&](GeneNode* g) {
+    for (const int g : shape.downward) {
         settleRow(g);
-        if (!g->isLeaf()) listOptions(g);
-    });
-    forEachPostOrder(root, [&](GeneNode* g) { countRow(g); });
+        if (!shape.isLeaf(g)) listOptions(g);
+    }
+    for (const int g : shape.upward) countRow(g);
     // The events' counts, which the samples do not need.
     if (settings.space.supports || settings.space.median) {
         for (Row& row : rows) {
@@ -485,7 +517,7 @@ ReconciliationSpace Explorer::explore(int number)
             row.subOut.assign(row.subs.size(), 0);
         }
         std::fill(rows[g0].cellOut.begin(), rows[g0].cellOut.end(), 1);
-        forEachPreOrder(root, [&](GeneNode* g) { handDown(g); });
+        for (const int g : shape.downward) handDown(g);
     }
 
     ReconciliationSpace space;
@@ -493,18 +525,18 @@ ReconciliationSpace Explorer::explore(int number)
     for (const mpz_class& c : rows[g0].cellCount) total += c;
     space.count = total.get_str();
     if (settings.space.supports) {
-        forEachPostOrder(root, [&](GeneNode* g) {
-            for (const auto& [key, held] : rows[g->idx].events) {
+        for (const int g : shape.upward) {
+            for (const auto& [key, held] : rows[g].events) {
                 const auto [kind, s, recipient] = key;
                 mpq_class share(held, total);
                 share.canonicalize();
-                space.supports.push_back({g, static_cast<EventKind>(kind), s, recipient,
+                space.supports.push_back({shape.gene[static_cast<size_t>(g)], static_cast<EventKind>(kind), s, recipient,
                                           held.get_str(), share.get_d()});
                 // The event, and its row of the table that is written from it.
                 const size_t digits = space.supports.back().count.size();
                 memory.add(sizeof(EventSupport) + digits + digits + kSupportRowBeside);
             }
-        });
+        }
     }
     if (settings.space.median) space.median = median();
     if (settings.space.samples > 0) {
@@ -518,10 +550,10 @@ ReconciliationSpace Explorer::explore(int number)
 }  // namespace
 
 ReconciliationSpace exploreOptimalSpace(const FinishedCostRows& tables, const SpeciesIndex& species,
-                                        const RunSettings& settings, const GeneTree& tree, int number)
+                                        const RunSettings& settings, const SpaceRows& shape, int number)
 {
     try {
-        return Explorer(tables, species, settings, tree, number).explore(number);
+        return Explorer(tables, species, settings, shape, number).explore(number);
     } catch (const std::bad_alloc&) {
         // Taken by others since the last check, or beyond what the check counts.
         throw TablesDoNotFit("gene tree " + std::to_string(number) +

@@ -14,6 +14,7 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
     : settings(settings),
       species(species),
       index(species.index()),
+      subtreeOrder(index),
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
       rows(species, settings.costs.loss),
@@ -37,6 +38,11 @@ size_t Reconciler::tableBytes(size_t geneNodes, size_t speciesNodes)
 }
 
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence)
+{
+    return reconcile(tree, number, sequence, settings.space.any());
+}
+
+TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence, bool exploreSpace)
 {
     treeStart = sequence;
     result = startReconciliation(tree, number);
@@ -75,7 +81,7 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     backTrack(
         tree, rows, index, [&](GeneNode* g, int s) { return drawnCandidate(g, s); },
         [&](int g, int s) { return recipientOf(g, s); }, result, order);
-    finishReconciliation(result, rows, index, settings);
+    finishReconciliation(result, rows, index, settings, exploreSpace);
     sequence = treeStart;
     sequence.skip(draws);
     return std::move(result);
@@ -139,7 +145,7 @@ template <class LeftFinder, class RightFinder>
 int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2,
                         long long low1, long long low2, long long cap, int* cost, int* sub)
 {
-    return fillCheapestRow(index, costs, left, right, rows1, rows2, low1, low2, cost, sub,
+    return fillCheapestRow(index, subtreeOrder, costs, left, right, rows1, rows2, low1, low2, cost, sub,
                            [&] { costsOutOfRange(result.number); }, cap);
 }
 

@@ -25,6 +25,7 @@
 #include "reconcile/CostTables.h"
 #include "reconcile/GeneRows.h"
 #include "reconcile/PreparedSpecies.h"
+#include "reconcile/SubtreeOrder.h"
 #include "reconcile/TreeEngine.h"
 #include "reconcile/TreeReconciliation.h"
 #include "reconcile/candidates.h"
@@ -39,6 +40,8 @@ public:
     static size_t tableBytes(size_t geneNodes, size_t speciesNodes);
 
     TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random) override;
+    // As reconcile, exploring the tree's optimal reconciliations only when exploreSpace.
+    TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random, bool exploreSpace);
     void releaseLargeTables() override { rows.tables.releaseLarge(); }
     void releaseTables() override
     {
@@ -100,6 +103,7 @@ private:
     const RunSettings& settings;
     const PreparedSpecies& species;
     const SpeciesIndex& index;
+    const SubtreeOrder subtreeOrder;
     const size_t memoryForTables;
     const EventCostsWide costs;
     // A lower bound of every extra transfer cost, when one is known.

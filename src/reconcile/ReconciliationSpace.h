@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,16 @@ struct ReconciliationSpace {
     std::string count;  // optimal reconciliations of the tree
     // Inner gene nodes in post-order; a node's events by kind, species and recipient.
     std::vector<EventSupport> supports;
-    // Each in the post-order of TreeReconciliation::nodes.
+    // Each in the post-order of its own tree: that of TreeReconciliation::nodes
+    // but over a tree's resolutions, where each has its own.
     std::vector<std::vector<ReconciledNode>> samples;
     std::vector<ReconciledNode> median;  // empty unless asked for
+    // Over every resolution of a tree's polytomies, the clades that are no
+    // node of the reported tree: each a node of its own, without links and
+    // with idx -1, named after the reported tree's nodes it unites, its outer
+    // leaves those of the clade in the reported tree. Events and samples
+    // point to them.
+    std::shared_ptr<std::deque<GeneNode>> cladeNodes;
 
     // About what the value holds in memory.
     size_t bytes() const

@@ -17,6 +17,7 @@ public:
     // firstDraw of the run's sequence; the tree then has the rooting the
     // result refers to. Nothing when the tree must be reconciled anew: its
     // shard started from another position, because a tree before it failed
-    // where the shard could not know.
+    // where the shard could not know, or what is stored does not give the
+    // tree the shape the shard reconciled.
     virtual std::optional<TreeOutcome> take(size_t i, GeneTree& tree, uint64_t firstDraw) = 0;
 };

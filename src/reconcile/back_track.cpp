@@ -68,10 +68,10 @@ void backTrack(GeneTree& tree, GeneRows& rows, const SpeciesIndex& index, const 
 }
 
 void finishReconciliation(TreeReconciliation& result, const GeneRows& rows, const SpeciesIndex& index,
-                          const RunSettings& settings)
+                          const RunSettings& settings, bool exploreSpace)
 {
-    if (settings.space.any())
-        result.space = exploreOptimalSpace(rows.finished(), index, settings, *result.tree, result.number);
+    if (exploreSpace)
+        result.space = exploreOptimalSpace(rows.finished(), index, settings, rowsOfTree(*result.tree), result.number);
     result.reportedLosses =
         settings.costs.reportedLosses(result.cost, result.duplications, result.transfers, result.losses);
 }

@@ -32,7 +32,7 @@ using FollowOrder = std::function<void(GeneNode* root, const std::function<void(
 void backTrack(GeneTree& tree, GeneRows& rows, const SpeciesIndex& index, const ChosenCandidate& chosen,
                const TransferRecipient& recipientOf, TreeReconciliation& result, const FollowOrder& order = nullptr);
 
-// The space of the optimal reconciliations when the run asks for it, and
-// the report's loss figure.
+// The space of the optimal reconciliations of the binary tree when
+// exploreSpace, and the report's loss figure.
 void finishReconciliation(TreeReconciliation& result, const GeneRows& rows, const SpeciesIndex& index,
-                          const RunSettings& settings);
+                          const RunSettings& settings, bool exploreSpace);

@@ -7,7 +7,9 @@
 // A candidate reads the rows of g's children (one per split of g into two
 // children), so an engine that weighs several splits of a gene node offers
 // the candidates of each. Every term is a cell of a child's row at s or at
-// a child of s, so the candidates can also be summed over whole rows.
+// a child of s, so the candidates can also be summed over whole rows: the
+// sweep of the row pass (row_sweep_loop.h) does so for those that move no
+// child, and its tests hold it to this model.
 #pragma once
 
 #include <algorithm>

@@ -8,6 +8,8 @@
 #include "base/cost.h"
 #include "recipients/SpeciesIndex.h"
 #include "reconcile/candidates.h"
+#include "reconcile/SubtreeOrder.h"
+#include "reconcile/row_sweep.h"
 
 // Writes cost and sub in species post-order, the cost cell at s from
 // cellCost(s, s1, s2) (s1 and s2 the children of s, -1 at a leaf), which is
@@ -66,6 +68,18 @@ struct JoinedCells {
                         [&](Candidate, long long value) { min = std::min(min, value); });
         return min;
     }
+    // The cheapest of staying, the cheapest staying candidate at s (or
+    // more), and the transfers, as below offers them.
+    long long withTransfers(int s, long long staying) const
+    {
+        if (s == 0) return staying;
+        long long min = staying;
+        const long long restRight = rows1.sub[s] + c.transfer;
+        if (restRight + low2 < min) min = std::min(min, restRight + right.bestOut(s, recipient));
+        const long long restLeft = rows2.sub[s] + c.transfer;
+        if (restLeft + low1 < min) min = std::min(min, restLeft + left.bestOut(s, recipient));
+        return min;
+    }
     // A lower bound of the cell at s when no cost is negative: a speciation
     // costs at least both subtree cells at s less a lost lineage each, any
     // other candidate that keeps both children below s at least both cells,
@@ -78,19 +92,86 @@ struct JoinedCells {
     }
 };
 
+// Writes sub from the finished row cost, inner nodes in order; calls
+// outOfRange() for a cell below -kUnreachableCost. Returns the smallest cost.
+template <class OutOfRange>
+inline int fillSubtreeRow(const SubtreeOrder& order, int n, long long lossCost, const int* cost, int* sub,
+                          OutOfRange&& outOfRange)
+{
+    int smallest = kUnreachableCost;
+    for (int s = 0; s < n; ++s) {
+        sub[s] = cost[s];
+        smallest = std::min(smallest, cost[s]);
+    }
+    long long lowest = smallest;
+    const int* node = order.node.data();
+    const int* child0 = order.child0.data();
+    const int* child1 = order.child1.data();
+    for (int k = 0, inner = static_cast<int>(order.node.size()); k < inner; ++k) {
+        const long long best = std::min<long long>(cost[node[k]], lossCost + std::min(sub[child0[k]], sub[child1[k]]));
+        lowest = std::min(lowest, best);
+        sub[node[k]] = static_cast<int>(best);
+    }
+    if (lowest < -kUnreachableCost) outOfRange();
+    return smallest;
+}
+
+// fillCheapestRow when the sweep's sums fit in ints: the sweep over the
+// whole row, the transfer searches of the cells it marks, then the subtree
+// cells.
+template <class Cells, class OutOfRange>
+[[gnu::always_inline]] inline int fillSweptRow(const SpeciesIndex& index, const SubtreeOrder& order, const Cells& cells,
+                                               long long none, int* cost, int* sub, OutOfRange&& outOfRange)
+{
+    const EventCostsWide& c = cells.c;
+    const SweepInput in{cells.rows1.cost,
+                        cells.rows1.sub,
+                        cells.rows2.cost,
+                        cells.rows2.sub,
+                        index.child0.data(),
+                        index.child1.data(),
+                        static_cast<int>(c.duplication),
+                        static_cast<int>(c.loss),
+                        static_cast<int>(c.transfer),
+                        sweepLow(cells.low1),
+                        sweepLow(cells.low2),
+                        static_cast<int>(none)};
+    // The sub row holds the sweep's marks until fillSubtreeRow writes it.
+    int* marks = sub;
+    const int n = index.size();
+    sweepRow(in, n, cost, marks);
+    // Few cells are marked: blocks of cells without a mark are passed over whole.
+    constexpr int block = 16;
+    for (int first = 0; first < n; first += block) {
+        const int end = std::min(first + block, n);
+        int any = 0;
+        for (int s = first; s < end; ++s) any |= marks[s];
+        if (!any) continue;
+        for (int s = first; s < end; ++s) {
+            if (!marks[s]) continue;
+            const long long min = cells.withTransfers(s, cost[s]);
+            if (min < -kUnreachableCost) outOfRange();
+            cost[s] = min >= none ? kUnreachableCost : static_cast<int>(min);
+        }
+    }
+    return fillSubtreeRow(order, n, c.loss, cost, sub, outOfRange);
+}
+
 // Fills the row of a gene node from the cells of its children's rows: each
 // cost cell the cheapest candidate of the cell. With a cap below kUnreachableCost
 // (only when no cost is negative), a cell that would cost more than cap is
 // written as kUnreachableCost instead, and what it would cost is not worked out.
 // Returns the smallest cost.
 template <class LeftFinder, class RightFinder, class OutOfRange>
-[[gnu::always_inline]] inline int fillCheapestRow(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left,
+[[gnu::always_inline]] inline int fillCheapestRow(const SpeciesIndex& index, const SubtreeOrder& order,
+                                                  const EventCostsWide c, const LeftFinder& left,
                                                   const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
                                                   long long low2, int* cost, int* sub, OutOfRange&& outOfRange,
                                                   long long cap = kUnreachableCost)
 {
     const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
     const long long none = std::min<long long>(cap + 1, kUnreachableCost);
+    if (sweepFitsInts(c)) return fillSweptRow(index, order, cells, none, cost, sub, outOfRange);
     const bool capped = cap < kUnreachableCost;
     auto cellCost = [&](int s, int s1, int s2) {
         if (capped && cells.lowest(s) > cap) return static_cast<long long>(kUnreachableCost);

@@ -11,7 +11,9 @@
 #include "shards/reconciliation_check.h"
 #include "shards/shard_file.h"
 #include "shards/shard_records.h"
+#include "tree/GeneSample.h"
 #include "tree/lca_mapping.h"
+#include "tree/polytomies.h"
 
 namespace {
 
@@ -188,6 +190,12 @@ std::optional<TreeOutcome> ShardFolders::take(size_t i, GeneTree& tree, uint64_t
     shard.recordLine = shard.line;
     TreeOutcome outcome;
     FailedRecord failed;
+    if (startsWith(shard.lineText, "tree") && settings->polytomies.optimal && needsResolving(tree)) {
+        // The record does not hold the resolution the shard chose: the merge
+        // resolves and reconciles the tree again, from where one run has it.
+        while (nextLine(shard) && !startsWith(shard.lineText, "sum")) continue;
+        return std::nullopt;
+    }
     if (startsWith(shard.lineText, "tree")) {
         outcome = readTree(shard, tree);
         if (outcome.result.reconciliation.number != static_cast<int>(i) + 1) unreadable(shard, "", shard.recordLine);
@@ -221,7 +229,16 @@ TreeOutcome ShardFolders::readTree(Shard& shard, GeneTree& tree) const
     // The tree as the shard reconciled it: in its rooting, numbered and mapped.
     result.tree = &tree;
     result.optimallyRooted = !tree.rooted;
-    if (result.rootedAbove >= 0) tree.reroot(tree.nodes[static_cast<size_t>(result.rootedAbove)]);
+    // A tree the shard linked anew takes the shape its rows give, rooting included.
+    std::vector<NodeRow> rows;
+    const size_t rowsLine = shard.line + 1;
+    if (linkedAnew(tree)) {
+        std::vector<int> order;
+        for (long long k = 0; k < geneNodes; ++k) order.push_back(rows.emplace_back(nextRecord<NodeRow>(shard)).gene);
+        if (!tree.linkInPostOrder(order)) unreadable(shard, "", rowsLine);
+    } else if (result.rootedAbove >= 0) {
+        tree.reroot(tree.nodes[static_cast<size_t>(result.rootedAbove)]);
+    }
     numberAndMapByLca(tree, species->tree());
     tree.markOuterLeaves();
     // The rows must be the tree's nodes in post-order, as the back-track records them.
@@ -230,7 +247,7 @@ TreeOutcome ShardFolders::readTree(Shard& shard, GeneTree& tree) const
     forEachPostOrder(tree.root, [&](GeneNode* node) { postOrder.push_back(node); });
     if (postOrder.size() != tree.nodes.size()) unreadable(shard);
     EventTotals totals;
-    result.nodes = readNodeRows(shard, tree, postOrder, totals);
+    result.nodes = readNodeRows(shard, tree, postOrder, totals, rows.empty() ? nullptr : &rows, rowsLine);
     if (totals.cost != head.cost || totals.duplications != head.duplications || totals.transfers != head.transfers ||
         totals.losses != head.losses ||
         head.reportedLosses != settings->costs.reportedLosses(head.cost, head.duplications, head.transfers, head.losses))
@@ -243,17 +260,22 @@ TreeOutcome ShardFolders::readTree(Shard& shard, GeneTree& tree) const
     return outcome;
 }
 
+bool ShardFolders::linkedAnew(const GeneTree& tree) const
+{
+    return (tree.sample && !tree.sample->asFirstTree) || (settings->polytomies.optimal && needsResolving(tree));
+}
+
 std::vector<ReconciledNode> ShardFolders::readNodeRows(Shard& shard, const GeneTree& tree,
-                                                       const std::vector<GeneNode*>& postOrder,
-                                                       EventTotals& totals) const
+                                                       const std::vector<GeneNode*>& postOrder, EventTotals& totals,
+                                                       const std::vector<NodeRow>* given, size_t givenLine) const
 {
     const int geneNodes = static_cast<int>(tree.nodes.size()), speciesNodes = species->index().size();
     auto speciesOrNone = [&](int s) { return s >= -1 && s < speciesNodes; };
-    const size_t firstLine = shard.line + 1;
+    const size_t firstLine = given ? givenLine : shard.line + 1;
     std::vector<ReconciledNode> nodes;
     nodes.reserve(postOrder.size());
     for (GeneNode* expected : postOrder) {
-        const NodeRow row = nextRecord<NodeRow>(shard);
+        const NodeRow row = given ? (*given)[nodes.size()] : nextRecord<NodeRow>(shard);
         if (row.gene < 0 || row.gene >= geneNodes || row.species < 0 || row.species >= speciesNodes ||
             row.event < LeafEvent || row.event > TransferEvent || !speciesOrNone(row.left) ||
             !speciesOrNone(row.right) || !speciesOrNone(row.recipient) || row.transferred < -1 ||

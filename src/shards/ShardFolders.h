@@ -16,6 +16,7 @@
 #include "reconcile/StoredResults.h"
 #include "shards/ShardCut.h"
 #include "shards/reconciliation_check.h"
+#include "shards/shard_records.h"
 
 class ShardFolders : public StoredResults {
 public:
@@ -67,8 +68,14 @@ private:
     TreeOutcome readTree(Shard& shard, GeneTree& tree) const;
     // Rows for the nodes of postOrder, the tree's nodes as the records list
     // them, checked to be a reconciliation of the tree; totals are its sums.
+    // The rows are read from the shard's file, or are given when read before
+    // from its line givenLine on.
     std::vector<ReconciledNode> readNodeRows(Shard& shard, const GeneTree& tree,
-                                             const std::vector<GeneNode*>& postOrder, EventTotals& totals) const;
+                                             const std::vector<GeneNode*>& postOrder, EventTotals& totals,
+                                             const std::vector<NodeRow>* given = nullptr, size_t givenLine = 0) const;
+    // Whether the shard linked tree's nodes anew before it reconciled it:
+    // polytomies resolved at their least cost, a sample amalgamated.
+    bool linkedAnew(const GeneTree& tree) const;
     // The optimal reconciliations of a tree whose reconciliations cost cost,
     // reported among them.
     ReconciliationSpace readSpace(Shard& shard, const GeneTree& tree, const std::vector<GeneNode*>& postOrder,

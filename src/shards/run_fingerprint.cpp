@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/traversal.h"
+#include "tree/GeneSample.h"
 
 namespace {
 
@@ -62,6 +63,17 @@ void hashTree(Hash& hash, N* root, LeafExtra&& leafExtra)
         });
 }
 
+// The clades and splits of a sample, each clade by its splits.
+void hashSample(Hash& hash, const GeneSample& sample)
+{
+    hash.number(static_cast<long long>(sample.trees));
+    for (const GeneSample::Clade& clade : sample.clades) hash.number(clade.splitCount);
+    for (const auto& [a, b] : sample.splits) {
+        hash.number(a);
+        hash.number(b);
+    }
+}
+
 void hashSettings(Hash& hash, const RunSettings& settings, unsigned int seed)
 {
     hash.number(seed);
@@ -100,6 +112,7 @@ std::string runFingerprint(const TreeSet& trees, const RunSettings& settings, un
         hashTree(hash, tree->root, [&](GeneNode* leaf) {
             hash.number(leaf->primaryMapping ? leaf->primaryMapping->idx : -1);
         });
+        if (tree->sample) hashSample(hash, *tree->sample);
     }
     return hash.hex();
 }

@@ -1,5 +1,6 @@
 #include "tree/GeneTree.h"
 
+#include <array>
 #include <vector>
 
 #include "base/Failure.h"
@@ -13,6 +14,36 @@
 GeneTree::GeneTree(ParsedTree&& parsed) : Tree(std::move(parsed))
 {
     for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->resolving = parsed.nodes[i].resolving;
+}
+
+bool GeneTree::linkInPostOrder(const std::vector<int>& order)
+{
+    if (order.size() != nodes.size() || order.empty()) return false;
+    std::vector<bool> seen(nodes.size(), false);
+    std::vector<GeneNode*> open;  // subtrees whose parent is still to come
+    std::vector<std::array<GeneNode*, 2>> children(nodes.size(), {nullptr, nullptr});
+    for (const int position : order) {
+        if (position < 0 || static_cast<size_t>(position) >= nodes.size() || seen[static_cast<size_t>(position)])
+            return false;
+        seen[static_cast<size_t>(position)] = true;
+        GeneNode* node = nodes[static_cast<size_t>(position)];
+        if (!node->isLeaf()) {
+            if (open.size() < 2) return false;
+            children[static_cast<size_t>(position)] = {open[open.size() - 2], open.back()};
+            open.resize(open.size() - 2);
+        }
+        open.push_back(node);
+    }
+    if (open.size() != 1 || open[0] != root) return false;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i]->isLeaf()) continue;
+        for (int side = 0; side < 2; ++side) {
+            nodes[i]->setChild(side, children[i][static_cast<size_t>(side)]);
+            children[i][static_cast<size_t>(side)]->setParent(nodes[i]);
+        }
+    }
+    root->setParent(nullptr);
+    return true;
 }
 
 void GeneTree::reroot(GeneNode* x)

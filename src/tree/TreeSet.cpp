@@ -8,6 +8,7 @@
 #include "base/escaped_text.h"
 #include "io/NewickReader.h"
 #include "io/StandardNewickReader.h"
+#include "tree/GeneSample.h"
 #include "tree/polytomies.h"
 #include "tree/weak_branches.h"
 
@@ -46,6 +47,32 @@ bool readMarkers(Input& in, bool afterGeneTree)
     }
 }
 
+// The gene trees of one input, in its notation.
+struct GeneTreeReader {
+    Input& in;
+    NewickReader& reader;
+    StandardNewickReader& standardReader;
+    bool standard, unrootedByDefault;
+
+    // The next tree, rooted or not as marked; null at the end of the input.
+    std::unique_ptr<GeneTree> next(bool afterGeneTree)
+    {
+        ParsedTree parsed;
+        bool rooted = true;
+        if (standard) {
+            StandardNewickReader::TreeFacts facts;
+            if (!standardReader.read(parsed, true, unrootedByDefault, facts)) return nullptr;
+            rooted = facts.rooted;
+        } else {
+            rooted = readMarkers(in, afterGeneTree);
+            if (!reader.read(parsed)) return nullptr;
+        }
+        auto tree = std::make_unique<GeneTree>(std::move(parsed));
+        tree->rooted = rooted;
+        return tree;
+    }
+};
+
 }  // namespace
 
 void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progress, TreeReadObserver* observer)
@@ -62,23 +89,15 @@ void TreeSet::readTrees(Input& in, RandomSequence& random, std::ostream* progres
     if (progress) *progress << "input species tree of " << speciesTree->leaves.size() << " taxa\n";
     if (observer) observer->speciesTreeRead(*this);
 
-    while (true) {
-        ParsedTree parsed;
-        bool rooted = true;
-        if (standard) {
-            if (!standardReader.read(parsed, true, genesUnrootedByDefault, facts)) break;
-            rooted = facts.rooted;
-        } else {
-            rooted = readMarkers(in, !geneTrees.empty());
-            if (!reader.read(parsed)) break;
-        }
-        geneTrees.push_back(std::make_unique<GeneTree>(std::move(parsed)));
-        GeneTree& tree = *geneTrees.back();
-        tree.rooted = rooted;
-        if (progress)
-            *progress << (rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
-                      << " taxa\n";
-        limitPolytomies(geneTrees.size() - 1);
+    if (geneSamples) {
+        readGeneSamples(in, random, progress, observer);
+        return;
+    }
+    GeneTreeReader genes{in, reader, standardReader, standard, genesUnrootedByDefault};
+    while (std::unique_ptr<GeneTree> tree = genes.next(!geneTrees.empty())) {
+        geneTrees.push_back(std::move(tree));
+        reportGeneTree(geneTrees.size() - 1, progress);
+        limitPolytomies(*geneTrees.back(), geneTrees.size() - 1);
         if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
 
@@ -144,43 +163,27 @@ void TreeSet::readFamilies(const std::string& speciesFile, const std::vector<Fam
     if (observer) observer->speciesTreeRead(*this);
 
     for (const FamilyEntry& family : families) {
-        ParsedTree parsed;
-        StandardNewickReader::TreeFacts facts;
+        std::unique_ptr<GeneTree> tree;
         std::string reason;
         try {
             std::ifstream file;
             openOrFail(file, family.geneTreeFile, "gene tree file", family.geneTreeElsewhere);
-            failingWith("file " + family.geneTreeFile + ": ", [&] {
-                Input in(file);
-                StandardNewickReader reader(in, random);
-                reader.warningPrefix = "family " + family.name + ": ";
-                if (!reader.read(parsed, true, true, facts)) fail("no tree in the file");
-                ParsedTree more;
-                StandardNewickReader::TreeFacts moreFacts;
-                if (reader.read(more, true, true, moreFacts)) fail("more than one tree in the file");
-            });
+            failingWith("file " + family.geneTreeFile + ": ", [&] { tree = readFamilyFile(file, family, random); });
         } catch (const Failure& failure) {
             if (!keepGoing) throw Failure("family " + family.name + ": " + failure.message, failure.channel);
             reason = failure.message;
         }
+        familyMapFiles.push_back(mapFileOf(family));
         if (!reason.empty()) {
             geneTrees.push_back(std::make_unique<GeneTree>());
             geneTrees.back()->family = family.name;
             geneTrees.back()->rooted = false;
             geneTrees.back()->skipReason = reason;
-            familyMapFiles.push_back(mapFileOf(family));
             if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
             continue;
         }
-        geneTrees.push_back(std::make_unique<GeneTree>(std::move(parsed)));
-        familyMapFiles.push_back(mapFileOf(family));
-        GeneTree& tree = *geneTrees.back();
-        tree.rooted = facts.rooted;
-        tree.family = family.name;
-        if (progress)
-            *progress << (tree.rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size()
-                      << " taxa\n";
-        limitPolytomies(geneTrees.size() - 1);
+        geneTrees.push_back(std::move(tree));
+        reportGeneTree(geneTrees.size() - 1, progress);
         if (observer) observer->geneTreeRead(*this, geneTrees.size() - 1);
     }
     if (progress) *progress << geneTrees.size() << " input gene trees total\n";
@@ -208,16 +211,85 @@ std::string TreeSet::familyPrefix(size_t i) const
     return family.empty() ? std::string() : "family " + family + ": ";
 }
 
-void TreeSet::limitPolytomies(size_t i)
+std::string TreeSet::messagePrefix(const GeneTree& tree, size_t i)
+{
+    return tree.family.empty() ? "gene tree " + std::to_string(i + 1) + ": " : "family " + tree.family + ": ";
+}
+
+void TreeSet::limitPolytomies(GeneTree& tree, size_t i) { settlePolytomies(tree, messagePrefix(tree, i)); }
+
+void TreeSet::settlePolytomies(GeneTree& tree, const std::string& prefix)
 {
     if (!polytomies.optimal) return;
-    GeneTree& tree = *geneTrees[i];
-    std::string prefix = familyPrefix(i);
-    if (prefix.empty()) prefix = "gene tree " + std::to_string(i + 1) + ": ";
     std::optional<std::vector<InnerBranch>> contracted;
     if (polytomies.collapseBelow) contracted = contractWeakBranches(tree, *polytomies.collapseBelow, prefix);
     keepRandomAbove(tree, polytomies.limit, prefix);
     if (contracted) tree.collapsedBranches = settleContracted(*contracted);
+}
+
+std::unique_ptr<GeneTree> TreeSet::readFamilyFile(std::istream& file, const FamilyEntry& family, RandomSequence& random)
+{
+    Input in(file);
+    StandardNewickReader reader(in, random);
+    reader.warningPrefix = "family " + family.name + ": ";
+    ParsedTree parsed;
+    StandardNewickReader::TreeFacts facts;
+    if (!reader.read(parsed, true, true, facts)) fail("no tree in the file");
+    auto first = std::make_unique<GeneTree>(std::move(parsed));
+    first->rooted = facts.rooted;
+    first->family = family.name;
+    std::vector<std::unique_ptr<GeneTree>> others;
+    ParsedTree more;
+    while (reader.read(more, true, true, facts)) {
+        if (!amalgamate) fail("more than one tree in the file");
+        others.push_back(std::make_unique<GeneTree>(std::move(more)));
+        others.back()->rooted = facts.rooted;
+        more = ParsedTree();
+    }
+    limitPolytomies(*first, geneTrees.size());
+    if (amalgamate) keepSample(*first, geneTrees.size(), std::move(others));
+    return first;
+}
+
+void TreeSet::keepSample(GeneTree& first, size_t i, std::vector<std::unique_ptr<GeneTree>> others)
+{
+    for (size_t k = 0; k < others.size(); ++k)
+        settlePolytomies(*others[k], messagePrefix(first, i) + "tree " + std::to_string(k + 2) + ": ");
+    first.sample = sampleOf(first, others, polytomies.optimal, [](size_t k) { return "tree " + std::to_string(k + 1); });
+}
+
+void TreeSet::readGeneSamples(Input& in, RandomSequence& random, std::ostream* progress, TreeReadObserver* observer)
+{
+    NewickReader reader(in, random);
+    StandardNewickReader standardReader(in, random);
+    const bool standard = grammar == NewickGrammar::Standard;
+    if (GeneTreeReader{in, reader, standardReader, standard, genesUnrootedByDefault}.next(false))
+        fail("with --gene-samples the input holds the species tree alone: its gene trees are those of the file " +
+             geneSamplesName);
+    NewickReader sampleReader(*geneSamples, random);
+    StandardNewickReader standardSampleReader(*geneSamples, random);
+    GeneTreeReader genes{*geneSamples, sampleReader, standardSampleReader, standard, genesUnrootedByDefault};
+    std::vector<std::unique_ptr<GeneTree>> others;
+    failingWith("gene samples file " + geneSamplesName + ": ", [&] {
+        std::unique_ptr<GeneTree> first = genes.next(false);
+        if (!first) fail("missing input for gene trees " + geneSamples->lastPositionText());
+        limitPolytomies(*first, 0);
+        while (std::unique_ptr<GeneTree> tree = genes.next(true)) others.push_back(std::move(tree));
+        keepSample(*first, 0, std::move(others));
+        geneTrees.push_back(std::move(first));
+    });
+    reportGeneTree(0, progress);
+    if (observer) observer->geneTreeRead(*this, 0);
+    if (progress) *progress << geneTrees.size() << " input gene trees total\n";
+}
+
+void TreeSet::reportGeneTree(size_t i, std::ostream* progress) const
+{
+    const GeneTree& tree = *geneTrees[i];
+    if (!progress || tree.skipped()) return;
+    *progress << (tree.rooted ? "rooted" : "unrooted") << " input gene tree of " << tree.leaves.size() << " taxa";
+    if (tree.sample && tree.sample->trees > 1) *progress << ", a sample of " << tree.sample->trees << " trees";
+    *progress << '\n';
 }
 
 void TreeSet::createLeafMapping(const LeafMappingRule& rule)

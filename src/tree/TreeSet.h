@@ -52,6 +52,13 @@ public:
     // contracted, and then a polytomy of more children than its limit
     // keeps the random resolution it was read with.
     PolytomyRule polytomies;
+    // Samples of gene trees amalgamated: a family's file of several trees
+    // is one sample, the family's gene tree its first tree. With
+    // geneSamples set, readTrees reads the species tree alone from its
+    // input and one sample from geneSamples, the file geneSamplesName.
+    bool amalgamate = false;
+    Input* geneSamples = nullptr;
+    std::string geneSamplesName;
 
     // Maps every gene leaf to its species leaf by the rule. Trees mapped
     // already by mapNextTree keep their mapping.
@@ -75,9 +82,22 @@ public:
 private:
     // Why leaf of tree has no species leaf: ownMap is the family's map file, if any.
     std::string unmappedLeafText(const GeneTree& tree, const std::string& leaf, const std::string* ownMap) const;
-    // Contracts the weak branches of gene tree i, just read, and applies
-    // the limit of the polytomies to it.
-    void limitPolytomies(size_t i);
+    // What the messages about tree, gene tree i, begin with.
+    static std::string messagePrefix(const GeneTree& tree, size_t i);
+    // Contracts the weak branches of tree, gene tree i, just read, and
+    // applies the limit of the polytomies to it.
+    void limitPolytomies(GeneTree& tree, size_t i);
+    // The same, the messages after prefix.
+    void settlePolytomies(GeneTree& tree, const std::string& prefix);
+    // The family's gene tree, with its sample when the run amalgamates.
+    std::unique_ptr<GeneTree> readFamilyFile(std::istream& file, const FamilyEntry& family, RandomSequence& random);
+    // Makes the trees others, read after first, gene tree i, its sample.
+    void keepSample(GeneTree& first, size_t i, std::vector<std::unique_ptr<GeneTree>> others);
+    // The gene trees of readTrees as one sample from geneSamples; in has
+    // given the species tree and must hold nothing more.
+    void readGeneSamples(Input& in, RandomSequence& random, std::ostream* progress, TreeReadObserver* observer);
+    // The line on the size of gene tree i, just read.
+    void reportGeneTree(size_t i, std::ostream* progress) const;
 
     // Set by prepareLeafMapping.
     LeafMappingRule mapping;

@@ -29,8 +29,6 @@ std::vector<EndToEndCase> optionCases()
         args.insert(args.end(), more.begin(), more.end());
         return args;
     };
-    const std::string refusedWithSpace =
-        "ERROR: option --collapse-below cannot be used with --support, --sample, --median or --orthology\n";
     return {
         // Rooted, the weak child of the root goes: (A_1,C_1,(B_1,D_1)) costs 4 at best, as given 6.
         {.name = "Contracts", .args = with({"--collapse-below", "50"}), .input = kInput,
@@ -52,10 +50,11 @@ std::vector<EndToEndCase> optionCases()
          .err = "ERROR: invalid value of argument --collapse-below inf\n", .status = 1},
         {.name = "RandomRule", .args = with({"--collapse-below", "50", "--polytomies", "random"}), .input = kInput,
          .err = "ERROR: option --collapse-below cannot be used with --polytomies random\n", .status = 1},
+        // The optimal reconciliations are counted over every resolution of what is contracted.
         {.name = "Supports", .args = with({"--collapse-below", "50", "--support", "@DIR@/s.tsv"}), .input = kInput,
-         .err = refusedWithSpace, .status = 1},
+         .out = "\n\nTotal reconciliation cost: 4 (Duplications: 0, Transfers: 1, Losses: 1)\n"},
         {.name = "Orthology", .args = with({"--orthology", "@DIR@/o.tsv", "--collapse-below", "50"}),
-         .input = kInput, .err = refusedWithSpace, .status = 1},
+         .input = kInput, .out = "\n\nTotal reconciliation cost: 4 (Duplications: 0, Transfers: 1, Losses: 1)\n"},
         // dtlrec's own notation reads inner labels as names, never as supports.
         {.name = "OwnNotation", .args = {"-q", "-s", "--sep", "_", "--collapse-below", "50"}, .input = kInput,
          .err = "ERROR: option --collapse-below needs --newick standard, or --species and --families\n",

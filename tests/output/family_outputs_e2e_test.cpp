@@ -405,30 +405,30 @@ TEST(FamilyOutputsEnd, TheRunRecordNamesThem)
     std::filesystem::remove_all(dir);
 }
 
-// The supports of the orthology are counted over one binary tree, as those of
-// --support are: a polytomy is resolved at random unless the rule is named,
-// and the optimal resolution with the orthology is refused.
-TEST(FamilyOutputsEnd, TheOrthologyResolvesPolytomiesAsTheSupportsDo)
+// The orthology resolves polytomies as a run without it does: optimally in
+// the standard notation, at random when the rule says so; its supports are
+// counted over every resolution or over the one drawn.
+TEST(FamilyOutputsEnd, TheOrthologyResolvesPolytomiesAsTheRunDoes)
 {
     const std::string dir = makeTempDir();
     // Resolved optimally it costs 4, at random (seed 3) 6.
     const std::string input = "((A,B),(C,D));\n(A_1,C_2,B_3,D_4,A_5,C_6);\n";
     const std::vector<std::string> common{"-q", "--seed", "3", "--newick", "standard", "--sep", "_"};
-    const RunResult orthology =
-        runDtlrec(joined(common, {"--orthology", dir + "/o.tsv", "--events", dir + "/with.tsv"}), input);
-    ASSERT_EQ(orthology.status, 0) << orthology.err;
-    const RunResult random =
-        runDtlrec(joined(common, {"--polytomies", "random", "--events", dir + "/random.tsv"}), input);
-    ASSERT_EQ(random.status, 0) << random.err;
-    EXPECT_EQ(readFile(dir + "/with.tsv"), readFile(dir + "/random.tsv"));
-    const RunResult optimal = runDtlrec(joined(common, {"--events", dir + "/optimal.tsv"}), input);
-    ASSERT_EQ(optimal.status, 0) << optimal.err;
-    EXPECT_NE(readFile(dir + "/optimal.tsv"), readFile(dir + "/random.tsv"));
-    const RunResult refused =
-        runDtlrec(joined(common, {"--orthology", dir + "/o.tsv", "--polytomies", "optimal"}), input);
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err,
-              "ERROR: option --polytomies optimal cannot be used with --support, --sample, --median or --orthology\n");
+    for (const char* rule : {"optimal", "random"}) {
+        SCOPED_TRACE(rule);
+        const std::vector<std::string> ruled = joined(common, {"--polytomies", rule});
+        const RunResult alone = runDtlrec(joined(ruled, {"--events", dir + "/alone.tsv"}), input);
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        const RunResult orthology =
+            runDtlrec(joined(ruled, {"--orthology", dir + "/o.tsv", "--events", dir + "/with.tsv"}), input);
+        ASSERT_EQ(orthology.status, 0) << orthology.err;
+        EXPECT_EQ(readFile(dir + "/with.tsv"), readFile(dir + "/alone.tsv"));
+        EXPECT_NE(readFile(dir + "/o.tsv").find("\torthologs\t"), std::string::npos);
+    }
+    const RunResult byDefault = runDtlrec(joined(common, {"--orthology", dir + "/o.tsv", "--events", dir + "/d.tsv"}), input);
+    ASSERT_EQ(byDefault.status, 0) << byDefault.err;
+    const RunResult optimal = runDtlrec(joined(common, {"--polytomies", "optimal", "--events", dir + "/o2.tsv"}), input);
+    EXPECT_EQ(readFile(dir + "/d.tsv"), readFile(dir + "/o2.tsv"));
     std::filesystem::remove_all(dir);
 }
 

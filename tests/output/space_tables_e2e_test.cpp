@@ -84,7 +84,7 @@ TEST(SpaceFiles, EverythingElseStaysAsItWas)
     const RunResult space = runWith("space", {"--support", dir + "/s.tsv", "--median", dir + "/m.tsv", "--sample",
                                               "3", "--sample-file", dir + "/k.tsv"});
     auto withoutTimeAndNames = [&](std::string text, const std::string& stem) {
-        text = text.substr(0, text.find("Time"));
+        text = text.substr(0, text.find("\ntime: "));
         for (size_t at; (at = text.find(dir + "/" + stem)) != std::string::npos;) text.erase(at, dir.size() + 1 + stem.size());
         return text;
     };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "base/traversal.h"
 #include "e2e/run_binary.h"
 #include "io/Input.h"
 #include "output/ReconciliationOutputs.h"
@@ -136,4 +137,22 @@ ReportedTotal parseTotal(const std::string& report)
         readCounts(line, "Total reconciliation cost: ", total.cost, total.duplications, total.transfers,
                    total.losses);
     return total;
+}
+
+void Keeper::consume(TreeResult& result)
+{
+    GeneTree& tree = *result.reconciliation.tree;
+    models.push_back(modelOf(tree));
+    std::map<const GeneNode*, int> order;
+    forEachPreOrder(tree.root, [&](GeneNode* node) { order[node] = static_cast<int>(order.size()); });
+    modelIndex.push_back(order);
+    trees.push_back(std::move(result.reconciliation));
+}
+
+OneTree::OneTree(const std::string& input, const RunSettings& given, RandomSequence& random) : settings(given)
+{
+    readInto(trees, input, random);
+    settings.leafMapping = {};
+    trees.createLeafMapping(settings.leafMapping);
+    species = std::make_unique<PreparedSpecies>(*trees.speciesTree, settings);
 }

@@ -11,6 +11,8 @@
 #include "base/RunSettings.h"
 #include "base/RandomSequence.h"
 #include "output/OutputFileNames.h"
+#include "reconcile/PreparedSpecies.h"
+#include "reconcile/ReconciliationConsumer.h"
 #include "reconcile/Reconciler.h"
 #include "reconcile/TreeEngine.h"
 #include "reconcile/dtl_model.h"
@@ -43,6 +45,32 @@ protected:
 
 // The gene tree in its current shape, in pre-order from its root.
 ModelTree modelOf(GeneTree& tree);
+
+// A species tree and one gene tree read, the gene leaves mapped by name, and
+// the species prepared, for engines that a test makes itself.
+struct OneTree {
+    OneTree(const std::string& input, const RunSettings& settings, RandomSequence& random);
+
+    TreeSet trees;
+    RunSettings settings;  // those given, the leaves mapped by name
+    std::unique_ptr<PreparedSpecies> species;
+    GeneTree& tree() { return *trees.geneTrees[0]; }
+};
+
+// Keeps every tree's reconciliation with the tree as reconciled.
+class Keeper : public ReconciliationConsumer {
+public:
+    void speciesPrepared(const SpeciesTree& tree) override { species = &tree; }
+    void start(const TreeSet&, size_t) override {}
+    void prepare(TreeResult&) const override {}
+    void consume(TreeResult& result) override;
+    void finish() override {}
+
+    const SpeciesTree* species = nullptr;
+    std::vector<TreeReconciliation> trees;
+    std::vector<ModelTree> models;  // the gene trees as reconciled (rerooted when unrooted)
+    std::vector<std::map<const GeneNode*, int>> modelIndex;
+};
 
 // One reported gene tree.
 struct ReportedTree {

@@ -16,6 +16,7 @@
 #include "output/orthology.h"
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
+#include "reconcile/mapping_enumeration.h"
 #include "reconcile/Run.h"
 
 namespace {
@@ -33,54 +34,18 @@ struct EnumeratedSpace {
     bool bothAtRecipient = false;
 };
 
-// Every assignment: a species node for each inner gene node (an odometer),
-// and for each node every event and recipient of the cheapest cost. Costs
-// add up node by node, so an assignment of a mapping is optimal exactly when
-// the mapping's cheapest total is the minimum and each node takes one of its
-// cheapest events.
+// Every optimal assignment of events, species nodes and recipients, counted
+// mapping by mapping.
 EnumeratedSpace enumerateSpace(const DtlModel& model, const ModelTree& gene)
 {
-    std::vector<int> inner, mapping(gene.size(), -1);
-    for (int v = 0; v < gene.size(); ++v) {
-        if (gene.isLeaf(v)) mapping[v] = model.speciesByName(gene.names[v]);
-        else inner.push_back(v);
-    }
-    const int n = model.species.size();
-    using Choices = std::vector<std::vector<std::pair<int, int>>>;  // by inner node: (kind, recipient)
-    auto cheapest = [&](Choices& choices) {
-        int total = 0;
-        choices.assign(inner.size(), {});
-        for (size_t i = 0; i < inner.size(); ++i) {
-            const int v = inner[i], s = mapping[v], x1 = mapping[gene.child0[v]], x2 = mapping[gene.child1[v]];
-            int best = DtlModel::Impossible;
-            for (int kind = 0; kind < 3; ++kind)
-                for (int r = kind == 2 ? 0 : -1; r < (kind == 2 ? n : 0); ++r) {
-                    const int c = model.eventCost(kind, s, x1, x2, r);
-                    if (c >= DtlModel::Impossible || c > best) continue;
-                    if (c < best) choices[i].clear();
-                    best = c;
-                    choices[i].push_back({kind, r});
-                }
-            if (best >= DtlModel::Impossible) return DtlModel::Impossible;
-            total += best;
-        }
-        return total;
-    };
-    auto forEachMapping = [&](auto visit) {
-        std::vector<int> digit(inner.size(), 0);
-        Choices choices;
-        while (true) {
-            for (size_t i = 0; i < inner.size(); ++i) mapping[inner[i]] = digit[i];
-            visit(cheapest(choices), choices);
-            size_t i = 0;
-            while (i < digit.size() && ++digit[i] == n) digit[i++] = 0;
-            if (i == digit.size()) break;
-        }
-    };
+    using Choices = EventChoices;
     EnumeratedSpace space;
     std::map<std::pair<int, int>, std::set<std::tuple<int, int, int, int>>> cellWays;  // (v, s): (kind, r, x1, x2)
-    forEachMapping([&](int total, const Choices&) { space.cost = std::min(space.cost, total); });
-    forEachMapping([&](int total, const Choices& choices) {
+    forEachMapping(model, gene, [&](int total, const std::vector<int>&, const std::vector<int>&, const Choices&) {
+        space.cost = std::min(space.cost, total);
+    });
+    forEachMapping(model, gene, [&](int total, const std::vector<int>& mapping, const std::vector<int>& inner,
+                                    const Choices& choices) {
         if (total != space.cost) return;
         mpz_class ways = 1;
         for (const auto& c : choices) ways *= static_cast<unsigned long>(c.size());
@@ -95,7 +60,8 @@ EnumeratedSpace enumerateSpace(const DtlModel& model, const ModelTree& gene)
     for (const auto& [cell, options] : cellWays)
         for (const auto& [kind, r, x1, x2] : options)
             space.bothAtRecipient = space.bothAtRecipient || (kind == 2 && x1 == r && x2 == r && options.size() > 1);
-    forEachMapping([&](int total, const Choices& choices) {
+    forEachMapping(model, gene, [&](int total, const std::vector<int>& mapping, const std::vector<int>& inner,
+                                    const Choices& choices) {
         if (total != space.cost) return;
         mpz_class score = 0;
         for (size_t i = 0; i < inner.size(); ++i) {
@@ -107,29 +73,6 @@ EnumeratedSpace enumerateSpace(const DtlModel& model, const ModelTree& gene)
     });
     return space;
 }
-
-// Keeps every tree's reconciliation with the tree as reconciled.
-class Keeper : public ReconciliationConsumer {
-public:
-    void speciesPrepared(const SpeciesTree& tree) override { species = &tree; }
-    void start(const TreeSet&, size_t) override {}
-    void prepare(TreeResult&) const override {}
-    void consume(TreeResult& result) override
-    {
-        GeneTree& tree = *result.reconciliation.tree;
-        models.push_back(modelOf(tree));
-        std::map<const GeneNode*, int> order;
-        forEachPreOrder(tree.root, [&](GeneNode* node) { order[node] = static_cast<int>(order.size()); });
-        modelIndex.push_back(order);
-        trees.push_back(std::move(result.reconciliation));
-    }
-    void finish() override {}
-
-    const SpeciesTree* species = nullptr;
-    std::vector<TreeReconciliation> trees;
-    std::vector<ModelTree> models;  // the gene trees as reconciled (rerooted when unrooted)
-    std::vector<std::map<const GeneNode*, int>> modelIndex;
-};
 
 class OptimalSpaceTest : public EngineTest {
 protected:
@@ -250,17 +193,6 @@ TEST_P(SpaceAgainstEnumeration, CountsSupportsMedianAndSamples)
             if (HasFailure()) return;
         }
     }
-}
-
-// Besides the common settings, transfers cheap enough that a gene node can
-// send one child to a node below its own species while the other child
-// stays there too: one reconciliation that both transfers of the cell hold.
-std::vector<CostCase> spaceCostCases()
-{
-    std::vector<CostCase> cases = kCostCases;
-    cases.push_back({"TransferBelowCostsADuplication", {3, 1, 1, 0, 10, 1}});
-    cases.push_back({"FreeLossesCheapTransfers", {2, 1, 0, 0, 10, 1}});
-    return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(CostSettings, SpaceAgainstEnumeration, testing::ValuesIn(spaceCostCases()),

@@ -15,50 +15,9 @@
 #include "reconcile/Reconciler.h"
 #include "reconcile/dtl_model.h"
 #include "reconcile/in_process.h"
+#include "reconcile/polytomy_shapes.h"
 
 namespace {
-
-// A gene tree with polytomies: a leaf's name, or children.
-struct Shape {
-    std::string leaf;
-    std::vector<Shape> children;
-};
-
-std::string textOf(const Shape& shape)
-{
-    if (shape.children.empty()) return shape.leaf;
-    std::string text;
-    for (const Shape& child : shape.children) {
-        text.push_back(text.empty() ? '(' : ',');
-        text.append(textOf(child));
-    }
-    text.push_back(')');
-    return text;
-}
-
-// Every rooted binary tree over the subtrees, each given by its own resolutions.
-std::vector<Shape> binaryTreesOver(const std::vector<std::vector<Shape>>& parts)
-{
-    if (parts.size() == 1) return parts[0];
-    std::vector<Shape> trees;
-    const unsigned k = static_cast<unsigned>(parts.size());
-    // The part holding the first subtree goes left, so each tree comes once.
-    for (unsigned left = 1; left < (1u << k) - 1; left += 2) {
-        std::vector<std::vector<Shape>> a, b;
-        for (unsigned i = 0; i < k; ++i) ((left >> i) & 1 ? a : b).push_back(parts[i]);
-        for (const Shape& l : binaryTreesOver(a))
-            for (const Shape& r : binaryTreesOver(b)) trees.push_back(Shape{"", {l, r}});
-    }
-    return trees;
-}
-
-std::vector<Shape> resolutionsOf(const Shape& shape)
-{
-    if (shape.children.empty()) return {shape};
-    std::vector<std::vector<Shape>> parts;
-    for (const Shape& child : shape.children) parts.push_back(resolutionsOf(child));
-    return binaryTreesOver(parts);
-}
 
 // The rooted binary tree as an unrooted one: its nodes' neighbours, the
 // root's two children joined.
@@ -105,43 +64,6 @@ std::set<std::string> rootingsOf(const Shape& binary)
             if (a < b) rootings.insert("(" + std::min(tree.side(a, b), tree.side(b, a)) + "," +
                                        std::max(tree.side(a, b), tree.side(b, a)) + ")");
     return rootings;
-}
-
-// Gene leaves named after species leaves drawn at random, numbered so that
-// names are unique.
-struct GeneLeaves {
-    explicit GeneLeaves(const ModelTree& species)
-    {
-        for (int v = 0; v < species.size(); ++v)
-            if (species.isLeaf(v)) speciesLeaves.push_back(species.names[v]);
-    }
-    Shape next(std::mt19937& rng)
-    {
-        return Shape{speciesLeaves[rng() % speciesLeaves.size()] + "_" + std::to_string(++number), {}};
-    }
-    std::vector<std::string> speciesLeaves;
-    int number = 0;
-};
-
-// A tree of `children` subtrees at the root, each a leaf, a pair or, once,
-// a polytomy of three; leaves name species of species at random, numbered
-// so that names are unique.
-Shape randomPolytomies(std::mt19937& rng, int children, const ModelTree& species)
-{
-    GeneLeaves names(species);
-    auto leaf = [&] { return names.next(rng); };
-    Shape root;
-    bool nested = children > 4;
-    for (int i = 0; i < children; ++i) {
-        const unsigned kind = rng() % 3;
-        if (kind == 0) root.children.push_back(leaf());
-        else if (kind == 1 || nested) root.children.push_back(Shape{"", {leaf(), leaf()}});
-        else {
-            root.children.push_back(Shape{"", {leaf(), leaf(), leaf()}});
-            nested = true;
-        }
-    }
-    return root;
 }
 
 class PolytomyResolution : public EngineTest, public testing::WithParamInterface<CostCase> {
@@ -300,15 +222,10 @@ TEST_P(PolytomyResolution, CladesOfOneSplitCostWhatTheTreeDoes)
     for (int round = 0; round < 20; ++round) {
         const ModelTree species = randomSpeciesTree(rng, 3 + static_cast<int>(rng() % 5), rng() % 2 == 0);
         const ModelTree gene = randomGeneTree(rng, 2 + static_cast<int>(rng() % 9), species);
-        TreeSet trees;
-        readInto(trees, species.newick(true) + "\n" + gene.newick(false) + "\n", random);
-        RunSettings run = settings;
-        run.leafMapping = {};
-        trees.createLeafMapping(run.leafMapping);
-        const PreparedSpecies prepared(*trees.speciesTree, run);
-        CladePass pass(run, prepared, SIZE_MAX);
-        Reconciler reconciler(run, prepared, SIZE_MAX);
-        GeneTree& tree = *trees.geneTrees[0];
+        OneTree read(species.newick(true) + "\n" + gene.newick(false) + "\n", settings, random);
+        CladePass pass(read.settings, *read.species, SIZE_MAX);
+        Reconciler reconciler(read.settings, *read.species, SIZE_MAX);
+        GeneTree& tree = read.tree();
         const std::optional<long long> clades = pass.cheapestCost(tree, 1);
         ASSERT_TRUE(clades);
         RandomSequence sequence(5);
@@ -342,12 +259,13 @@ Supported randomSupported(std::mt19937& rng, int leaves, GeneLeaves& names)
 std::string supportedText(const Supported& node, bool fractions, std::mt19937& rng, bool top = true)
 {
     if (!node.inner()) return node.leaf;
-    std::string text = "(" + supportedText(node.children[0], fractions, rng, false) + "," +
-                       supportedText(node.children[1], fractions, rng, false) + ")";
+    std::string text = "(";
+    text.append(supportedText(node.children[0], fractions, rng, false)).append(",");
+    text.append(supportedText(node.children[1], fractions, rng, false)).append(")");
     if (top || node.percent < 0) return text;
     if (!fractions) text += std::to_string(node.percent);
     else if (node.percent == 100) text += "1";
-    else text += (node.percent < 10 ? "0.0" : "0.") + std::to_string(node.percent);
+    else text.append(node.percent < 10 ? "0.0" : "0.").append(std::to_string(node.percent));
     if (rng() % 3 == 0) text += fractions ? "/0.7" : "/70";
     return text;
 }

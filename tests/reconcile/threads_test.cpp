@@ -2,6 +2,7 @@
 // sequential run: every tree starts from the position in the random sequence
 // that the sequential run would be at, and its output waits for the trees
 // before it.
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -69,6 +70,37 @@ TEST_F(Threads, OutputIsTheSameForEveryNumberOfThreads)
             }
         }
     }
+}
+
+// With the optimal rule, the optimal reconciliations are explored over every
+// resolution of a rooted tree's polytomies (and over the tree the report
+// resolved and rooted when unrooted): every file is the same for every
+// number of threads.
+TEST_F(Threads, OptimalReconciliationsOverResolutionsAreTheSameForEveryNumberOfThreads)
+{
+    const std::string dir = makeTempDir();
+    const std::vector<std::string> files{"support.tsv", "samples.tsv", "median.tsv", "orthology.tsv", "events.tsv"};
+    for (unsigned int seed = 1; seed <= 8; ++seed) {
+        std::mt19937 rng(seed);
+        const std::string input = randomInput(rng);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << "\n" << input);
+        auto run = [&](const char* threads) {
+            const std::string out = dir + "/" + threads;
+            std::filesystem::create_directories(out);
+            const RunResult result = runDtlrec({"--seed", std::to_string(seed), "--threads", threads, "--polytomies",
+                                                "optimal", "--support", out + "/support.tsv", "--sample", "3",
+                                                "--sample-file", out + "/samples.tsv", "--median", out + "/median.tsv",
+                                                "--orthology", out + "/orthology.tsv", "--events", out + "/events.tsv"},
+                                               input);
+            EXPECT_EQ(result.status, 0) << result.err;
+            std::vector<std::string> texts{withElapsedZero(result.out), result.err};
+            for (const std::string& file : files) texts.push_back(readFile(out + "/" + file));
+            return texts;
+        };
+        const std::vector<std::string> sequential = run("1");
+        EXPECT_EQ(run("4"), sequential);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Threads, DrawsCountedFromTheShapeAreTheDrawsMade)

@@ -172,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MergeCase{"TransferCostType1", {"-i", "@type_unrooted.txt"}, {"--type", "1", "--thr", "2"}},
                     MergeCase{"IncomparableRecipients", {"-i", "@incomparable.txt"}, {"--recipients", "incomparable"}},
                     MergeCase{"OptimalReconciliations", {"-i", "@space_unrooted.txt"}, {}, true},
+                    MergeCase{"OptimalPolytomies", {"-i", "@multi_unrooted_optimal.txt"}, {"--polytomies", "optimal"}, true},
                     MergeCase{"FamiliesKeepingGoing",
                               {"--species", kFamilies + "species.nwk", "--families", kFamilies + "families_broken.txt"},
                               {"--keep-going"}}),

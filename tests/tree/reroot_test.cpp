@@ -174,3 +174,35 @@ TEST(GeneTreeLinks, RestoreUndoesReroots)
         expectConsistentLinks(*tree);
     }
 }
+
+namespace {
+
+// A post-order of the nodes links them into the tree it describes; one
+// that is not a post-order of every node once, with the root last and
+// leaves as leaves, changes nothing.
+TEST(LinkInPostOrder, LinksTheTreeTheOrderDescribes)
+{
+    // Nodes in reading order: R 0, P 1, a 2, b 3, Q 4, c 5, d 6.
+    const struct {
+        std::vector<int> order;
+        const char* linked;  // "" when refused
+    } cases[] = {
+        {{2, 3, 1, 5, 6, 4, 0}, "((a,b)P,(c,d)Q)R"},
+        {{2, 5, 1, 3, 6, 4, 0}, "((a,c)P,(b,d)Q)R"},
+        {{2, 3, 5, 1, 6, 4, 0}, "(a,((b,c)P,d)Q)R"},
+        {{2, 3, 1, 5, 6, 4}, ""},        // a node missing
+        {{2, 3, 1, 5, 5, 4, 0}, ""},     // a node twice
+        {{2, 3, 1, 5, 6, 0, 4}, ""},     // the root not last
+        {{1, 2, 3, 5, 6, 4, 0}, ""},     // P before any subtree
+        {{2, 1, 3, 5, 6, 4, 0}, ""},     // P over a single subtree
+        {{2, 3, 1, 5, 6, 4, 9}, ""},     // no such node
+    };
+    for (const auto& c : cases) {
+        auto tree = geneTree("((a,b)P,(c,d)Q)R;");
+        const bool linked = tree->linkInPostOrder(c.order);
+        EXPECT_EQ(linked, *c.linked != '\0');
+        EXPECT_EQ(plainNewick(*tree), linked ? c.linked : "((a,b)P,(c,d)Q)R");
+    }
+}
+
+}  // namespace

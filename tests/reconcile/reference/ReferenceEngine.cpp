@@ -46,7 +46,7 @@ TreeReconciliation ReferenceEngine::reconcile(GeneTree& tree, int treeNumber, Ra
     backTrack(
         tree, rows, index, [&](GeneNode* g, int s) { return chosen(g, s); },
         [&](int g, int s) { return recipientOf(g, s); }, result);
-    finishReconciliation(result, rows, index, settings);
+    finishReconciliation(result, rows, index, settings, settings.space.any());
     RandomSequence counted = start;
     counted.skip(draws);
     if (counted.currentState() != sequence.currentState())

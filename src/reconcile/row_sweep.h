@@ -1,0 +1,45 @@
+// The part of a row's pass that needs no transfer search, over the whole row
+// at once in 32-bit sums that the compiler vectorises: the cheapest
+// candidate of every cell that keeps both children below s, and whether a
+// transfer could still be cheaper. Compiled once for plain x86-64 or any
+// other processor, once for SSE4.2 and once for AVX2; the first use picks
+// the widest the processor runs. Every version gives the same ints.
+#pragma once
+
+#include <algorithm>
+
+#include "reconcile/candidates.h"
+#include "reconcile/row_sweep_input.h"
+
+enum class RowKernel { Plain, Sse4, Avx2 };
+
+// Whether every sum of the sweep fits in 32 bits with these costs: cells lie
+// within kUnreachableCost either way.
+constexpr bool sweepFitsInts(const EventCostsWide& costs)
+{
+    constexpr long long bound = 1 << 26;
+    auto small = [](long long cost) { return -bound <= cost && cost <= bound; };
+    return small(costs.duplication) && small(costs.loss) && small(costs.transfer);
+}
+
+// A transfer search's lower bound as SweepInput holds it: lower, never higher.
+// Below -(1 << 30) every transfer passes the sweep's test, as it does with the bound itself.
+constexpr int sweepLow(long long low)
+{
+    return static_cast<int>(std::clamp<long long>(low, -(1LL << 30), kUnreachableCost));
+}
+
+// For s = 0 to n - 1: moves[s] is 1 where a transfer out of the branch above
+// s could cost less than min(cheapest staying candidate, none), and then
+// cost[s] is that minimum; elsewhere moves[s] is 0 and cost[s] the cell,
+// kUnreachableCost for none or more. cost and moves are none of the rows read.
+void sweepRow(const SweepInput& in, int n, int* cost, int* moves);
+
+// The version sweepRow uses: the widest the processor runs, unless a test
+// chose another with useRowKernel.
+RowKernel rowKernelInUse();
+// Whether this processor and build run kernel.
+bool rowKernelRuns(RowKernel kernel);
+// Makes sweepRow use kernel from now on, when the processor runs it; for the
+// tests, which compare the versions.
+void useRowKernel(RowKernel kernel);

@@ -1,0 +1,4 @@
+// Compiled with -mavx2; called only where the processor runs it.
+#include "reconcile/row_sweep_loop.h"
+
+void sweepRowAvx2(const SweepInput& in, int n, int* cost, int* moves) { sweepRowLoop(in, n, cost, moves); }

@@ -1,0 +1,24 @@
+// What the sweep over a row reads: the rows of the gene node's two children,
+// the species tree's children of every node (-1 at a leaf) and the costs.
+// Plain data only, so that the units compiled for wider instruction sets
+// share no code with the others.
+#pragma once
+
+struct SweepInput {
+    const int* cost1;
+    const int* sub1;
+    const int* cost2;
+    const int* sub2;
+    const int* child0;
+    const int* child1;
+    int duplication, loss, transfer;
+    // Lower bounds of the transfer searches of child 0's row and child 1's,
+    // at most kUnreachableCost and at least -(1 << 30).
+    int low1, low2;
+    // A cell of this cost or more is unreachable; at most kUnreachableCost.
+    int none;
+};
+
+// The versions compiled for wider instruction sets, on x86-64.
+void sweepRowSse4(const SweepInput& in, int n, int* cost, int* moves);
+void sweepRowAvx2(const SweepInput& in, int n, int* cost, int* moves);

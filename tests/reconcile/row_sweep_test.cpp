@@ -1,0 +1,240 @@
+// The vectorised row pass against the cells of the model: on random species
+// trees and random child rows (ties, negative and unreachable cells, costs
+// of both signs and beyond the range of the 32-bit sweep), every version of
+// the sweep the processor runs must write the row that offering every
+// candidate of every cell gives, and whole runs must give the same report
+// with the plain version and the widest.
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "recipients/recipient_trees.h"
+#include "reconcile/PreparedSpecies.h"
+#include "reconcile/in_process.h"
+#include "reconcile/row_pass.h"
+#include "reconcile/row_sweep.h"
+
+namespace {
+
+constexpr RowKernel kKernels[] = {RowKernel::Plain, RowKernel::Sse4, RowKernel::Avx2};
+
+const char* kernelName(RowKernel kernel)
+{
+    return kernel == RowKernel::Plain ? "plain" : kernel == RowKernel::Sse4 ? "SSE4.2" : "AVX2";
+}
+
+// Puts the widest version back when a test ends.
+class KernelTest : public testing::Test {
+protected:
+    ~KernelTest() override { useRowKernel(widest); }
+    const RowKernel widest = rowKernelInUse();
+};
+
+// The transfer searches of one row: a fixed answer per species node.
+struct FixedSearch {
+    const std::vector<int>& best;
+    int bestOut(int s, int& recipient) const
+    {
+        if (best[s] >= kUnreachableCost) return kUnreachableCost;
+        recipient = s;
+        return best[s];
+    }
+};
+
+// A child's rows, its transfer answers and a lower bound of them.
+struct ChildRows {
+    std::vector<int> cost, sub, best;
+    long long low;
+};
+
+// Random cost cells, the subtree cells that follow from them, and random
+// transfer answers.
+ChildRows randomChild(std::mt19937& rng, const SpeciesIndex& index, long long loss, bool negative)
+{
+    const int n = index.size();
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
+    const int spread = std::uniform_int_distribution<int>(1, 3)(rng) == 1 ? 3 : 1000;
+    auto cell = [&] {
+        if (chance(0.2)) return kUnreachableCost;
+        const int value = std::uniform_int_distribution<int>(negative ? -spread : 0, spread)(rng);
+        return chance(0.05) ? (negative ? -kUnreachableCost : kUnreachableCost - 1) : value;
+    };
+    ChildRows rows;
+    for (int s = 0; s < n; ++s) {
+        rows.cost.push_back(cell());
+        rows.best.push_back(cell());
+    }
+    rows.sub.resize(static_cast<size_t>(n));
+    for (const int s : index.postorder) {
+        long long best = rows.cost[s];
+        if (!index.isLeaf(s)) best = std::min({best, loss + rows.sub[index.child0[s]], loss + rows.sub[index.child1[s]]});
+        rows.sub[s] = static_cast<int>(std::clamp<long long>(best, -kUnreachableCost, kUnreachableCost));
+    }
+    const long long lowest = *std::min_element(rows.best.begin(), rows.best.end());
+    // A bound at the cheapest answer, one below it, or none.
+    const int kind = std::uniform_int_distribution<int>(0, 2)(rng);
+    rows.low = kind == 0 ? lowest : kind == 1 ? lowest - 7 : std::numeric_limits<long long>::min() / 4;
+    return rows;
+}
+
+// The row as the model gives it: every candidate of every cell offered, the
+// cheapest kept; a cell above cap, or at kUnreachableCost or more, unreachable.
+std::vector<int> modelRow(const SpeciesIndex& index, const EventCostsWide& costs, const ChildRows& left,
+                          const ChildRows& right, long long cap, bool& outOfRange)
+{
+    const CostRows rows1{left.cost.data(), left.sub.data()}, rows2{right.cost.data(), right.sub.data()};
+    std::vector<int> cost(static_cast<size_t>(index.size())), sub(cost.size());
+    const long long none = std::min<long long>(cap + 1, kUnreachableCost);
+    auto cellCost = [&](int s, int s1, int s2) -> long long {
+        long long min = none;
+        auto moved = [&](auto child, long long) -> long long {
+            return (decltype(child)::value == 1 ? right : left).best[s];
+        };
+        offerCandidates(s, s1, s2, rows1, rows2, costs, moved,
+                        [&](Candidate, long long value) { min = std::min(min, value); });
+        return min >= none ? kUnreachableCost : min;
+    };
+    fillCostRow(index, costs.loss, cost.data(), sub.data(), cellCost, [&] { outOfRange = true; });
+    cost.insert(cost.end(), sub.begin(), sub.end());
+    return cost;
+}
+
+// The row fillCheapestRow writes, cost cells then subtree cells.
+std::vector<int> passRow(const PreparedSpecies& species, const EventCostsWide& costs, const ChildRows& left,
+                         const ChildRows& right, long long cap, bool& outOfRange)
+{
+    const SpeciesIndex& index = species.index();
+    const CostRows rows1{left.cost.data(), left.sub.data()}, rows2{right.cost.data(), right.sub.data()};
+    std::vector<int> cost(static_cast<size_t>(index.size())), sub(cost.size());
+    const FixedSearch leftSearch{left.best}, rightSearch{right.best};
+    fillCheapestRow(index, SubtreeOrder(index), costs, leftSearch, rightSearch, rows1, rows2, left.low, right.low, cost.data(),
+                    sub.data(), [&] { outOfRange = true; }, cap);
+    cost.insert(cost.end(), sub.begin(), sub.end());
+    return cost;
+}
+
+struct CostSetting {
+    const char* name;
+    EventCostsWide costs;
+    bool negative;  // cells and costs below zero, and no cap
+};
+
+const CostSetting kCostSettings[] = {
+    {"default", {2, 3, 1}, false},
+    {"zero", {0, 0, 0}, false},
+    {"large", {1 << 26, 1 << 26, 1 << 26}, false},
+    {"negative", {-3, -2, -1}, true},
+    {"most negative sweep", {-(1 << 26), 5, -(1 << 26)}, true},
+    {"beyond the sweep", {(1 << 26) + 1, 3, 1}, false},
+    {"far beyond", {2, 2147483647, -2147483647 - 1}, true},
+};
+
+TEST_F(KernelTest, EveryVersionWritesTheRowOfTheModel)
+{
+    std::mt19937 rng(28);
+    for (const int leaves : {2, 3, 7, 40, 300}) {
+        RandomSequence random;
+        TreeSet trees;
+        readInto(trees, randomTimedSpeciesTree(rng, leaves, Lengths::None).newick(true) + "\n(x,y);\n", random);
+        const PreparedSpecies species(*trees.speciesTree, RunSettings{});
+        const SpeciesIndex& index = species.index();
+        for (const CostSetting& setting : kCostSettings) {
+            for (int round = 0; round < 6; ++round) {
+                const ChildRows left = randomChild(rng, index, setting.costs.loss, setting.negative),
+                                right = randomChild(rng, index, setting.costs.loss, setting.negative);
+                const long long cap = setting.negative || round % 2 == 0
+                                          ? kUnreachableCost
+                                          : std::uniform_int_distribution<int>(0, 2000)(rng);
+                bool modelOut = false;
+                const std::vector<int> expected = modelRow(index, setting.costs, left, right, cap, modelOut);
+                for (const RowKernel kernel : kKernels) {
+                    if (!rowKernelRuns(kernel)) continue;
+                    SCOPED_TRACE(testing::Message() << leaves << " leaves, " << setting.name << ", round " << round
+                                                    << ", cap " << cap << ", " << kernelName(kernel));
+                    useRowKernel(kernel);
+                    bool passOut = false;
+                    const std::vector<int> row = passRow(species, setting.costs, left, right, cap, passOut);
+                    ASSERT_EQ(passOut, modelOut);
+                    if (!modelOut) {
+                        ASSERT_EQ(row, expected);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The sweep alone, which the pass reads in part: every version the same
+// ints as the plain one, also where cells sum past the range of int rows.
+TEST_F(KernelTest, EveryVersionSweepsAsThePlainOne)
+{
+    std::mt19937 rng(6);
+    RandomSequence random;
+    TreeSet trees;
+    readInto(trees, randomTimedSpeciesTree(rng, 500, Lengths::None).newick(true) + "\n(x,y);\n", random);
+    const PreparedSpecies species(*trees.speciesTree, RunSettings{});
+    const SpeciesIndex& index = species.index();
+    const int n = index.size();
+    std::uniform_int_distribution<int> cell(-kUnreachableCost, kUnreachableCost);
+    const int costs[] = {0, 1, 3, -2, 1 << 26, -(1 << 26)};
+    const int lows[] = {0, 4, 50, kUnreachableCost, -(1 << 30)};
+    auto pick = [&](const auto& values) { return values[std::uniform_int_distribution<size_t>(0, std::size(values) - 1)(rng)]; };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<int> rows[4];
+        for (std::vector<int>& row : rows)
+            for (int s = 0; s < n; ++s) row.push_back(round % 2 ? cell(rng) : std::uniform_int_distribution<int>(0, 9)(rng));
+        const SweepInput in{rows[0].data(),   rows[1].data(),      rows[2].data(),      rows[3].data(),
+                            index.child0.data(), index.child1.data(), pick(costs),         pick(costs),
+                            pick(costs),      pick(lows),          pick(lows),          round % 4 ? kUnreachableCost : 5};
+        std::vector<int> plainCost(n), plainMoves(n);
+        useRowKernel(RowKernel::Plain);
+        sweepRow(in, n, plainCost.data(), plainMoves.data());
+        for (const RowKernel kernel : kKernels) {
+            if (!rowKernelRuns(kernel)) continue;
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << kernelName(kernel));
+            std::vector<int> cost(n), moves(n);
+            useRowKernel(kernel);
+            sweepRow(in, n, cost.data(), moves.data());
+            ASSERT_EQ(cost, plainCost);
+            ASSERT_EQ(moves, plainMoves);
+        }
+    }
+}
+
+class PlainRowsRunTest : public EngineTest {
+protected:
+    ~PlainRowsRunTest() override { useRowKernel(widest); }
+    const RowKernel widest = rowKernelInUse();
+};
+
+// Whole runs, rooted and unrooted, under both rules and a distance-dependent
+// transfer cost: the plain version's report is the widest version's.
+TEST_F(PlainRowsRunTest, ReportsAreTheSame)
+{
+    std::mt19937 rng(3);
+    const ModelTree speciesTree = randomTimedSpeciesTree(rng, 60, Lengths::Distinct);
+    std::string input = speciesTree.newick(true) + "\n";
+    for (int g = 0; g < 6; ++g) input += (g % 2 ? "[&U]" : "") + randomGeneTree(rng, 40, speciesTree).newick(false) + "\n";
+    const ModelCosts costCases[] = {{2, 3, 1, 0, 10, 1}, {1, 1, 1, 1, 2, 1}, {0, 0, 0, 0, 10, 1}};
+    for (const ModelCosts& costs : costCases) {
+        for (const RecipientRule rule : {RecipientRule::Time, RecipientRule::Incomparable}) {
+            SCOPED_TRACE(testing::Message() << "D " << costs.duplication << " T " << costs.transfer << " L "
+                                            << costs.loss << " type " << costs.type
+                                            << (rule == RecipientRule::Time ? ", time" : ", incomparable"));
+            settings.recipients = rule;
+            apply(costs, 11);
+            useRowKernel(RowKernel::Plain);
+            const std::string plain = runEngine(input);
+            apply(costs, 11);
+            useRowKernel(widest);
+            EXPECT_EQ(runEngine(input), plain);
+        }
+    }
+}
+
+}  // namespace
