@@ -36,8 +36,10 @@ public:
     // Gives inner node g a table row of its own, and takes it back.
     void take(int g);
     void forget(int g);
-    // The rows of gene node g; a leaf's are written in leaf slot `slot`.
-    CostRows rowsOf(int g, int slot);
+    // The rows of gene node g; a leaf's are written in slot `slot` of
+    // leaves, by default those of the tables.
+    CostRows rowsOf(int g, int slot) { return rowsOf(g, slot, tables.leaves); }
+    CostRows rowsOf(int g, int slot, LeafRows& leaves);
     int* costRow(int g) { return tables.costRow(rowOf[g]); }
     int* subRow(int g) { return tables.subRow(rowOf[g]); }
     // Smallest cost of the row of g; the first species node with it in best.

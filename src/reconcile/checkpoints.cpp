@@ -37,10 +37,11 @@ std::optional<CheckpointPlan> Reconciler::checkpointsFor(GeneTree& tree, int num
 
 void Reconciler::computeKeeping(GeneTree& tree, CheckpointPlan& plan)
 {
+    passThreadsUsed = 1;
     for (GeneNode* node : heavyFirstPostOrder(tree)) {
         const int i = node->idx;
         rows.take(i);
-        computeRow(node, node->child(0)->idx, node->child(1)->idx);
+        computeRow(node, node->child(0)->idx, node->child(1)->idx, own);
         for (int k = 0; k < 2; ++k) {
             const int c = node->child(k)->idx;
             if (!rows.isLeaf(c) && !plan.kept[c]) rows.forget(c);
@@ -99,6 +100,6 @@ void Reconciler::computeRegion(GeneNode* top, const std::vector<char>& kept, std
     for (auto it = region.begin() + static_cast<long>(first); it != region.end(); ++it) {
         GeneNode* node = *it;
         rows.take(node->idx);
-        computeRow(node, node->child(0)->idx, node->child(1)->idx);
+        computeRow(node, node->child(0)->idx, node->child(1)->idx, own);
     }
 }
