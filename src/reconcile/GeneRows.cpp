@@ -1,6 +1,8 @@
 #include "reconcile/GeneRows.h"
 
 #include <new>
+#include <stdexcept>
+#include <string>
 
 #include "base/memory.h"
 #include "reconcile/row_pass.h"
@@ -23,16 +25,39 @@ void GeneRows::fit(GeneTree& tree, int number, size_t needed, size_t memoryForTa
     }
 }
 
+void GeneRows::fitRows(GeneTree& tree, int number, int tableRows)
+{
+    try {
+        prepareRows(tree, number, tableRows);
+    } catch (const std::bad_alloc&) {
+        tablesDoNotFit(number, CostTables::bytesFor(2 * static_cast<size_t>(tableRows) + 1, index.size()),
+                       availableMemoryBytes());
+    }
+}
+
 void GeneRows::prepare(GeneTree& tree, int number)
+{
+    int inner = 0;
+    for (GeneNode* node : tree.nodes) inner += node->isLeaf() ? 0 : 1;
+    prepareRows(tree, number, inner);
+}
+
+void GeneRows::prepareRows(GeneTree& tree, int number, int tableRows)
 {
     renumber(tree);
     const int m = static_cast<int>(nodes.size());
     rowOf.resize(static_cast<size_t>(m));
-    int rows = 0;
-    for (GeneNode* node : nodes) rowOf[node->idx] = node->isLeaf() ? -1 : rows++;
+    innerNodes = 0;
+    for (GeneNode* node : nodes) rowOf[node->idx] = node->isLeaf() ? leafRow : innerNodes++;
+    freeRows.clear();
+    if (tableRows < innerNodes) {
+        for (int& row : rowOf)
+            if (row != leafRow) row = forgottenRow;
+        for (int row = tableRows - 1; row >= 0; --row) freeRows.push_back(row);
+    }
     // A leaf's row costs 0 at its species.
     rowMin.assign(static_cast<size_t>(m), 0);
-    tables.reset(rows, index.size());
+    tables.reset(tableRows, index.size());
     for (GeneNode* node : nodes)
         if (node->isLeaf() && !CostTables::leafFits(node->primaryMapping->idx, index.parent, lossCost))
             costsOutOfRange(number);
@@ -42,6 +67,20 @@ void GeneRows::renumber(GeneTree& tree)
 {
     nodes.assign(tree.nodes.begin(), tree.nodes.end());
     numberAndMapByLca(tree, species.tree());
+}
+
+void GeneRows::take(int g)
+{
+    // A plan that holds more rows than it counted would write beyond the tables.
+    if (freeRows.empty()) throw std::logic_error("no table row left for gene node " + std::to_string(g));
+    rowOf[g] = freeRows.back();
+    freeRows.pop_back();
+}
+
+void GeneRows::forget(int g)
+{
+    freeRows.push_back(rowOf[g]);
+    rowOf[g] = forgottenRow;
 }
 
 CostRows GeneRows::rowsOf(int g, int slot, LeafRows& leaves)
@@ -68,7 +107,7 @@ int GeneRows::rowMinimum(int g, int* best)
 int GeneRows::lowestBelow(int g, int s)
 {
     const int row = rowOf[g];
-    if (row < 0) {
+    if (row == leafRow) {
         const int mapped = nodes[g]->primaryMapping->idx;
         return index.isAncestorOrSelf(s, mapped) ? mapped : -1;
     }

@@ -1,7 +1,8 @@
 // The cost rows of the gene tree an engine reconciles, by the idx of its
 // nodes: an inner node's in the tables, a leaf's written into a slot while a
 // pass reads it, as its species alone gives it. The tables are reused from
-// one gene tree to the next.
+// one gene tree to the next. Tables with fewer rows than inner nodes hold
+// the rows of some nodes only, each in a table row it takes and gives back.
 #pragma once
 
 #include <cstddef>
@@ -23,10 +24,18 @@ public:
     // Numbers and maps tree in its present rooting and sizes the tables for
     // it; fails when a leaf's costs leave the range of the tables.
     void prepare(GeneTree& tree, int number);
+    // As fit, with tables of tableRows rows that every inner node has to
+    // take before its row is written.
+    void fitRows(GeneTree& tree, int number, int tableRows);
     // Numbers and maps tree anew after a rerooting, which keeps every row's place.
     void renumber(GeneTree& tree);
 
-    bool isLeaf(int g) const { return rowOf[g] < 0; }
+    bool isLeaf(int g) const { return rowOf[g] == leafRow; }
+    // Whether the tables hold the row of inner node g.
+    bool holds(int g) const { return rowOf[g] >= 0; }
+    // Gives inner node g a table row of its own, and takes it back.
+    void take(int g);
+    void forget(int g);
     // The rows of gene node g; a leaf's are written in slot `slot` of
     // leaves, by default those of the tables.
     CostRows rowsOf(int g, int slot) { return rowsOf(g, slot, tables.leaves); }
@@ -43,10 +52,18 @@ public:
 
     CostTables tables;
     std::vector<GeneNode*> nodes;  // of the current tree, by idx
-    std::vector<int> rowOf;        // table row of each gene node, by idx; -1 for leaves
+    std::vector<int> rowOf;        // table row of each gene node, by idx; leafRow, or forgottenRow
+    std::vector<int> freeRows;     // table rows no node holds, when not every node has one
+    int innerNodes = 0;
     std::vector<int> rowMin;       // smallest cost of each gene node's row, by idx, once computed
 
+    static constexpr int leafRow = -1, forgottenRow = -2;
+
 private:
+    // Sizes the tables for tree with tableRows rows, all of them the inner
+    // nodes' in order when there are as many.
+    void prepareRows(GeneTree& tree, int number, int tableRows);
+
     const PreparedSpecies& species;
     const SpeciesIndex& index;
     const int lossCost;

@@ -45,7 +45,7 @@ void ParallelRun::startWorkers()
 void ParallelRun::startWorker()
 {
     try {
-        workers.emplace_back(&ParallelRun::work, this);
+        workers.emplace_back(&ParallelRun::work, this, releaseRequest);
     } catch (const std::system_error& error) {
         // Go on with the workers there are, or with the calling thread alone.
         warn("only " + std::to_string(workers.size()) + " of " + std::to_string(threadsAsked) +
@@ -172,13 +172,15 @@ void ParallelRun::waitForTurn(std::unique_lock<std::mutex>& lock, size_t k, std:
     }
 }
 
-void ParallelRun::work()
+void ParallelRun::work(size_t seenAtStart)
 {
     // Made with the first task, so that what it allocates is the thread's own
     // and lies apart from what the other workers write.
     std::unique_ptr<TreeEngine> engine;
     std::unique_lock lock(mutex);
-    size_t seenRelease = releaseRequest;
+    // A request made after the worker was counted, but before it got here,
+    // waits for its release too.
+    size_t seenRelease = seenAtStart;
     while (true) {
         changed.wait(lock, [&] { return nextTask < tasks.size() || closing || seenRelease != releaseRequest; });
         releaseIfAsked(engine, seenRelease);

@@ -79,7 +79,8 @@ private:
     template <class Which>
     void forget(std::unique_lock<std::mutex>& lock, const Which& which);
     // A worker's loop.
-    void work();
+    // seenAtStart: the release requests made before the worker was counted among the workers.
+    void work(size_t seenAtStart);
     // Under the lock.
     void startWorkers();
     void startWorker();

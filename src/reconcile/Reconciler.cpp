@@ -62,7 +62,10 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
 {
     treeStart = sequence;
     result = startReconciliation(tree, number);
-    rows.fit(tree, number, tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())), memoryForTables);
+    const size_t needed = tableBytes(tree.nodes.size(), static_cast<size_t>(index.size()));
+    std::optional<CheckpointPlan> checkpoints = checkpointsFor(tree, number, needed);
+    if (checkpoints) rows.fitRows(tree, number, checkpoints->rows);
+    else rows.fit(tree, number, needed, memoryForTables);
     own.startTree(static_cast<int>(rows.nodes.size()), index.size());
     // The rooting search reads every row again, in an order the cache
     // cannot hold: the answers of a small tree's rows are kept, where they
@@ -77,19 +80,25 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     }
     const uint64_t n = static_cast<uint64_t>(index.size());
     const uint64_t draws = reconciliationDraws(tree, index.size());
-    computeAllRows(tree);
+    if (checkpoints) computeKeeping(tree, *checkpoints);
+    else computeAllRows(tree);
     if (!tree.rooted) searchRootings(tree);
     // The last pass drew the last draws of the tree, row by row in post-order.
     rowDraw.resize(rows.nodes.size());
-    uint64_t next = draws - static_cast<uint64_t>(rows.tables.rows) * n;
+    uint64_t next = draws - static_cast<uint64_t>(rows.innerNodes) * n;
     forEachPostOrder(tree.root, [&](GeneNode* node) {
         if (node->isLeaf()) return;
         rowDraw[node->idx] = next;
         next += n;
     });
+    FollowOrder order;
+    if (checkpoints)
+        order = [&](GeneNode* root, const std::function<void(GeneNode*)>& follow) {
+            followRegions(root, checkpoints->kept, follow);
+        };
     backTrack(
         tree, rows, index, [&](GeneNode* g, int s) { return drawnCandidate(g, s); },
-        [&](int g, int s) { return recipientOf(g, s); }, result);
+        [&](int g, int s) { return recipientOf(g, s); }, result, order);
     finishReconciliation(result, rows, index, settings, exploreSpace);
     sequence = treeStart;
     sequence.skip(draws);

@@ -11,14 +11,19 @@
 // offers the candidates of each cell it follows again and takes the one
 // that cell's draw picks. Transfer recipients are found by the fast search,
 // and the rootings are searched with bounds that skip every edge that
-// cannot be the cheapest.
+// cannot be the cheapest. A rooted tree whose tables do not fit keeps the
+// rows of checkpoints only and computes the others again as the back-track
+// needs them (CheckpointPlan.h).
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/RunSettings.h"
 #include "base/RandomSequence.h"
+#include "reconcile/CheckpointPlan.h"
 #include "reconcile/CostTables.h"
 #include "reconcile/GeneRows.h"
 #include "reconcile/PreparedSpecies.h"
@@ -60,6 +65,20 @@ public:
     }
 
 private:
+    // The checkpoints of a tree whose tables need more than the memory for
+    // them; none when the whole tables are to be tried. Fails with
+    // TablesDoNotFit when even the fewest checkpoints do not fit.
+    std::optional<CheckpointPlan> checkpointsFor(GeneTree& tree, int number, size_t needed);
+    // Computes every row on the calling thread, keeping the rows of the
+    // plan's checkpoints only.
+    void computeKeeping(GeneTree& tree, CheckpointPlan& plan);
+    // Calls follow on every inner node after its parent, a kept node at a
+    // time with the regions of forgotten rows below it, which it computes
+    // again before and forgets after.
+    void followRegions(GeneNode* root, const std::vector<char>& kept, const std::function<void(GeneNode*)>& follow);
+    // Takes and computes the rows of the region of forgotten rows from top
+    // down, in post-order; adds its nodes to region.
+    void computeRegion(GeneNode* top, const std::vector<char>& kept, std::vector<GeneNode*>& region);
     // Computes the row of every inner node, each after its children's, on
     // as many threads as the tree may use.
     void computeAllRows(GeneTree& tree);

@@ -17,7 +17,7 @@ TreeReconciliation startReconciliation(GeneTree& tree, int number)
 }
 
 void backTrack(GeneTree& tree, GeneRows& rows, const SpeciesIndex& index, const ChosenCandidate& chosen,
-               const TransferRecipient& recipientOf, TreeReconciliation& result)
+               const TransferRecipient& recipientOf, TreeReconciliation& result, const FollowOrder& order)
 {
     tree.markOuterLeaves();
     int rootSpecies = 0;
@@ -27,12 +27,11 @@ void backTrack(GeneTree& tree, GeneRows& rows, const SpeciesIndex& index, const 
     result.cost = best;
 
     // Each node's mapping follows from its parent's event on the way down;
-    // the nodes are recorded on the way up, in post-order.
+    // the nodes are recorded afterwards, in post-order.
     std::vector<int> mappedTo(rows.nodes.size());
     std::vector<CellEvent> events(rows.nodes.size());
     mappedTo[tree.root->idx] = rootSpecies;
-    auto enter = [&](GeneNode* gene) {
-        if (gene->isLeaf()) return;
+    auto follow = [&](GeneNode* gene) {
         const int s = mappedTo[gene->idx];
         const CellEvent e = events[gene->idx] = cellEvent(
             chosen(gene, s), s, index.child0[s], index.child1[s],
@@ -58,7 +57,14 @@ void backTrack(GeneTree& tree, GeneRows& rows, const SpeciesIndex& index, const 
         result.losses += node.losses;
         result.nodes.push_back(node);
     };
-    walkTree(tree.root, enter, [](GeneNode*) {}, leave);
+    if (order) {
+        order(tree.root, follow);
+    } else {
+        forEachPreOrder(tree.root, [&](GeneNode* gene) {
+            if (!gene->isLeaf()) follow(gene);
+        });
+    }
+    forEachPostOrder(tree.root, leave);
 }
 
 void finishReconciliation(TreeReconciliation& result, const GeneRows& rows, const SpeciesIndex& index,

@@ -1,6 +1,7 @@
-// Tables that do not fit in the memory the process may take end the run with
-// one error line naming the gene tree and the memory it needs, before they
-// are allocated, not with an abort or the kernel's out-of-memory kill. Under
+// Tables that do not fit in the memory the process may take keep checkpoints
+// for a rooted tree, or end the run with one error line naming the gene tree
+// and the memory it needs, before they are allocated, not with an abort or
+// the kernel's out-of-memory kill. Under
 // a limit, the number of threads changes neither the verdict nor the result,
 // and threads that cannot be started leave the run to those that could.
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -16,13 +18,20 @@
 
 namespace {
 
-// A caterpillar species tree of n leaves s0..s(n-1) and a gene tree of the
-// same shape over the same names.
-std::string caterpillarInput(int n)
+// A caterpillar over the names s0..s(n-1).
+std::string caterpillar(int n)
 {
-    std::string tree = "s0";
-    for (int i = 1; i < n; ++i) tree = "(" + tree + ",s" + std::to_string(i) + ")";
-    return tree + ";\n" + tree + ";\n";
+    std::string tree(static_cast<size_t>(n - 1), '(');
+    tree += "s0";
+    for (int i = 1; i < n; ++i) tree.append(",s").append(std::to_string(i)).append(1, ')');
+    return tree;
+}
+
+// A caterpillar species tree of n leaves s0..s(n-1) and a gene tree of the
+// same shape over the first `genes` names (all of them when 0).
+std::string caterpillarInput(int n, int genes = 0)
+{
+    return caterpillar(n) + ";\n" + caterpillar(genes ? genes : n) + ";\n";
 }
 
 // Small gene trees over the same species, one of them the caterpillar when
@@ -67,30 +76,97 @@ LimitedRun runUnderLimit(const std::string& inputPath, rlim_t bytes, const std::
     return LimitedRun{result.status, result.out, result.err};
 }
 
+// Runs under the limit with each number of threads: every run ends well,
+// silent on the error stream, with the output of `run`.
+void expectAsTheRun(const LimitedRun& run, const std::string& inputPath, rlim_t bytes,
+                    std::initializer_list<const char*> threads, const std::vector<std::string>& extra = {})
+{
+    for (const char* count : threads) {
+        SCOPED_TRACE(testing::Message() << count << " threads");
+        const LimitedRun limited = runUnderLimit(inputPath, bytes, count, extra);
+        EXPECT_EQ(limited.status, 0);
+        EXPECT_EQ(limited.err, "");
+        EXPECT_EQ(limited.out, run.out);
+    }
+}
+
+// A random binary tree over the names s0..s(n-1), the same for the same seed.
+std::string randomTree(int n, unsigned seed)
+{
+    std::vector<std::string> parts;
+    for (int i = 0; i < n; ++i) parts.push_back(std::string(1, 's').append(std::to_string(i)));
+    while (parts.size() > 1) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t a = (seed >> 8) % parts.size();
+        std::string first = parts[a];
+        parts.erase(parts.begin() + static_cast<long>(a));
+        seed = seed * 1103515245u + 12345u;
+        const size_t b = (seed >> 8) % parts.size();
+        std::string joined(1, '(');
+        joined.append(first).append(1, ',').append(parts[b]).append(1, ')');
+        parts[b] = std::move(joined);
+    }
+    return parts[0];
+}
+
 }  // namespace
 
+// A rooted tree whose tables do not fit keeps the rows of checkpoints and
+// computes the others again: the run under the limit is the run without it.
+TEST(MemoryLimit, ARootedTreeWhoseTablesDoNotFitIsReconciledWithCheckpoints)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+    const std::string dir = makeTempDir();
+    // 4499 inner gene nodes x 8999 species nodes, 8 bytes a cell: 310 MiB
+    // for each tree, beyond a limit of 256 MiB.
+    const std::string inputPath = writeInput(dir, caterpillarInput(4500) + randomTree(4500, 7) + ";\n");
+    const LimitedRun whole = runUnderLimit(inputPath, 0);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    expectAsTheRun(whole, inputPath, rlim_t(256) << 20, {"1", "4"});
+    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}
+
+// The rooting search and the optimal reconciliations read every row: their
+// trees need the whole tables. A rooted tree that does not fit even with
+// the fewest checkpoints names the memory those need.
 TEST(MemoryLimit, TablesTooLargeForTheLimitAreAnError)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #endif
     const std::string dir = makeTempDir();
-    const std::string inputPath = dir + "/in.txt";
-    {
-        FILE* file = fopen(inputPath.c_str(), "w");
-        ASSERT_NE(file, nullptr);
-        fputs(caterpillarInput(4500).c_str(), file);
-        fclose(file);
-    }
     // 4499 inner gene nodes x 8999 species nodes, 8 bytes a cell: 310 MiB,
     // beyond a limit of 256 MiB.
-    const LimitedRun run = runUnderLimit(inputPath, rlim_t(256) << 20);
+    const std::string whole =
+        "ERROR: gene tree 1 needs 310 MiB of memory for its cost tables, but only [0-9]+ MiB are available\n";
+    const struct {
+        const char* name;
+        std::string input;
+        std::vector<std::string> extra;
+    } cases[] = {
+        {"unrooted", caterpillar(4500) + ";\n[&U]" + caterpillar(4500) + ";\n", {}},
+        {"supports", caterpillarInput(4500), {"--support", dir + "/support.tsv"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LimitedRun run = runUnderLimit(writeInput(dir, c.input), rlim_t(256) << 20, "1", c.extra);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(std::regex_match(run.err, std::regex(whole))) << run.err;
+    }
+    // 4499 rows of 39999 species nodes: 1.4 GiB whole, some 80 MiB with the
+    // fewest checkpoints, beyond a limit of 64 MiB.
+    const LimitedRun run = runUnderLimit(writeInput(dir, caterpillarInput(20000, 4500)), rlim_t(64) << 20);
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("ERROR: gene tree 1 needs 310 MiB of memory for its cost "
-                                                     "tables, but only [0-9]+ MiB are available\n")))
+    std::smatch numbers;
+    ASSERT_TRUE(std::regex_match(run.err, numbers,
+                                 std::regex("ERROR: gene tree 1 needs ([0-9]+) MiB of memory for its cost tables, "
+                                            "but only ([0-9]+) MiB are available\n")))
         << run.err;
-    unlink(inputPath.c_str());
-    rmdir(dir.c_str());
+    EXPECT_GT(std::stoi(numbers[1]), std::stoi(numbers[2]));
+    EXPECT_LT(std::stoi(numbers[1]), 128);
+    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
 
 TEST(MemoryLimit, ThreadsThatCannotStartLeaveTheRunToThoseThatCould)
@@ -126,33 +202,8 @@ TEST(MemoryLimit, ATreeThatFitsAloneWaitsUntilItFitsWhateverTheThreads)
     const rlim_t limit = rlim_t(360) << 20;
     const LimitedRun one = runUnderLimit(inputPath, limit, "1", {"-s"});
     ASSERT_EQ(one.status, 0) << one.err;
-    for (const char* threads : {"2", "4", "8", "15"}) {
-        SCOPED_TRACE(testing::Message() << threads << " threads");
-        const LimitedRun more = runUnderLimit(inputPath, limit, threads, {"-s"});
-        EXPECT_EQ(more.status, 0);
-        EXPECT_EQ(more.err, "");
-        EXPECT_EQ(more.out, one.out);
-    }
+    expectAsTheRun(one, inputPath, limit, {"2", "4", "8", "15"}, {"-s"});
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
-}
-
-// A random binary tree over the names s0..s(n-1), the same for the same seed.
-std::string randomTree(int n, unsigned seed)
-{
-    std::vector<std::string> parts;
-    for (int i = 0; i < n; ++i) parts.push_back(std::string(1, 's').append(std::to_string(i)));
-    while (parts.size() > 1) {
-        seed = seed * 1103515245u + 12345u;
-        const size_t a = (seed >> 8) % parts.size();
-        std::string first = parts[a];
-        parts.erase(parts.begin() + static_cast<long>(a));
-        seed = seed * 1103515245u + 12345u;
-        const size_t b = (seed >> 8) % parts.size();
-        std::string joined(1, '(');
-        joined.append(first).append(1, ',').append(parts[b]).append(1, ')');
-        parts[b] = std::move(joined);
-    }
-    return parts[0];
 }
 
 // With transfers and losses free every cell is optimal, and the optimal
