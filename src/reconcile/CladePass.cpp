@@ -107,7 +107,7 @@ bool CladePass::computeRows(int number)
         }
         const int mapped = set.clades[static_cast<size_t>(c)].node->primaryMapping->idx;
         if (!CostTables::leafFits(mapped, index.parent, costs.loss)) return false;
-        const CostRows leaf = tables.leafRows(0, c, mapped, index.parent, static_cast<int>(costs.loss));
+        const CostRows leaf = tables.leaves.rows(0, c, mapped, index.parent, static_cast<int>(costs.loss));
         std::copy(leaf.cost, leaf.cost + n, tables.costRow(c));
         std::copy(leaf.sub, leaf.sub + n, tables.subRow(c));
         rowMin[static_cast<size_t>(c)] = *std::min_element(leaf.cost, leaf.cost + n);

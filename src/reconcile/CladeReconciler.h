@@ -20,6 +20,9 @@ public:
     static size_t tableBytes(size_t geneNodes, size_t speciesNodes);
 
     TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random) override;
+    // The pass over the clades stays on the calling thread.
+    void useThreads(int threads) override { reconciler.useThreads(threads); }
+    static size_t threadBytes(const PreparedSpecies& species) { return Reconciler::threadBytes(species); }
     void releaseLargeTables() override { reconciler.releaseLargeTables(); }
     void releaseTables() override { reconciler.releaseTables(); }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/cost.h"
+#include "reconcile/CostRows.h"
+#include "reconcile/LeafRows.h"
 
 // Cells of a table are written by the pass before anything reads them, so
 // growing a table leaves them uninitialised rather than clearing memory that
@@ -29,12 +31,6 @@ struct UninitialisedCells : std::allocator<T> {
 template <class T>
 using Table = std::vector<T, UninitialisedCells<T>>;
 
-// The cost and subtree-cost rows of one gene node.
-struct CostRows {
-    const int* cost;
-    const int* sub;
-};
-
 struct CostTables {
     // Sizes the tables for `rows` inner gene nodes and n species nodes. The
     // cells are left as they were: the pass writes every cell of a row
@@ -44,18 +40,16 @@ struct CostTables {
     // species nodes.
     static size_t bytesFor(size_t geneNodes, size_t n)
     {
-        return geneNodes / 2 * n * 2 * sizeof(int) + leafSlots * 2 * n * sizeof(int);
+        return geneNodes / 2 * n * 2 * sizeof(int) + LeafRows::bytesFor(n);
     }
     // Tables of this size and more are given back after their tree.
     static constexpr size_t largeBytes = size_t(64) << 20;
+    // Whether the tables are of that size.
+    bool large() const { return bytesFor(2 * static_cast<size_t>(rows) + 1, static_cast<size_t>(n)) >= largeBytes; }
     // Gives the memory of large tables back, so that a thread that once
     // reconciled a huge tree does not keep its tables; whether it did.
     bool releaseLarge();
     void releaseAll();
-    // The rows of a leaf mapped to species node mapped, written in leaf slot
-    // `slot` unless it holds them already. Costs of lost lineages are
-    // capped at kUnreachableCost.
-    CostRows leafRows(int slot, int leaf, int mapped, const std::vector<int>& speciesParent, int lossCost);
     // False when a leaf mapped to mapped has a subtree cost below -kUnreachableCost,
     // out of the range the tables hold.
     static bool leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost);
@@ -65,21 +59,14 @@ struct CostTables {
     const int* costRow(int row) const { return costTable.data() + at(row); }
     const int* subRow(int row) const { return subtreeCostTable.data() + at(row); }
 
-    static constexpr int leafSlots = 2;
     int rows = 0, n = 0;
     // [g][s]: cheapest reconciliation of g's subtree with g mapped exactly to s.
     Table<int> costTable;
     // [g][s]: cheapest over x in s's subtree of costTable[g][x] + LCOST * edges(s, x).
     Table<int> subtreeCostTable;
+    // The leaves' rows for the thread that owns the tables.
+    LeafRows leaves;
 
 private:
     size_t at(int row) const { return static_cast<size_t>(row) * static_cast<size_t>(n); }
-
-    struct LeafSlot {
-        int leaf = -1;    // the gene leaf whose rows the slot holds
-        int mapped = -1;  // its species
-        // kUnreachableCost but at mapped and its ancestors.
-        std::vector<int> cost, sub;
-    };
-    LeafSlot slots[leafSlots];
 };

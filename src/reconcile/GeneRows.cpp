@@ -44,11 +44,11 @@ void GeneRows::renumber(GeneTree& tree)
     numberAndMapByLca(tree, species.tree());
 }
 
-CostRows GeneRows::rowsOf(int g, int slot)
+CostRows GeneRows::rowsOf(int g, int slot, LeafRows& leaves)
 {
     const int row = rowOf[g];
     if (row >= 0) return {tables.costRow(row), tables.subRow(row)};
-    return tables.leafRows(slot, g, nodes[g]->primaryMapping->idx, index.parent, lossCost);
+    return leaves.rows(slot, g, nodes[g]->primaryMapping->idx, index.parent, lossCost);
 }
 
 int GeneRows::rowMinimum(int g, int* best)

@@ -27,8 +27,10 @@ public:
     void renumber(GeneTree& tree);
 
     bool isLeaf(int g) const { return rowOf[g] < 0; }
-    // The rows of gene node g; a leaf's are written in leaf slot `slot`.
-    CostRows rowsOf(int g, int slot);
+    // The rows of gene node g; a leaf's are written in slot `slot` of
+    // leaves, by default those of the tables.
+    CostRows rowsOf(int g, int slot) { return rowsOf(g, slot, tables.leaves); }
+    CostRows rowsOf(int g, int slot, LeafRows& leaves);
     int* costRow(int g) { return tables.costRow(rowOf[g]); }
     int* subRow(int g) { return tables.subRow(rowOf[g]); }
     // Smallest cost of the row of g; the first species node with it in best.

@@ -17,6 +17,7 @@ ParallelRun::ParallelRun(const RunSettings& settings, const PreparedSpecies& spe
       speciesNodes(static_cast<size_t>(species.index().size())),
       memoryForTables(memoryForTables),
       engines(engines),
+      threadBytes(engines.threadBytes(species)),
       threadsAsked(static_cast<size_t>(threads)),
       // Trees run side by side only while their tables fit in part of the
       // memory; a tree too large for that runs alone.
@@ -86,9 +87,10 @@ size_t bytesOf(const TreeOutcome& outcome)
 
 }  // namespace
 
-void ParallelRun::readingDone(RandomSequence sequenceStart)
+void ParallelRun::readingDone(RandomSequence sequenceStart, int threadsEachTree)
 {
     std::unique_lock lock(mutex);
+    threadsEach = threadsEachTree;
     // The running tables are in use, not gone.
     memoryBudget = (availableMemoryBytes() + bytesRunning) / 4 * 3;
     forget(lock, [&](const Task& task) { return task.sequenceStart.currentState() != sequenceStart.currentState(); });
@@ -161,7 +163,7 @@ void ParallelRun::waitForTurn(std::unique_lock<std::mutex>& lock, size_t k, std:
 {
     auto turn = [&] {
         return k == nextToStart && !aloneRunning &&
-               (running == 0 || bytesRunning + tasks[k].tableBytes <= memoryBudget);
+               (running == 0 || bytesRunning + bytesToStart(tasks[k]) <= memoryBudget);
     };
     while (true) {
         changed.wait(lock, [&] { return turn() || seenRelease != releaseRequest; });
@@ -201,6 +203,11 @@ void ParallelRun::becomeAlone(std::unique_lock<std::mutex>& lock, std::unique_pt
     changed.wait(lock, [&] { return running == 1 && released >= others; });
 }
 
+size_t ParallelRun::bytesToStart(const Task& task) const
+{
+    return task.tableBytes + static_cast<size_t>(threadsEach - 1) * threadBytes;
+}
+
 TreeOutcome ParallelRun::reconcileTask(Task& task, std::unique_ptr<TreeEngine>& engine)
 {
     RandomSequence draws = task.sequenceStart;
@@ -209,6 +216,7 @@ TreeOutcome ParallelRun::reconcileTask(Task& task, std::unique_ptr<TreeEngine>& 
     try {
         if (!task.tree->rooted && task.unrootedLinks.empty()) task.unrootedLinks.save(*task.tree);
         if (!engine) engine = engines.make(settings, species, memoryForTables);
+        engine->useThreads(task.threads);
         outcome.result.reconciliation = engine->reconcile(*task.tree, static_cast<int>(task.index) + 1, draws);
         consumer.prepare(outcome.result);
     } catch (const TablesDoNotFit& failure) {
@@ -243,7 +251,9 @@ void ParallelRun::runNextTask(std::unique_lock<std::mutex>& lock, std::unique_pt
         return;
     }
     ++running;
-    bytesRunning += task.tableBytes;
+    task.threads = threadsEach;
+    task.bytesRunning = bytesToStart(task);
+    bytesRunning += task.bytesRunning;
     // Large tables that the memory left beside the others cannot hold wait
     // until they run alone, as they would with one thread.
     bool alone = task.tableBytes >= smallTableBytes && task.tableBytes > availableMemoryBytes();
@@ -268,6 +278,6 @@ void ParallelRun::runNextTask(std::unique_lock<std::mutex>& lock, std::unique_pt
     }
     task.done = true;
     --running;
-    bytesRunning -= task.tableBytes;
+    bytesRunning -= task.bytesRunning;
     changed.notify_all();
 }

@@ -47,8 +47,10 @@ public:
     // Called once every tree is read: forgets every tree handed in with
     // another sequence start (those not started are skipped, this waits for
     // the running ones to end, and the unrooted trees among them get their
-    // rooting back), and measures the memory for tables anew.
-    void readingDone(RandomSequence sequenceStart);
+    // rooting back), and measures the memory for tables anew. Each tree
+    // that starts from now on may use threadsEach threads (see
+    // TreeEngine::useThreads); those before used one.
+    void readingDone(RandomSequence sequenceStart, int threadsEach);
     // Forgets every tree from firstIndex on that was handed in, as
     // readingDone forgets them, so that they can be handed in again.
     void forgetFrom(size_t firstIndex);
@@ -70,6 +72,8 @@ private:
         // An unrooted tree as it was before its reconciliation rerooted it,
         // for when the task is forgotten and the tree handed in again.
         GeneTreeLinks unrootedLinks;
+        int threads = 1;         // the threads it may use, once started
+        size_t bytesRunning = 0;  // its tables and its threads' scratch, while it runs
     };
     // Under the lock: forgets the tasks which(task) picks (see readingDone).
     template <class Which>
@@ -93,6 +97,8 @@ private:
     // has every other thread give its tables back, and waits until the task
     // is the only one running.
     void becomeAlone(std::unique_lock<std::mutex>& lock, std::unique_ptr<TreeEngine>& engine, size_t& seenRelease);
+    // Under the lock: what task would take if it started now.
+    size_t bytesToStart(const Task& task) const;
     // Without the lock: the reconciliation of the task's tree, or its failure.
     TreeOutcome reconcileTask(Task& task, std::unique_ptr<TreeEngine>& engine);
 
@@ -102,6 +108,8 @@ private:
     const size_t speciesNodes;
     const size_t memoryForTables;  // for the engines
     const TreeEngineKind& engines;
+    const size_t threadBytes;      // of each thread of a tree beyond its first
+    int threadsEach = 1;           // the threads a tree may use
     size_t threadsAsked;  // workers to start at most
     size_t memoryBudget;  // trees run side by side while their tables fit in it
     mutable std::mutex mutex;
@@ -111,7 +119,7 @@ private:
     size_t nextTask = 0;             // the next task a worker takes
     size_t nextToStart = 0;          // tasks start in order
     size_t running = 0;
-    size_t bytesRunning = 0;         // tables of the running tasks
+    size_t bytesRunning = 0;         // of the running tasks
     size_t bytesHeld = 0;            // results not taken yet
     std::optional<size_t> failedTree;  // the first tree that failed: later trees need not run
     bool closing = false;

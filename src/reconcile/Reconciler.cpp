@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
+#include "base/memory.h"
 #include "base/traversal.h"
 #include "recipients/LeafRecipient.h"
 #include "reconcile/back_track.h"
 #include "reconcile/draw_count.h"
+#include "reconcile/page_release.h"
 #include "reconcile/row_pass.h"
+#include "reconcile/rows_on_threads.h"
 #include "reconcile/tree_failures.h"
 
 Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
@@ -18,7 +22,8 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
       rows(species, settings.costs.loss),
-      recipients(species.recipientPlan())
+      own(species.recipientPlan()),
+      scan(index, settings.recipients, settings.transferCost)
 {
     const RecipientPlan& plan = species.recipientPlan();
     if (!settings.transferCost.varies()) {
@@ -37,6 +42,17 @@ size_t Reconciler::tableBytes(size_t geneNodes, size_t speciesNodes)
     return CostTables::bytesFor(geneNodes, speciesNodes);
 }
 
+void Reconciler::releaseLargeTables()
+{
+    CostTables& tables = rows.tables;
+    if (!tables.large()) return;
+    // Freed whole, the tables' pages would be cleared on one thread.
+    releasePages(tables.costTable.data(), tables.costTable.capacity() * sizeof(int), passThreadsUsed);
+    releasePages(tables.subtreeCostTable.data(), tables.subtreeCostTable.capacity() * sizeof(int), passThreadsUsed);
+    tables.releaseAll();
+    helpers.clear();
+}
+
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence)
 {
     return reconcile(tree, number, sequence, settings.space.any());
@@ -45,9 +61,10 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence, bool exploreSpace)
 {
     treeStart = sequence;
+    lastScan.id = -1;
     result = startReconciliation(tree, number);
     rows.fit(tree, number, tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())), memoryForTables);
-    recipients.forgetRows(static_cast<int>(rows.nodes.size()));
+    own.startTree(static_cast<int>(rows.nodes.size()), index.size());
     // The rooting search reads every row again, in an order the cache
     // cannot hold: the answers of a small tree's rows are kept, at the
     // memory of its tables again.
@@ -59,7 +76,7 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     }
     const uint64_t n = static_cast<uint64_t>(index.size());
     const uint64_t draws = reconciliationDraws(tree, index.size());
-    computeSubtree(tree.root);
+    computeAllRows(tree);
     if (!tree.rooted) searchRootings(tree);
     // The last pass drew the last draws of the tree, row by row in post-order.
     rowDraw.resize(rows.nodes.size());
@@ -78,40 +95,59 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     return std::move(result);
 }
 
-void Reconciler::computeSubtree(GeneNode* g)
+int Reconciler::passThreads(size_t tableBytes)
 {
-    forEachPostOrder(g, [&](GeneNode* node) {
-        if (!node->isLeaf()) computeRow(node, node->child(0)->idx, node->child(1)->idx);
+    if (threadsPerTree < 2 || tableBytes < threadedTableBytes) return 1;
+    // The tables are in; the other threads take no more than half of what
+    // the process may still take.
+    const size_t fit = availableMemoryBytes() / 2 / threadBytes(species);
+    const size_t wanted = std::min(static_cast<size_t>(threadsPerTree - 1), fit);
+    try {
+        while (helpers.size() < wanted) helpers.push_back(std::make_unique<RowScratch>(species.recipientPlan()));
+    } catch (const std::bad_alloc&) {
+        return 1 + static_cast<int>(helpers.size());  // those made do the work
+    }
+    return 1 + static_cast<int>(wanted);
+}
+
+void Reconciler::computeAllRows(GeneTree& tree)
+{
+    const int threads = passThreads(tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())));
+    for (int t = 1; t < threads; ++t)
+        helpers[static_cast<size_t>(t - 1)]->startTree(static_cast<int>(rows.nodes.size()), index.size());
+    passThreadsUsed = computeRowsOnThreads(tree.root, threads, [&](GeneNode* node, int thread) {
+        computeRow(node, node->child(0)->idx, node->child(1)->idx, thread ? *helpers[static_cast<size_t>(thread - 1)] : own);
     });
 }
 
-void Reconciler::computeRow(GeneNode* g, int r1, int r2)
+void Reconciler::computeRow(GeneNode* g, int r1, int r2, RowScratch& scratch)
 {
     if (g->isLeaf()) return;
     const int i = g->idx;
-    const CostRows rows1 = rows.rowsOf(r1, 0), rows2 = rows.rowsOf(r2, 1);
-    rows.rowMin[i] =
-        combine(r1, rows1, rows.rowMin[r1], r2, rows2, rows.rowMin[r2], rows.costRow(i), rows.subRow(i));
-    recipients.rowChanged(i);
+    const CostRows rows1 = rows.rowsOf(r1, 0, scratch.leaves), rows2 = rows.rowsOf(r2, 1, scratch.leaves);
+    rows.rowMin[i] = combineIn(scratch, r1, rows1, rows.rowMin[r1], r2, rows2, rows.rowMin[r2], rows.costRow(i),
+                               rows.subRow(i), kUnreachableCost);
+    scratch.recipients.rowChanged(i);
     if (keepRowAnswers) rowAnswers[static_cast<size_t>(i)].ready = false;
 }
 
 template <class Use>
-int Reconciler::withSearch(int id, const int* costRow, Use&& use)
+int Reconciler::withSearch(RowScratch& scratch, int id, const int* costRow, Use&& use)
 {
     if (leafSearches && id < static_cast<int>(rows.nodes.size()) && rows.isLeaf(id))
         return use(LeafRecipient(species.recipientPlan(), rows.nodes[id]->primaryMapping->idx));
+    RecipientCache& cache = scratch.recipients;
     const int m = static_cast<int>(rows.nodes.size());
-    if (id >= m) return use(AnswersOnDemand(recipients, id, costRow, &viewAnswers[static_cast<size_t>(id - m)]));
+    if (id >= m) return use(AnswersOnDemand(cache, id, costRow, &viewAnswers[static_cast<size_t>(id - m)]));
     KeptAnswers* kept = keepRowAnswers ? &rowAnswers[static_cast<size_t>(id)] : nullptr;
-    return use(AnswersOnDemand(recipients, id, costRow, kept));
+    return use(AnswersOnDemand(cache, id, costRow, kept));
 }
 
-int Reconciler::combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub,
-                        long long cap)
+int Reconciler::combineIn(RowScratch& scratch, int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2,
+                          int* cost, int* sub, long long cap)
 {
-    return withSearch(id1, rows1.cost, [&](const auto& left) {
-        return withSearch(id2, rows2.cost, [&](const auto& right) {
+    return withSearch(scratch, id1, rows1.cost, [&](const auto& left) {
+        return withSearch(scratch, id2, rows2.cost, [&](const auto& right) {
             return fillRow(left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap, cost, sub);
         });
     });
@@ -126,10 +162,25 @@ long long Reconciler::searchLow(int rowMinimum) const
 
 int Reconciler::recipientOf(int g, int s)
 {
-    const CostRows row = rows.rowsOf(g, 0);
     int recipient = -1;
-    withSearch(g, row.cost, [&](const auto& search) { return search.bestOut(s, recipient); });
+    searchAt(g, rows.rowsOf(g, 0).cost, s, recipient);
     return recipient;
+}
+
+int Reconciler::searchAt(int id, const int* costRow, int s, int& recipient)
+{
+    if (!settings.transferCost.varies() && !(leafSearches && rows.isLeaf(id))) {
+        // The recipient of a transfer the back-track follows was just found
+        // for its candidate.
+        if (lastScan.id != id || lastScan.s != s) {
+            scan.prepareRow(costRow);
+            lastScan = {id, s, -1, 0};
+            lastScan.value = scan.bestOut(s, lastScan.recipient);
+        }
+        if (lastScan.recipient >= 0) recipient = lastScan.recipient;
+        return lastScan.value;
+    }
+    return withSearch(own, id, costRow, [&](const auto& search) { return search.bestOut(s, recipient); });
 }
 
 template <class LeftFinder, class RightFinder>
@@ -142,8 +193,8 @@ int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRo
 
 long long Reconciler::cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap)
 {
-    return withSearch(id1, rows1.cost, [&](const auto& left) {
-        return withSearch(id2, rows2.cost, [&](const auto& right) {
+    return withSearch(own, id1, rows1.cost, [&](const auto& left) {
+        return withSearch(own, id2, rows2.cost, [&](const auto& right) {
             return cheapestJoinedCell(index, costs, left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap);
         });
     });
@@ -161,7 +212,7 @@ void Reconciler::searchRootings(GeneTree& tree)
     tree.reroot(cheapest);
     rows.renumber(tree);
     forEachPostOrder(tree.root, [&](GeneNode* node) {
-        if (changed[node->idx]) computeRow(node, node->child(0)->idx, node->child(1)->idx);
+        if (changed[node->idx]) computeRow(node, node->child(0)->idx, node->child(1)->idx, own);
     });
 }
 
@@ -177,8 +228,7 @@ Candidate Reconciler::drawnCandidate(GeneNode* g, int s)
         const int k = decltype(child)::value;
         const long long low = searchLow(rows.rowMin[children[k]]);
         if (rest + low > cellCost) return low;
-        return withSearch(children[k], childRows[k].cost,
-                          [&](const auto& search) { return search.bestOut(s, recipient); });
+        return searchAt(children[k], childRows[k].cost, s, recipient);
     };
     CandidateList list;
     offerCandidates(s, index.child0[s], index.child1[s], childRows[0], childRows[1], costs, moved,

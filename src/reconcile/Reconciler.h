@@ -1,8 +1,10 @@
 // The reconciliation of one gene tree with the species tree: a dynamic
 // program over both trees with random tie-breaks, the search for the
 // cheapest rooting of an unrooted gene tree, and the back-track of the
-// optimal reconciliation. One reconciler per thread; its tables are reused
-// from one gene tree to the next.
+// optimal reconciliation. One reconciler per tree reconciled at a time; its
+// tables are reused from one gene tree to the next. The rows of a large tree
+// may be computed on several threads (see useThreads); the rooting search
+// and the back-track stay on the calling one.
 //
 // The tables keep costs only: the pass advances the random sequence past
 // the draws it would make, one per cell it computes, and the back-track
@@ -20,11 +22,12 @@
 #include "reconcile/CostTables.h"
 #include "reconcile/GeneRows.h"
 #include "reconcile/PreparedSpecies.h"
+#include "reconcile/RowScratch.h"
+#include "recipients/RecipientScan.h"
 #include "reconcile/SubtreeOrder.h"
 #include "reconcile/TreeEngine.h"
 #include "reconcile/TreeReconciliation.h"
 #include "reconcile/candidates.h"
-#include "recipients/RecipientCache.h"
 #include "tree/GeneTree.h"
 
 class Reconciler final : public TreeEngine {
@@ -33,24 +36,40 @@ public:
 
     // Memory the tables of a gene tree of geneNodes nodes take.
     static size_t tableBytes(size_t geneNodes, size_t speciesNodes);
+    // Memory each thread beyond the first takes that computes rows of a
+    // tree: its scratch and the stack the system reserves for it.
+    static size_t threadBytes(const PreparedSpecies& species)
+    {
+        return RowScratch::bytesFor(species.recipientPlan()) + threadStackBytes;
+    }
+    static constexpr size_t threadStackBytes = size_t(8) << 20;
+    // Tables smaller than this are computed on one thread: starting the
+    // others would cost about what they save.
+    static constexpr size_t threadedTableBytes = size_t(2) << 20;
 
     TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random) override;
+    void useThreads(int threads) override { threadsPerTree = threads; }
+    void releaseLargeTables() override;
     // As reconcile, exploring the tree's optimal reconciliations only when exploreSpace.
     TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random, bool exploreSpace);
-    void releaseLargeTables() override { rows.tables.releaseLarge(); }
     void releaseTables() override
     {
         rows.tables.releaseAll();
+        helpers.clear();
         std::vector<KeptAnswers>().swap(rowAnswers);
         std::vector<KeptAnswers>().swap(viewAnswers);
     }
 
 private:
-    // Computes the rows of every inner node of the subtree of g, in post-order.
-    void computeSubtree(GeneNode* g);
+    // Computes the row of every inner node, each after its children's, on
+    // as many threads as the tree may use.
+    void computeAllRows(GeneTree& tree);
+    // The threads the pass over a tree whose tables take tableBytes may
+    // use, with their scratch made.
+    int passThreads(size_t tableBytes);
     // Rewrites the row of g over all species nodes, reading rows r1 and r2 as
-    // the rows of its children.
-    void computeRow(GeneNode* g, int r1, int r2);
+    // the rows of its children, on the thread whose scratch is given.
+    void computeRow(GeneNode* g, int r1, int r2, RowScratch& scratch);
     // Fills cost and sub from the rows of two children; returns the smallest
     // cost. low1 and low2 bound the transfer searches of rows1 and rows2 from
     // below. A cell that would cost more than cap is written as kUnreachableCost
@@ -62,18 +81,28 @@ private:
     // kUnreachableCost (costs not negative), without writing the row.
     long long cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap);
     // Calls use with the fast search of the row id, whose costs are costRow,
-    // and returns what it returns.
+    // prepared in the cache of scratch, and returns what it returns.
     template <class Use>
-    int withSearch(int id, const int* costRow, Use&& use);
+    int withSearch(RowScratch& scratch, int id, const int* costRow, Use&& use);
     // As fillRow, for rows that may be scratch rows: id1 and id2 name the
     // rows for the search's cache, min1 and min2 are their cheapest cells.
     int combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub,
-                long long cap = kUnreachableCost);
+                long long cap = kUnreachableCost)
+    {
+        return combineIn(own, id1, rows1, min1, id2, rows2, min2, cost, sub, cap);
+    }
+    // As combine, on the thread whose scratch is given.
+    int combineIn(RowScratch& scratch, int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2,
+                  int* cost, int* sub, long long cap);
     // A lower bound of every transfer search of a row whose cheapest cell is rowMinimum.
     long long searchLow(int rowMinimum) const;
     // The recipient the transfer search of the row of g finds for a transfer
     // out of the branch above s; -1 when none is cheaper than kUnreachableCost.
     int recipientOf(int g, int s);
+    // The transfer search of the row id, whose costs are costRow, at s
+    // alone, for the back-track, which asks about one cell of a row: with a
+    // fixed transfer cost a scan of the row costs less than its answers.
+    int searchAt(int id, const int* costRow, int s, int& recipient);
     // Moves the root of an unrooted tree onto its cheapest edge, found by
     // bounded search, and computes only the rows the new root changes.
     void searchRootings(GeneTree& tree);
@@ -94,7 +123,15 @@ private:
     bool leafSearches = false;
     std::vector<int> speciesRank;  // position of each species node in the species post-order
     GeneRows rows;
-    RecipientCache recipients;
+    RowScratch own;  // of the calling thread
+    RecipientScan scan;
+    struct {
+        int id, s, recipient, value;
+    } lastScan{-1, -1, -1, 0};  // the last question to the scan and its answer
+    // Of the other threads of the pass, made as a tree first needs them.
+    std::vector<std::unique_ptr<RowScratch>> helpers;
+    int threadsPerTree = 1;
+    int passThreadsUsed = 1;  // by the last tree's pass
     // The answers of the rooting search's rows of views, by their number
     // after the gene rows: a view waits while other views are searched.
     std::vector<KeptAnswers> viewAnswers;

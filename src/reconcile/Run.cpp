@@ -71,6 +71,12 @@ int Run::threadsFor(size_t treeCount) const
     return treeCount < static_cast<size_t>(settings.threads) ? static_cast<int>(treeCount) : settings.threads;
 }
 
+int Run::threadsEachOf(size_t treeCount) const
+{
+    if (treeCount == 0 || treeCount >= static_cast<size_t>(settings.threads)) return 1;
+    return static_cast<int>(static_cast<size_t>(settings.threads) / treeCount);
+}
+
 void Run::speciesTreeRead(TreeSet&)
 {
     memoryForTables = availableMemoryBytes();
@@ -140,6 +146,9 @@ void Run::reconcileTrees(RunPlan plan)
     if (progress) *progress << "Computing...\n";
     const size_t first = plan.first(), last = plan.last();
     const int threads = threadsFor(last - first);
+    size_t reconciled = 0;
+    for (size_t i = first; i < last; ++i) reconciled += !trees.geneTrees[i]->skipped();
+    threadsEach = threadsEachOf(reconciled);
     // Trees may be running already, from the reading.
     if (threads > 1 || parallel) {
         reconcileInParallel(threads, plan);
@@ -163,6 +172,7 @@ void Run::reconcileTrees(RunPlan plan)
 std::optional<TreeResult> Run::reconcileHere(size_t i)
 {
     if (!engine) engine = engines.make(settings, *species, *memoryForTables);
+    engine->useThreads(threadsEach);
     const RandomSequence before = random;
     try {
         return TreeResult{engine->reconcile(*trees.geneTrees[i], static_cast<int>(i) + 1, random), {}};
@@ -221,7 +231,7 @@ void Run::reconcileInParallel(int threads, RunPlan& plan)
     if (!parallel)
         parallel = std::make_unique<ParallelRun>(settings, *species, consumer, threads, *memoryForTables, engines);
     const RandomSequence start = random;
-    parallel->readingDone(start);
+    parallel->readingDone(start, threadsEach);
     const size_t first = plan.first(), last = plan.last();
     auto handIn = [&](size_t from) {
         for (size_t i = from; i < last; ++i)

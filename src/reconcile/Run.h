@@ -69,6 +69,9 @@ public:
 private:
     // The threads that reconcile treeCount trees: one runs on the calling thread.
     int threadsFor(size_t treeCount) const;
+    // The threads each of treeCount trees may use: a share of those asked
+    // when there are fewer trees than threads, else one.
+    int threadsEachOf(size_t treeCount) const;
     void prepareSpecies();
     void reconcileInParallel(int threads, RunPlan& plan);
     // The result of gene tree i reconciled on the calling thread from random,
@@ -100,6 +103,7 @@ private:
     std::optional<size_t> memoryForTables;
     const TreeEngineKind& engines;
     std::unique_ptr<TreeEngine> engine;  // of the sequential run
+    int threadsEach = 1;                 // that each tree may use
 
     bool startsWhileReading = true;
     std::unique_ptr<ReadingStart> reading;  // while trees start as they are read

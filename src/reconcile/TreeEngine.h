@@ -22,6 +22,10 @@ public:
     // anything is drawn or rerooted, when the tables do not fit in memory,
     // and a Failure when the costs leave their range.
     virtual TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random) = 0;
+    // The threads each tree from now on may use: the calling one and, for a
+    // large tree, threads - 1 more that the engine starts for it; every
+    // byte of the result stays the same. One until this is called.
+    virtual void useThreads(int) {}
     // Gives the memory of large tables back, so that a thread that once
     // reconciled a huge tree does not keep it.
     virtual void releaseLargeTables() = 0;
@@ -40,10 +44,13 @@ public:
                                              size_t memoryForTables) const = 0;
     // Memory the tables of a gene tree of geneNodes nodes take.
     virtual size_t tableBytes(size_t geneNodes, size_t speciesNodes) const = 0;
+    // Memory each thread of a tree beyond the first takes (see useThreads).
+    virtual size_t threadBytes(const PreparedSpecies&) const { return 0; }
 };
 
 // The kind of the engines of class Engine, made by its constructor, which
-// takes make's arguments, and measured by its static tableBytes.
+// takes make's arguments, and measured by its static tableBytes and, when it
+// has one, its static threadBytes.
 template <class Engine>
 class EngineKindOf final : public TreeEngineKind {
 public:
@@ -55,5 +62,10 @@ public:
     size_t tableBytes(size_t geneNodes, size_t speciesNodes) const override
     {
         return Engine::tableBytes(geneNodes, speciesNodes);
+    }
+    size_t threadBytes(const PreparedSpecies& species) const override
+    {
+        if constexpr (requires { Engine::threadBytes(species); }) return Engine::threadBytes(species);
+        return 0;
     }
 };

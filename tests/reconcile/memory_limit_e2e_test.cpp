@@ -185,3 +185,27 @@ TEST(MemoryLimit, TheOptimalReconciliationsCountInTheMemory)
     EXPECT_TRUE(std::regex_match(failed.err, std::regex("ERROR: " + tooLarge))) << failed.err;
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
+
+// One large tree on many threads: each thread beyond the first takes its
+// scratch and its stack from what the tables leave, so under a limit the
+// tree gets the threads that fit, silently, and the bytes of one thread.
+TEST(MemoryLimit, OneLargeTreeTakesTheThreadsThatFit)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#endif
+    const std::string dir = makeTempDir();
+    // 2999 inner gene nodes x 5999 species nodes, 8 bytes a cell: 138 MiB.
+    const std::string inputPath = writeInput(dir, randomTree(3000, 1) + ";\n" + randomTree(3000, 2) + ";\n");
+    const rlim_t limit = rlim_t(300) << 20;
+    const LimitedRun one = runUnderLimit(inputPath, limit, "1");
+    ASSERT_EQ(one.status, 0) << one.err;
+    for (const char* threads : {"8", "300"}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        const LimitedRun more = runUnderLimit(inputPath, limit, threads);
+        EXPECT_EQ(more.status, 0);
+        EXPECT_EQ(more.err, "");
+        EXPECT_EQ(more.out, one.out);
+    }
+    EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
+}

@@ -46,6 +46,25 @@ std::string randomInput(std::mt19937& rng)
     return input;
 }
 
+// A random binary tree joined from the given subtrees, two at a time, with
+// random branch lengths when lengths is set.
+std::string randomlyJoined(std::mt19937& rng, std::vector<std::string> parts, bool lengths)
+{
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    static const char* const lengthTexts[] = {":0.5", ":1", ":2", ":3"};
+    auto withLength = [&](std::string& text) -> std::string& { return lengths ? text.append(lengthTexts[pick(4)]) : text; };
+    while (parts.size() > 1) {
+        const size_t a = pick(parts.size());
+        std::string first = std::move(parts[a]);
+        parts.erase(parts.begin() + static_cast<long>(a));
+        std::string& second = parts[pick(parts.size())];
+        std::string text(1, '(');
+        text.append(withLength(first)).append(1, ',').append(withLength(second)).append(1, ')');
+        second = std::move(text);
+    }
+    return parts[0].append(";\n");
+}
+
 class Threads : public EngineTest {};
 
 }  // namespace
@@ -67,6 +86,57 @@ TEST_F(Threads, OutputIsTheSameForEveryNumberOfThreads)
                 EXPECT_EQ(parallel.status, 0) << parallel.err;
                 EXPECT_EQ(parallel.err, sequential.err) << threads << " threads " << mode;
                 EXPECT_EQ(withElapsedZero(parallel.out), withElapsedZero(sequential.out)) << threads << " threads " << mode;
+            }
+        }
+    }
+}
+
+// One tree, or a few, large enough that the rows of one tree are computed
+// on several threads: the bytes are those of one thread, under every rule,
+// and a cost that leaves the tables' range on any thread ends the run with
+// the message of the sequential run.
+TEST(ThreadsOption, RowsOfOneTreeOnSeveralThreadsGiveTheSameBytes)
+{
+    struct Case {
+        const char* name;
+        int trees;
+        const char* marker;
+        std::vector<std::string> options;
+        int status = 0;
+    };
+    const Case cases[] = {
+        {"rooted", 1, "", {}},
+        {"unrooted", 1, "[&U]", {}},
+        {"transfer cost type 1", 1, "", {"--type=1"}},
+        {"incomparable rule, summary", 1, "", {"--recipients", "incomparable", "-s"}},
+        {"three trees sharing the threads", 3, "", {}},
+        {"costs out of range", 1, "", {"-D=-2000000000"}, 1},
+    };
+    for (unsigned int seed = 1; seed <= 3; ++seed) {
+        std::mt19937 rng(seed);
+        std::vector<std::string> speciesLeaves;
+        for (int i = 0; i < 420; ++i) speciesLeaves.push_back(std::string(1, 's').append(std::to_string(i)));
+        const std::string input = randomlyJoined(rng, speciesLeaves, true);
+        std::vector<std::string> genes;
+        for (int t = 0; t < 3; ++t) {
+            std::vector<std::string> geneLeaves;
+            for (int i = 0; i < 450; ++i) geneLeaves.push_back(speciesLeaves[rng() % speciesLeaves.size()]);
+            genes.push_back(randomlyJoined(rng, geneLeaves, false));
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", seed " << seed);
+            std::string text = input;
+            for (int t = 0; t < c.trees; ++t) text += c.marker + genes[static_cast<size_t>(t)];
+            std::vector<std::string> args{"--seed", std::to_string(seed), "--threads", "1"};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            const RunResult sequential = runDtlrec(args, text);
+            ASSERT_EQ(sequential.status, c.status) << sequential.err;
+            for (const char* threads : {"2", "3", "5", "8"}) {
+                args[3] = threads;
+                const RunResult parallel = runDtlrec(args, text);
+                EXPECT_EQ(parallel.status, sequential.status) << threads << " threads";
+                EXPECT_EQ(parallel.err, sequential.err) << threads << " threads";
+                EXPECT_EQ(withElapsedZero(parallel.out), withElapsedZero(sequential.out)) << threads << " threads";
             }
         }
     }
