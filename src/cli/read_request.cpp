@@ -75,9 +75,6 @@ void readOutputNames(OptionTable& options, RunRequest& request)
     if (!request.settings.htmlFamilies.empty() && !request.outputs.of("--html"))
         fail("option --html-families needs --html");
     request.settings.space = readSpaceRequest(options, request.outputs, request.seed);
-    if (request.settings.amalgamate && request.settings.space.any())
-        fail(std::string("option ") + (request.familiesRun ? "--amalgamate" : "--gene-samples") +
-             " cannot be used with --support, --sample, --median or --orthology");
     request.settings.polytomies =
         readPolytomyRule(options, request.familiesRun || request.settings.newick == NewickGrammar::Standard);
     if (request.runRecordNamed && request.runRecordName.empty()) fail("option --run-info needs a file name");

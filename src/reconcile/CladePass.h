@@ -45,7 +45,7 @@ public:
     // its resolutions (and rootings, when unrooted); nothing when a leaf's costs leave the range of the tables.
     std::optional<long long> cheapestCost(GeneTree& tree, int number);
     // The optimal reconciliations over every binary tree of the clades that
-    // resolve or cheapestCost last weighed, for the rooted tree number
+    // resolve, amalgamate or cheapestCost last weighed, for the rooted tree number
     // `number`: a clade of the tree, as it was since linked and reconciled
     // (its outer leaves marked), is written for its node. The tables are
     // those the resolution was chosen by.

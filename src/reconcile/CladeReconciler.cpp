@@ -25,7 +25,12 @@ TreeReconciliation CladeReconciler::reconcile(GeneTree& tree, int number, Random
 {
     if (tree.sample && !tree.sample->asFirstTree) {
         clades.amalgamate(tree, number, random);
-        return reconciler.reconcile(tree, number, random);
+        if (!exploresSpace) return reconciler.reconcile(tree, number, random);
+        // The optimal reconciliations of every binary tree of the sample's
+        // clades (every rooting, for an unrooted sample).
+        TreeReconciliation result = reconciler.reconcile(tree, number, random, false);
+        result.space = clades.exploreSpace(tree, number);
+        return result;
     }
     if (!optimal || !needsResolving(tree)) return reconciler.reconcile(tree, number, random);
     clades.resolve(tree, number, random);

@@ -4,8 +4,8 @@
 // sample of trees into the tree of least cost made of the sample's clades;
 // the reconciler then reconciles the binary tree, whose cheapest
 // reconciliation costs what the clades' does. The optimal reconciliations
-// of a rooted tree with polytomies are then explored over the clades, so
-// over every resolution.
+// of a rooted tree with polytomies, and of a sample, are then explored over
+// the clades, so over every resolution and every tree of the sample's clades.
 #pragma once
 
 #include "reconcile/CladePass.h"

@@ -108,8 +108,9 @@ TEST_F(GeneSamplesRun, FamiliesAmalgamateWithTheOption)
 }
 
 // Amalgamated families, and a polytomy resolved at its least cost, give the
-// same bytes for every number of threads and from shards merged: the merge
-// links each tree as its shard's rows list its nodes.
+// same bytes for every number of threads and from shards merged, the
+// supports of their optimal reconciliations too: the merge links each tree
+// as its shard's rows list its nodes.
 TEST_F(GeneSamplesRun, ThreadsAndShardsGiveTheSameBytes)
 {
     std::string families = "[FAMILIES]\n";
@@ -135,11 +136,12 @@ TEST_F(GeneSamplesRun, ThreadsAndShardsGiveTheSameBytes)
     };
     auto outputs = [&](const std::string& stem) {
         return std::vector<std::string>{"-o", dir + "/" + stem + ".txt", "--recphyloxml", dir + "/" + stem + ".xml",
-                                        "--family-table", dir + "/" + stem + ".tsv"};
+                                        "--family-table", dir + "/" + stem + ".tsv", "--support",
+                                        dir + "/" + stem + ".support.tsv"};
     };
     auto files = [&](const std::string& stem) {
         return readFile(dir + "/" + stem + ".txt") + readFile(dir + "/" + stem + ".xml") +
-               readFile(dir + "/" + stem + ".tsv");
+               readFile(dir + "/" + stem + ".tsv") + readFile(dir + "/" + stem + ".support.tsv");
     };
     std::vector<std::string> one = outputs("one");
     one.push_back("--threads");
@@ -152,7 +154,7 @@ TEST_F(GeneSamplesRun, ThreadsAndShardsGiveTheSameBytes)
     ASSERT_EQ(runDtlrec(withArgs(four)).status, 0);
     EXPECT_EQ(files("four"), files("one"));
     for (const std::string k : {"1", "2"})
-        ASSERT_EQ(runDtlrec(withArgs({"--shard", k + "/2", "--shard-dir", dir + "/shard" + k})).status, 0);
+        ASSERT_EQ(runDtlrec(withArgs({"--shard", k + "/2", "--shard-dir", dir + "/shard" + k, "--support", "/dev/null"})).status, 0);
     std::vector<std::string> merge = outputs("merged");
     merge.push_back("--merge");
     merge.push_back(dir + "/shard1," + dir + "/shard2");
@@ -173,13 +175,12 @@ TEST_F(GeneSamplesRun, ErrorsNameTheTreeOrTheOption)
         {{}, "((a,b),(c,d));\n((a,b),(c,c));\n", "gene samples file SAMPLE: tree 2 has two leaves named \"c\": the trees of a sample need distinct leaf names"},
         {{}, "((a,b),(c,d));\n[&U]((a,b),(c,d));\n", "gene samples file SAMPLE: tree 2 is unrooted and tree 1 rooted: the trees of a sample are rooted alike"},
         {{}, "", "gene samples file SAMPLE: missing input for gene trees line 1 column 1"},
-        {{"--support", "SUPPORT"}, "((a,b),c);\n", "option --gene-samples cannot be used with --support, --sample, --median or --orthology"},
         {{"--amalgamate"}, "((a,b),c);\n", "option --amalgamate is for families runs: with -i, give the sample of gene trees with --gene-samples FILE"},
     };
     for (const auto& c : cases) {
         const std::string sample = file("sample.txt", c.sample);
         std::vector<std::string> args = {"-q", "-i", species, "--gene-samples", sample};
-        for (const std::string& word : c.args) args.push_back(word == "SUPPORT" ? dir + "/support.tsv" : word);
+        args.insert(args.end(), c.args.begin(), c.args.end());
         const RunResult result = runDtlrec(args);
         std::string error = c.error;
         if (size_t at = error.find("SAMPLE"); at != std::string::npos) error.replace(at, 6, sample);

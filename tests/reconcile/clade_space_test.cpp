@@ -4,6 +4,7 @@
 // nodes. And a binary tree explored over its clades against its own space.
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -58,12 +59,12 @@ struct EnumeratedResolutions {
     mpz_class bestScore = 0;  // the largest sum of event counts of an optimal reconciliation
 };
 
-// Every optimal reconciliation of every binary resolution of gene: of each
+// Every optimal reconciliation of every binary tree of trees: of each
 // optimal mapping, every choice of one cheapest event at each inner node.
-EnumeratedResolutions enumerateResolutions(const DtlModel& model, const Shape& gene)
+EnumeratedResolutions enumerateOptimal(const DtlModel& model, const std::vector<Shape>& trees)
 {
     std::vector<ModelShape> shapes;
-    for (const Shape& binary : resolutionsOf(gene)) addShape(shapes.emplace_back(), binary, -1);
+    for (const Shape& binary : trees) addShape(shapes.emplace_back(), binary, -1);
     EnumeratedResolutions space;
     for (const ModelShape& shape : shapes)
         forEachMapping(model, shape.tree, [&](int total, const std::vector<int>&, const std::vector<int>&,
@@ -132,12 +133,20 @@ protected:
         settings.space.samples = 4;
     }
 
-    // The one tree of input reconciled in the process, kept with its tree.
-    const TreeReconciliation& reconcile(const std::string& input)
+    // The one tree of input reconciled in the process, kept with its tree;
+    // with a sample, input is the species tree and the sample the gene tree.
+    const TreeReconciliation& reconcile(const std::string& input, const std::string& sample = "")
     {
         keeper = Keeper{};
         trees = std::make_unique<TreeSet>();
         trees->polytomies = settings.polytomies;
+        std::istringstream sampleText(sample);
+        Input sampleInput(sampleText);
+        settings.amalgamate = trees->amalgamate = !sample.empty();
+        if (!sample.empty()) {
+            trees->geneSamples = &sampleInput;
+            trees->geneSamplesName = "sample";
+        }
         readInto(*trees, input, random);
         ::Run run(settings, *trees, random, keeper, nullptr);
         run.reconcileAll();
@@ -157,22 +166,10 @@ protected:
         return events;
     }
 
-    Keeper keeper;
-    std::unique_ptr<TreeSet> trees;
-};
-
-TEST_P(CladeSpace, CountsSupportsMedianAndSamplesAreThoseOfEveryResolution)
-{
-    std::mt19937 rng(4242);
-    for (int round = 0; round < 12; ++round) {
-        const ModelTree species = randomSpeciesTree(rng, 2 + static_cast<int>(rng() % 2), rng() % 2 == 0);
-        const Shape gene = randomPolytomies(rng, 3 + (round % 3 == 2), species);
-        const std::string input = species.newick(true) + "\n" + textOf(gene) + ";\n";
-        SCOPED_TRACE(input);
-        apply(GetParam().costs, 1 + static_cast<unsigned>(round));
-        const DtlModel model(species, GetParam().costs);
-        const EnumeratedResolutions expected = enumerateResolutions(model, gene);
-        const TreeReconciliation& tree = reconcile(input);
+    // The space explored for tree is the enumerated one: its count, every
+    // clade's event supports, the median's score and the samples' membership.
+    void checkSpace(const TreeReconciliation& tree, const EnumeratedResolutions& expected)
+    {
         ASSERT_EQ(tree.cost, expected.cost);
         ASSERT_TRUE(tree.space);
         const ReconciliationSpace& space = *tree.space;
@@ -224,6 +221,62 @@ TEST_P(CladeSpace, CountsSupportsMedianAndSamplesAreThoseOfEveryResolution)
                     held += count;
             EXPECT_EQ(shares[i], mpq_class(held, mpz_class(expected.optimal.size())).get_d());
         }
+    }
+
+    Keeper keeper;
+    std::unique_ptr<TreeSet> trees;
+};
+
+TEST_P(CladeSpace, CountsSupportsMedianAndSamplesAreThoseOfEveryResolution)
+{
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 12; ++round) {
+        const ModelTree species = randomSpeciesTree(rng, 2 + static_cast<int>(rng() % 2), rng() % 2 == 0);
+        const Shape gene = randomPolytomies(rng, 3 + (round % 3 == 2), species);
+        const std::string input = species.newick(true) + "\n" + textOf(gene) + ";\n";
+        SCOPED_TRACE(input);
+        apply(GetParam().costs, 1 + static_cast<unsigned>(round));
+        const DtlModel model(species, GetParam().costs);
+        const EnumeratedResolutions expected = enumerateOptimal(model, resolutionsOf(gene));
+        checkSpace(reconcile(input), expected);
+        if (HasFailure()) return;
+    }
+}
+
+// A sample of 2 to 6 trees of up to 6 leaves, each the first or a random
+// tree: the space is every binary tree made of the sample's clades (of both
+// sides of every edge, unrooted: so every rooting), times every optimal
+// reconciliation of it.
+TEST_P(CladeSpace, CountsSupportsMedianAndSamplesOfASampleAreThoseOfEveryTreeOfItsClades)
+{
+    std::mt19937 rng(3141);
+    for (int round = 0; round < 16; ++round) {
+        const bool unrooted = round % 2 == 1;
+        const ModelTree species = randomSpeciesTree(rng, 2 + static_cast<int>(rng() % 2), rng() % 2 == 0);
+        GeneLeaves names(species);
+        std::vector<std::string> leaves;
+        for (int n = 3 + static_cast<int>(rng() % 4); n > 0; --n) leaves.push_back(names.next(rng).leaf);
+        const LeafSet all(leaves.begin(), leaves.end());
+        const Shape first = randomBinaryTree(rng, leaves);
+        std::string sample;
+        std::set<LeafSet> clades;
+        const int count = 2 + static_cast<int>(rng() % 5);
+        for (int t = 0; t < count; ++t) {
+            const Shape tree = t == 0 || rng() % 3 == 0 ? first : randomBinaryTree(rng, leaves);
+            sample += (unrooted ? "[&U]" : "") + textOf(tree) + ";\n";
+            addCladesOf(tree, all, unrooted, clades);
+        }
+        // An unrooted sample that is its first tree is that tree alone, whose
+        // optimal reconciliations are those of the tree as the report roots it.
+        std::set<LeafSet> firstClades;
+        addCladesOf(first, all, unrooted, firstClades);
+        if (unrooted && clades == firstClades) continue;
+        const std::string speciesText = species.newick(true) + "\n";
+        SCOPED_TRACE(speciesText + sample);
+        apply(GetParam().costs, 1 + static_cast<unsigned>(round));
+        const DtlModel model(species, GetParam().costs);
+        const EnumeratedResolutions expected = enumerateOptimal(model, binaryTreesOfClades(all, clades));
+        checkSpace(reconcile(speciesText, sample), expected);
         if (HasFailure()) return;
     }
 }

@@ -1,5 +1,9 @@
 #include "reconcile/polytomy_shapes.h"
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+
 std::string textOf(const Shape& shape)
 {
     if (shape.children.empty()) return shape.leaf;
@@ -69,3 +73,68 @@ Shape randomPolytomies(std::mt19937& rng, int children, const ModelTree& species
     return root;
 }
 
+
+Shape randomBinaryTree(std::mt19937& rng, const std::vector<std::string>& leaves)
+{
+    std::vector<Shape> parts;
+    for (const std::string& leaf : leaves) parts.push_back(Shape{leaf, {}});
+    while (parts.size() > 1) {
+        std::swap(parts[rng() % parts.size()], parts.back());
+        Shape left = std::move(parts.back());
+        parts.pop_back();
+        Shape& right = parts[rng() % parts.size()];
+        right = Shape{"", {std::move(left), std::move(right)}};
+    }
+    return parts[0];
+}
+
+namespace {
+
+LeafSet leavesOf(const Shape& tree)
+{
+    if (tree.children.empty()) return {tree.leaf};
+    LeafSet leaves;
+    for (const Shape& child : tree.children) leaves.merge(leavesOf(child));
+    return leaves;
+}
+
+LeafSet without(const LeafSet& all, const LeafSet& part)
+{
+    LeafSet rest;
+    std::set_difference(all.begin(), all.end(), part.begin(), part.end(), std::inserter(rest, rest.end()));
+    return rest;
+}
+
+std::vector<Shape> treesOver(const LeafSet& clade, const std::set<LeafSet>& clades, std::map<LeafSet, std::vector<Shape>>& known)
+{
+    if (clade.size() == 1) return {Shape{*clade.begin(), {}}};
+    if (auto found = known.find(clade); found != known.end()) return found->second;
+    std::vector<Shape> trees;
+    for (const LeafSet& part : clades) {
+        // The part with the clade's first leaf goes left, so that each tree comes once.
+        if (part.size() >= clade.size() || !part.count(*clade.begin()) ||
+            !std::includes(clade.begin(), clade.end(), part.begin(), part.end()))
+            continue;
+        const LeafSet rest = without(clade, part);
+        if (!clades.count(rest)) continue;
+        for (const Shape& l : treesOver(part, clades, known))
+            for (const Shape& r : treesOver(rest, clades, known)) trees.push_back(Shape{"", {l, r}});
+    }
+    return known[clade] = trees;
+}
+
+}  // namespace
+
+void addCladesOf(const Shape& tree, const LeafSet& all, bool unrooted, std::set<LeafSet>& clades)
+{
+    const LeafSet below = leavesOf(tree);
+    clades.insert(below);
+    if (unrooted && below.size() < all.size()) clades.insert(without(all, below));
+    for (const Shape& child : tree.children) addCladesOf(child, all, unrooted, clades);
+}
+
+std::vector<Shape> binaryTreesOfClades(const LeafSet& all, const std::set<LeafSet>& clades)
+{
+    std::map<LeafSet, std::vector<Shape>> known;
+    return treesOver(all, clades, known);
+}

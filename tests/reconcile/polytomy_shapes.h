@@ -4,6 +4,7 @@
 #pragma once
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,16 @@ struct GeneLeaves {
 // a polytomy of three; leaves name species of species at random, numbered
 // so that names are unique.
 Shape randomPolytomies(std::mt19937& rng, int children, const ModelTree& species);
+
+// A random rooted binary tree over the leaves: two subtrees drawn at random
+// are joined until one is left.
+Shape randomBinaryTree(std::mt19937& rng, const std::vector<std::string>& leaves);
+
+using LeafSet = std::set<std::string>;
+
+// Adds the clades of a binary tree over all: every subtree; unrooted, also
+// the other side of every edge.
+void addCladesOf(const Shape& tree, const LeafSet& all, bool unrooted, std::set<LeafSet>& clades);
+
+// Every rooted binary tree over all whose clades are all in clades, each once.
+std::vector<Shape> binaryTreesOfClades(const LeafSet& all, const std::set<LeafSet>& clades);
