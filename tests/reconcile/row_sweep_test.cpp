@@ -35,6 +35,20 @@ protected:
     const RowKernel widest = rowKernelInUse();
 };
 
+// A random species tree of the given leaves, read and prepared.
+struct RandomSpecies {
+    RandomSpecies(std::mt19937& rng, int leaves)
+    {
+        RandomSequence random;
+        readInto(trees, randomTimedSpeciesTree(rng, leaves, Lengths::None).newick(true) + "\n(x,y);\n", random);
+        prepared = std::make_unique<PreparedSpecies>(*trees.speciesTree, RunSettings{});
+    }
+    const SpeciesIndex& index() const { return prepared->index(); }
+
+    TreeSet trees;
+    std::unique_ptr<PreparedSpecies> prepared;
+};
+
 // The transfer searches of one row: a fixed answer per species node.
 struct FixedSearch {
     const std::vector<int>& best;
@@ -144,10 +158,8 @@ TEST_F(KernelTest, EveryVersionWritesTheRowOfTheModel)
 {
     std::mt19937 rng(28);
     for (const int leaves : {2, 3, 7, 40, 300}) {
-        RandomSequence random;
-        TreeSet trees;
-        readInto(trees, randomTimedSpeciesTree(rng, leaves, Lengths::None).newick(true) + "\n(x,y);\n", random);
-        const PreparedSpecies species(*trees.speciesTree, RunSettings{});
+        const RandomSpecies drawn(rng, leaves);
+        const PreparedSpecies& species = *drawn.prepared;
         const SpeciesIndex& index = species.index();
         for (const CostSetting& setting : kCostSettings) {
             for (int round = 0; round < 6; ++round) {
@@ -180,10 +192,7 @@ TEST_F(KernelTest, EveryVersionWritesTheRowOfTheModel)
 TEST_F(KernelTest, EveryVersionSweepsAsThePlainOne)
 {
     std::mt19937 rng(6);
-    RandomSequence random;
-    TreeSet trees;
-    readInto(trees, randomTimedSpeciesTree(rng, 500, Lengths::None).newick(true) + "\n(x,y);\n", random);
-    const PreparedSpecies species(*trees.speciesTree, RunSettings{});
+    const RandomSpecies species(rng, 500);
     const SpeciesIndex& index = species.index();
     const int n = index.size();
     std::uniform_int_distribution<int> cell(-kUnreachableCost, kUnreachableCost);
@@ -221,10 +230,7 @@ TEST_F(KernelTest, EveryVersionSweepsAsThePlainOne)
 TEST(CheapestJoinedCellTest, IsTheCheapestCellOfTheModel)
 {
     std::mt19937 rng(12);
-    RandomSequence random;
-    TreeSet trees;
-    readInto(trees, randomTimedSpeciesTree(rng, 150, Lengths::None).newick(true) + "\n(x,y);\n", random);
-    const PreparedSpecies species(*trees.speciesTree, RunSettings{});
+    const RandomSpecies species(rng, 150);
     const SpeciesIndex& index = species.index();
     const int n = index.size();
     for (const CostSetting& setting : kCostSettings) {
