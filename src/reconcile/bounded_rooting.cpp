@@ -86,7 +86,8 @@ struct SubtreeBounds {
 GeneNode* Reconciler::cheapestEdge(GeneNode* root)
 {
     const std::vector<int>& rowMin = rows.rowMin;
-    long long best = rowMin[root->idx];
+    long long& best = cheapestRooting;
+    best = rowMin[root->idx];
     GeneNode* bestNode = root;
     result.optimalRoots = 1;
     if (root->isLeaf()) return root;
