@@ -22,6 +22,7 @@ inline int widenCell(NarrowCell cell) { return cell == narrowCap ? kUnreachableC
 void narrowRow(int* wide, NarrowCell* narrow, int n);
 // The n cells of narrow as the pass reads them.
 void widenRow(const NarrowCell* narrow, int* wide, int n);
+// Both are compiled for each instruction set with the sweep of a row (row_sweep.h).
 
 // The cells of a narrow row as a pointer to ints would give them.
 struct NarrowCells {

@@ -51,3 +51,25 @@ void useRowKernel(RowKernel kernel)
 {
     if (processorRuns(kernel)) kernelInUse().store(kernel, std::memory_order_relaxed);
 }
+
+void narrowRow(int* wide, NarrowCell* narrow, int n)
+{
+    switch (kernelInUse().load(std::memory_order_relaxed)) {
+#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
+    case RowKernel::Avx2: narrowRowAvx2(wide, narrow, n); return;
+    case RowKernel::Sse4: narrowRowSse4(wide, narrow, n); return;
+#endif
+    default: narrowRowLoop(wide, narrow, n); return;
+    }
+}
+
+void widenRow(const NarrowCell* narrow, int* wide, int n)
+{
+    switch (kernelInUse().load(std::memory_order_relaxed)) {
+#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
+    case RowKernel::Avx2: widenRowAvx2(narrow, wide, n); return;
+    case RowKernel::Sse4: widenRowSse4(narrow, wide, n); return;
+#endif
+    default: widenRowLoop(narrow, wide, n); return;
+    }
+}
