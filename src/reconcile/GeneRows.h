@@ -38,9 +38,9 @@ public:
     // Gives inner node g a table row of its own, and takes it back.
     void take(int g);
     void forget(int g);
-    // The rows of gene node g; a leaf's are written in slot `slot` of, by default those of the tables.
-    // leaves, by default those of the tables; narrow rows are widened in
-    // slot `slot` of widened.
+    // The rows of gene node g; a leaf's are written in slot `slot` of
+    // leaves, narrow rows widened in slot `slot` of widened, by default
+    // those of the tables.
     CostRows rowsOf(int g, int slot) { return rowsOf(g, slot, tables.leaves, tables.widened); }
     CostRows rowsOf(int g, int slot, LeafRows& leaves, WideRows& widened);
     // The rows of gene node g as rowsOf gives them, narrow rows as they are.
