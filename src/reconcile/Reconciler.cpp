@@ -102,7 +102,9 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
 
 bool Reconciler::narrowFirst(const GeneTree& tree) const
 {
-    return narrowable && costPerLeaf * static_cast<double>(tree.nodes.size() / 2 + 1) < narrowCap;
+    const bool large = tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())) >= narrowTableBytes;
+    return narrowable && (large || narrowSmall) &&
+           costPerLeaf * static_cast<double>(tree.nodes.size() / 2 + 1) < narrowCap;
 }
 
 bool Reconciler::passOver(GeneTree& tree, int number, bool narrow, std::optional<CheckpointPlan>& checkpoints)

@@ -56,9 +56,14 @@ public:
     static constexpr size_t threadedTableBytes = size_t(2) << 20;
 
     TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random) override;
-    // Keeps the cells of every tree's tables in ints, which the narrow cells
-    // are compared with.
+    // Tables of ints smaller than this stay in ints: reused from one tree to
+    // the next and held in the caches, they would gain less from narrow cells
+    // than the narrowing and widening of their rows costs.
+    static constexpr size_t narrowTableBytes = size_t(4) << 20;
+    // For the comparisons of the tests: keeps the cells of every tree's
+    // tables in ints, or makes narrow cells the first try of small tables too.
     void keepIntCells() { narrowable = false; }
+    void narrowSmallTables() { narrowSmall = true; }
     // The bytes of a cell of the tables that the pass over tree tries first.
     size_t firstCellBytes(const GeneTree& tree) const { return narrowFirst(tree) ? sizeof(NarrowCell) : sizeof(int); }
     void useThreads(int threads) override { threadsPerTree = threads; }
@@ -79,8 +84,8 @@ private:
     // tree as it was, when narrow cells cannot hold its cheapest reconciliation.
     bool passOver(GeneTree& tree, int number, bool narrow, std::optional<CheckpointPlan>& checkpoints);
     // Whether the pass over tree is to try narrow cells first: the costs
-    // allow them, and the last tree's cost per leaf does not foretell
-    // a cost beyond them.
+    // allow them, the tables are not small, and the last tree's cost per
+    // leaf does not foretell a cost beyond them.
     bool narrowFirst(const GeneTree& tree) const;
     // The checkpoints of a tree whose tables need more than the memory for
     // them; none when the whole tables are to be tried. Fails with
@@ -162,6 +167,7 @@ private:
     bool leafSearches = false;
     // Whether the costs allow narrow cells: none is negative.
     bool narrowable = false;
+    bool narrowSmall = false;
     // The last tree's cost per gene leaf.
     double costPerLeaf = 0;
     // Whether a row at the cap of narrow cells ends the pass: in a rooted

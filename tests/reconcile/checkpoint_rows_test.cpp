@@ -18,9 +18,10 @@
 
 namespace {
 
-// A reconciler for each tree, with the memory for the least rows the
-// checkpoints of that tree need and `share` of the rest of its rows, in
-// cells of the width its pass tries first, or in ints when intRows.
+// A reconciler for each tree, trying narrow cells first however small the
+// tables, with the memory for the least rows the checkpoints of that tree
+// need and `share` of the rest of its rows, in cells of the width its pass
+// tries first, or in ints when intRows.
 class CheckpointedEngine final : public TreeEngine {
 public:
     CheckpointedEngine(const RunSettings& settings, const PreparedSpecies& species, double share, bool intRows)
@@ -35,10 +36,13 @@ public:
         const size_t inner = tree.nodes.size() / 2;
         const size_t least = static_cast<size_t>(leastCheckpointRows(tree));
         const size_t rows = least + static_cast<size_t>(share * static_cast<double>(inner > least ? inner - least : 0));
-        const size_t cell = intRows ? sizeof(int) : Reconciler(settings, species, 0).firstCellBytes(tree);
+        Reconciler probe(settings, species, 0);
+        probe.narrowSmallTables();
+        const size_t cell = intRows ? sizeof(int) : probe.firstCellBytes(tree);
         // The rows take three quarters of the memory.
         const size_t memory = ((rows * 2 * cell * n + CostTables::bytesFor(1, n, cell)) / 3 + 1) * 4;
         engine = std::make_unique<Reconciler>(settings, species, memory);
+        engine->narrowSmallTables();
         return engine->reconcile(tree, number, random);
     }
     void releaseLargeTables() override {}

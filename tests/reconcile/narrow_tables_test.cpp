@@ -16,14 +16,17 @@
 
 namespace {
 
-// Reconcilers whose tables keep ints, or the program's own.
-class IntCellReconcilers final : public TreeEngineKind {
+// Reconcilers whose tables keep ints, or try narrow cells first however
+// small the tables.
+class ChosenCellReconcilers final : public TreeEngineKind {
 public:
+    explicit ChosenCellReconcilers(bool narrow) : narrow(narrow) {}
     std::unique_ptr<TreeEngine> make(const RunSettings& settings, const PreparedSpecies& species,
                                      size_t memoryForTables) const override
     {
         auto engine = std::make_unique<Reconciler>(settings, species, memoryForTables);
-        engine->keepIntCells();
+        if (narrow) engine->narrowSmallTables();
+        else engine->keepIntCells();
         return engine;
     }
     size_t tableBytes(size_t geneNodes, size_t speciesNodes) const override
@@ -31,6 +34,9 @@ public:
         return Reconciler::tableBytes(geneNodes, speciesNodes);
     }
     size_t threadBytes(const PreparedSpecies& species) const override { return Reconciler::threadBytes(species); }
+
+private:
+    const bool narrow;
 };
 
 const struct {
@@ -74,15 +80,20 @@ protected:
         return text;
     }
 
-    void expectAsIntCells(const std::string& input, unsigned int seed, bool space)
+    // With large, the program's own engine too, which tries narrow cells
+    // first for large tables only.
+    void expectAsIntCells(const std::string& input, unsigned int seed, bool space, bool large = false)
     {
         for (const RecipientRule rule : {RecipientRule::Time, RecipientRule::Incomparable}) {
             settings.recipients = rule;
             for (const auto& c : kNarrowCosts) {
                 SCOPED_TRACE(testing::Message() << (rule == RecipientRule::Time ? "time" : "incomparable")
                                                 << " rule, " << c.name);
-                const std::string ints = run(input, c.costs, seed, space, IntCellReconcilers());
-                ASSERT_EQ(run(input, c.costs, seed, space, reconcilers()), ints);
+                const std::string ints = run(input, c.costs, seed, space, ChosenCellReconcilers(false));
+                ASSERT_EQ(run(input, c.costs, seed, space, ChosenCellReconcilers(true)), ints);
+                if (large) {
+                    ASSERT_EQ(run(input, c.costs, seed, space, reconcilers()), ints) << "the program's engine";
+                }
             }
         }
     }
@@ -122,8 +133,8 @@ TEST_F(NarrowTables, OptimalReconciliationsAsIntCells)
 }
 
 // A lone tree whose tables take several MiB has its rows computed on
-// several threads; the costs of a tree of 300 leaves pass 16 bits under
-// the high ones.
+// several threads, and the program's engine tries narrow cells for it;
+// the costs of a tree of 300 leaves pass 16 bits under the high ones.
 TEST_F(NarrowTables, RowsOnThreadsAsIntCells)
 {
     std::mt19937 rng(41);
@@ -132,7 +143,7 @@ TEST_F(NarrowTables, RowsOnThreadsAsIntCells)
     settings.threads = 4;
     for (const char* rooting : {"", "[&U]"}) {
         SCOPED_TRACE(*rooting ? "unrooted" : "rooted");
-        expectAsIntCells(species.newick(true) + "\n" + rooting + gene, 3, false);
+        expectAsIntCells(species.newick(true) + "\n" + rooting + gene, 3, false, true);
     }
 }
 
