@@ -74,7 +74,7 @@ struct SampledRows {
             const int g = node->idx;
             rows.rowMin[g] = fillCheapestRow(index, *order, kCosts, left.answers, right.answers,
                                              {left.cost.data(), left.sub.data()}, {right.cost.data(), right.sub.data()},
-                                             left.low, right.low, rows.costRow(g), rows.subRow(g), [] {});
+                                             left.low, right.low, rows.tables.costRow(rows.rowOf[g]), rows.tables.subRow(rows.rowOf[g]), [] {});
             if (samples.size() < sampleCount && std::bernoulli_distribution(0.1)(rng))
                 samples.push_back({left, right});
         });

@@ -12,7 +12,7 @@ template <class T>
 void fit(Table<T>& table, size_t cells)
 {
     if (table.capacity() < cells) {
-        const size_t kept = CostTables::largeBytes / (2 * sizeof(int));
+        const size_t kept = CostTables::largeBytes / (2 * sizeof(T));
         const size_t room = cells >= kept ? cells : std::min(std::max(cells, 2 * table.capacity()), kept);
         Table<T> grown;
         grown.reserve(room);
@@ -21,15 +21,32 @@ void fit(Table<T>& table, size_t cells)
     table.resize(cells);
 }
 
+template <class T>
+void release(Table<T>& table)
+{
+    Table<T>().swap(table);
+}
+
 }  // namespace
 
-void CostTables::reset(int innerRows, int speciesNodes)
+void CostTables::reset(int innerRows, int speciesNodes, bool narrowCells)
 {
     rows = innerRows;
     n = speciesNodes;
+    narrow = narrowCells;
     const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(n);
-    fit(costTable, cells);
-    fit(subtreeCostTable, cells);
+    if (narrow) {
+        release(costTable);
+        release(subtreeCostTable);
+        fit(narrowCostTable, cells);
+        fit(narrowSubTable, cells);
+        widened.reset(n);
+    } else {
+        release(narrowCostTable);
+        release(narrowSubTable);
+        fit(costTable, cells);
+        fit(subtreeCostTable, cells);
+    }
     leaves.reset(n);
 }
 
@@ -50,7 +67,10 @@ bool CostTables::releaseLarge()
 
 void CostTables::releaseAll()
 {
-    Table<int>().swap(costTable);
-    Table<int>().swap(subtreeCostTable);
+    release(costTable);
+    release(subtreeCostTable);
+    release(narrowCostTable);
+    release(narrowSubTable);
     leaves.release();
+    widened.release();
 }

@@ -1,7 +1,8 @@
 // The DTL cost tables of one gene tree: one row per inner gene node, one cell
 // per species node (its idx), stored row-major in flat arrays and reused
-// from one gene tree to the next. A leaf's rows follow from its species
-// alone and are written out only while a pass reads them.
+// from one gene tree to the next. The cells are ints, or 16-bit cells where
+// the engine knows them to be exact (narrow_cells.h). A leaf's rows follow
+// from its species alone and are written out only while a pass reads them.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include "base/cost.h"
 #include "reconcile/CostRows.h"
 #include "reconcile/LeafRows.h"
+#include "reconcile/WideRows.h"
+#include "reconcile/narrow_cells.h"
 
 // Cells of a table are written by the pass before anything reads them, so
 // growing a table leaves them uninitialised rather than clearing memory that
@@ -32,20 +35,26 @@ template <class T>
 using Table = std::vector<T, UninitialisedCells<T>>;
 
 struct CostTables {
-    // Sizes the tables for `rows` inner gene nodes and n species nodes. The
-    // cells are left as they were: the pass writes every cell of a row
-    // before anything reads it.
-    void reset(int rows, int n);
+    // Sizes the tables for `rows` inner gene nodes and n species nodes, in
+    // narrow cells when narrowCells; the tables of the other width are
+    // given back. The cells are left as they were: the pass writes every
+    // cell of a row before anything reads it.
+    void reset(int rows, int n, bool narrowCells = false);
     // Memory the tables take for a binary gene tree of geneNodes nodes and n
-    // species nodes.
-    static size_t bytesFor(size_t geneNodes, size_t n)
+    // species nodes, in cells of cellBytes bytes.
+    static size_t bytesFor(size_t geneNodes, size_t n, size_t cellBytes = sizeof(int))
     {
-        return geneNodes / 2 * n * 2 * sizeof(int) + LeafRows::bytesFor(n);
+        const size_t work = cellBytes < sizeof(int) ? WideRows::bytesFor(n) : 0;
+        return geneNodes / 2 * n * 2 * cellBytes + LeafRows::bytesFor(n) + work;
     }
+    size_t cellBytes() const { return narrow ? sizeof(NarrowCell) : sizeof(int); }
     // Tables of this size and more are given back after their tree.
     static constexpr size_t largeBytes = size_t(64) << 20;
     // Whether the tables are of that size.
-    bool large() const { return bytesFor(2 * static_cast<size_t>(rows) + 1, static_cast<size_t>(n)) >= largeBytes; }
+    bool large() const
+    {
+        return bytesFor(2 * static_cast<size_t>(rows) + 1, static_cast<size_t>(n), cellBytes()) >= largeBytes;
+    }
     // Gives the memory of large tables back, so that a thread that once
     // reconciled a huge tree does not keep its tables; whether it did.
     bool releaseLarge();
@@ -54,18 +63,32 @@ struct CostTables {
     // out of the range the tables hold.
     static bool leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost);
 
+    // The cells of a row, in either width.
+    int cost(int row, int s) const { return narrow ? widenCell(narrowCostRow(row)[s]) : costRow(row)[s]; }
+    int sub(int row, int s) const { return narrow ? widenCell(narrowSubRow(row)[s]) : subRow(row)[s]; }
+
+    // The rows of tables of ints.
     int* costRow(int row) { return costTable.data() + at(row); }
     int* subRow(int row) { return subtreeCostTable.data() + at(row); }
     const int* costRow(int row) const { return costTable.data() + at(row); }
     const int* subRow(int row) const { return subtreeCostTable.data() + at(row); }
+    // The rows of tables of narrow cells.
+    NarrowCell* narrowCostRow(int row) { return narrowCostTable.data() + at(row); }
+    NarrowCell* narrowSubRow(int row) { return narrowSubTable.data() + at(row); }
+    const NarrowCell* narrowCostRow(int row) const { return narrowCostTable.data() + at(row); }
+    const NarrowCell* narrowSubRow(int row) const { return narrowSubTable.data() + at(row); }
 
     int rows = 0, n = 0;
     // [g][s]: cheapest reconciliation of g's subtree with g mapped exactly to s.
     Table<int> costTable;
     // [g][s]: cheapest over x in s's subtree of costTable[g][x] + LCOST * edges(s, x).
     Table<int> subtreeCostTable;
-    // The leaves' rows for the thread that owns the tables.
+    // The same two in narrow cells, when narrow.
+    bool narrow = false;
+    Table<NarrowCell> narrowCostTable, narrowSubTable;
+    // The leaves' rows and the rows widened for the thread that owns the tables.
     LeafRows leaves;
+    WideRows widened;
 
 private:
     size_t at(int row) const { return static_cast<size_t>(row) * static_cast<size_t>(n); }

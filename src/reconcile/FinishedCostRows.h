@@ -26,14 +26,14 @@ public:
     int cost(int g, int s) const
     {
         const int row = rowOf[static_cast<size_t>(g)];
-        if (row >= 0) return tables.costRow(row)[s];
+        if (row >= 0) return tables.cost(row, s);
         return s == mappedLeaf(g) ? 0 : kUnreachableCost;
     }
     // Cheapest over x in s's subtree of cost(g, x) plus the losses down to x.
     int sub(int g, int s) const
     {
         const int row = rowOf[static_cast<size_t>(g)];
-        if (row >= 0) return tables.subRow(row)[s];
+        if (row >= 0) return tables.sub(row, s);
         const int mapped = mappedLeaf(g);
         if (!species.isAncestorOrSelf(s, mapped)) return kUnreachableCost;
         const long long losses = static_cast<long long>(species.depth[mapped] - species.depth[s]) * lossCost;

@@ -14,35 +14,36 @@ GeneRows::GeneRows(const PreparedSpecies& species, int lossCost)
 {
 }
 
-void GeneRows::fit(GeneTree& tree, int number, size_t needed, size_t memoryForTables)
+void GeneRows::fit(GeneTree& tree, int number, size_t needed, size_t memoryForTables, bool narrow)
 {
     if (needed >= smallTableBytes && needed > memoryForTables) tablesDoNotFit(number, needed, memoryForTables);
     try {
-        prepare(tree, number);
+        prepare(tree, number, narrow);
     } catch (const std::bad_alloc&) {
         // The memory measured at the start was taken by others since.
         tablesDoNotFit(number, needed, availableMemoryBytes());
     }
 }
 
-void GeneRows::fitRows(GeneTree& tree, int number, int tableRows)
+void GeneRows::fitRows(GeneTree& tree, int number, int tableRows, bool narrow)
 {
     try {
-        prepareRows(tree, number, tableRows);
+        prepareRows(tree, number, tableRows, narrow);
     } catch (const std::bad_alloc&) {
-        tablesDoNotFit(number, CostTables::bytesFor(2 * static_cast<size_t>(tableRows) + 1, index.size()),
+        const size_t cellBytes = narrow ? sizeof(NarrowCell) : sizeof(int);
+        tablesDoNotFit(number, CostTables::bytesFor(2 * static_cast<size_t>(tableRows) + 1, index.size(), cellBytes),
                        availableMemoryBytes());
     }
 }
 
-void GeneRows::prepare(GeneTree& tree, int number)
+void GeneRows::prepare(GeneTree& tree, int number, bool narrow)
 {
     int inner = 0;
     for (GeneNode* node : tree.nodes) inner += node->isLeaf() ? 0 : 1;
-    prepareRows(tree, number, inner);
+    prepareRows(tree, number, inner, narrow);
 }
 
-void GeneRows::prepareRows(GeneTree& tree, int number, int tableRows)
+void GeneRows::prepareRows(GeneTree& tree, int number, int tableRows, bool narrow)
 {
     renumber(tree);
     const int m = static_cast<int>(nodes.size());
@@ -57,7 +58,7 @@ void GeneRows::prepareRows(GeneTree& tree, int number, int tableRows)
     }
     // A leaf's row costs 0 at its species.
     rowMin.assign(static_cast<size_t>(m), 0);
-    tables.reset(tableRows, index.size());
+    tables.reset(tableRows, index.size(), narrow);
     for (GeneNode* node : nodes)
         if (node->isLeaf() && !CostTables::leafFits(node->primaryMapping->idx, index.parent, lossCost))
             costsOutOfRange(number);
@@ -83,11 +84,25 @@ void GeneRows::forget(int g)
     rowOf[g] = forgottenRow;
 }
 
-CostRows GeneRows::rowsOf(int g, int slot, LeafRows& leaves)
+CostRows GeneRows::rowsOf(int g, int slot, LeafRows& leaves, WideRows& widened)
 {
     const int row = rowOf[g];
-    if (row >= 0) return {tables.costRow(row), tables.subRow(row)};
-    return leaves.rows(slot, g, nodes[g]->primaryMapping->idx, index.parent, lossCost);
+    if (row < 0) return leaves.rows(slot, g, nodes[g]->primaryMapping->idx, index.parent, lossCost);
+    if (tables.narrow) return widened.widen(slot, g, tables.narrowCostRow(row), tables.narrowSubRow(row));
+    return {tables.costRow(row), tables.subRow(row)};
+}
+
+void GeneRows::store(int g, WideRows& widened)
+{
+    if (tables.narrow) widened.store(g, tables.narrowCostRow(rowOf[g]), tables.narrowSubRow(rowOf[g]));
+}
+
+CellRows GeneRows::cellsOf(int g, int slot)
+{
+    const int row = rowOf[g];
+    if (row >= 0 && tables.narrow) return {{nullptr, tables.narrowCostRow(row)}, {nullptr, tables.narrowSubRow(row)}};
+    const CostRows wide = rowsOf(g, slot);
+    return {{wide.cost, nullptr}, {wide.sub, nullptr}};
 }
 
 int GeneRows::rowMinimum(int g, int* best)
@@ -111,6 +126,9 @@ int GeneRows::lowestBelow(int g, int s)
         const int mapped = nodes[g]->primaryMapping->idx;
         return index.isAncestorOrSelf(s, mapped) ? mapped : -1;
     }
+    if (tables.narrow)
+        return cheapestBelow(index, NarrowCells{tables.narrowCostRow(row)}, NarrowCells{tables.narrowSubRow(row)},
+                             lossCost, s);
     return cheapestBelow(index, tables.costRow(row), tables.subRow(row), lossCost, s);
 }
 

@@ -1,7 +1,8 @@
 // The cost rows of the gene tree an engine reconciles, by the idx of its
 // nodes: an inner node's in the tables, a leaf's written into a slot while a
-// pass reads it, as its species alone gives it. The tables are reused from
-// one gene tree to the next. Tables with fewer rows than inner nodes hold
+// pass reads it, as its species alone gives it, and so is an inner node's
+// when the tables hold narrow cells. The tables are reused from one gene
+// tree to the next. Tables with fewer rows than inner nodes hold
 // the rows of some nodes only, each in a table row it takes and gives back.
 #pragma once
 
@@ -20,13 +21,14 @@ public:
     // As prepare, once the needed bytes of tables are known to fit in
     // memoryForTables: fails with TablesDoNotFit before anything changes
     // when they do not, and when the memory is taken by others since.
-    void fit(GeneTree& tree, int number, size_t needed, size_t memoryForTables);
+    void fit(GeneTree& tree, int number, size_t needed, size_t memoryForTables, bool narrow = false);
     // Numbers and maps tree in its present rooting and sizes the tables for
-    // it; fails when a leaf's costs leave the range of the tables.
-    void prepare(GeneTree& tree, int number);
+    // it, in narrow cells when narrow; fails when a leaf's costs leave the
+    // range of the tables.
+    void prepare(GeneTree& tree, int number, bool narrow = false);
     // As fit, with tables of tableRows rows that every inner node has to
     // take before its row is written.
-    void fitRows(GeneTree& tree, int number, int tableRows);
+    void fitRows(GeneTree& tree, int number, int tableRows, bool narrow);
     // Numbers and maps tree anew after a rerooting, which keeps every row's place.
     void renumber(GeneTree& tree);
 
@@ -37,11 +39,19 @@ public:
     void take(int g);
     void forget(int g);
     // The rows of gene node g; a leaf's are written in slot `slot` of
-    // leaves, by default those of the tables.
-    CostRows rowsOf(int g, int slot) { return rowsOf(g, slot, tables.leaves); }
-    CostRows rowsOf(int g, int slot, LeafRows& leaves);
-    int* costRow(int g) { return tables.costRow(rowOf[g]); }
-    int* subRow(int g) { return tables.subRow(rowOf[g]); }
+    // leaves, narrow rows widened in slot `slot` of widened, by default
+    // those of the tables.
+    CostRows rowsOf(int g, int slot) { return rowsOf(g, slot, tables.leaves, tables.widened); }
+    CostRows rowsOf(int g, int slot, LeafRows& leaves, WideRows& widened);
+    // The rows of gene node g as rowsOf gives them, narrow rows as they are.
+    CellRows cellsOf(int g, int slot);
+    // The cost cell of inner node g at s.
+    int cost(int g, int s) const { return tables.cost(rowOf[g], s); }
+    // Where a pass writes the row of inner node g: the tables' row, or the
+    // out rows of widened until store(g, widened) narrows them into the tables.
+    int* costOut(int g, WideRows& widened) { return tables.narrow ? widened.outCost() : tables.costRow(rowOf[g]); }
+    int* subOut(int g, WideRows& widened) { return tables.narrow ? widened.outSub() : tables.subRow(rowOf[g]); }
+    void store(int g, WideRows& widened);
     // Smallest cost of the row of g; the first species node with it in best.
     int rowMinimum(int g, int* best = nullptr);
     // Where the cheapest cell of the subtree-cost row of g at s lies: the
@@ -62,7 +72,7 @@ public:
 private:
     // Sizes the tables for tree with tableRows rows, all of them the inner
     // nodes' in order when there are as many.
-    void prepareRows(GeneTree& tree, int number, int tableRows);
+    void prepareRows(GeneTree& tree, int number, int tableRows, bool narrow);
 
     const PreparedSpecies& species;
     const SpeciesIndex& index;

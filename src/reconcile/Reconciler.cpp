@@ -15,6 +15,13 @@
 #include "reconcile/rows_on_threads.h"
 #include "reconcile/tree_failures.h"
 
+namespace {
+
+// A row of a rooted tree's narrow tables has come to the cap of their cells.
+struct NarrowCapReached {};
+
+}  // namespace
+
 Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables)
     : settings(settings),
       species(species),
@@ -33,6 +40,7 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
         extraLow = plan.extraLow;
     }
     leafSearches = extrasBounded && extraLow >= 0;
+    narrowable = leafSearches && costs.duplication >= 0 && costs.transfer >= 0 && costs.loss >= 0;
     speciesRank.resize(index.postorder.size());
     for (size_t k = 0; k < index.postorder.size(); ++k) speciesRank[index.postorder[k]] = static_cast<int>(k);
 }
@@ -47,8 +55,11 @@ void Reconciler::releaseLargeTables()
     CostTables& tables = rows.tables;
     if (!tables.large()) return;
     // Freed whole, the tables' pages would be cleared on one thread.
-    releasePages(tables.costTable.data(), tables.costTable.capacity() * sizeof(int), passThreadsUsed);
-    releasePages(tables.subtreeCostTable.data(), tables.subtreeCostTable.capacity() * sizeof(int), passThreadsUsed);
+    auto release = [&](auto& table) { releasePages(table.data(), table.capacity() * sizeof(table[0]), passThreadsUsed); };
+    release(tables.costTable);
+    release(tables.subtreeCostTable);
+    release(tables.narrowCostTable);
+    release(tables.narrowSubTable);
     tables.releaseAll();
     helpers.clear();
 }
@@ -61,28 +72,12 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence, bool exploreSpace)
 {
     treeStart = sequence;
-    result = startReconciliation(tree, number);
-    const size_t needed = tableBytes(tree.nodes.size(), static_cast<size_t>(index.size()));
-    std::optional<CheckpointPlan> checkpoints = checkpointsFor(tree, number, needed);
-    if (checkpoints) rows.fitRows(tree, number, checkpoints->rows);
-    else rows.fit(tree, number, needed, memoryForTables);
-    own.startTree(static_cast<int>(rows.nodes.size()), index.size());
-    // The rooting search reads every row again, in an order the cache
-    // cannot hold: the answers of a small tree's rows are kept, where they
-    // and the tables stay within the memory a tree may take unchecked.
-    const size_t keptBytes =
-        static_cast<size_t>(rows.tables.rows) * static_cast<size_t>(index.size()) * sizeof(RecipientKey);
-    keepRowAnswers =
-        !tree.rooted && tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())) + keptBytes < smallTableBytes;
-    if (keepRowAnswers) {
-        rowAnswers.resize(rows.nodes.size());
-        for (KeptAnswers& kept : rowAnswers) kept.forget();
-    }
+    std::optional<CheckpointPlan> checkpoints;
+    bool narrow = narrowFirst(tree);
+    while (!passOver(tree, number, narrow, checkpoints)) narrow = false;
+    costPerLeaf = static_cast<double>(rows.rowMin[tree.root->idx]) / static_cast<double>(tree.nodes.size() / 2 + 1);
     const uint64_t n = static_cast<uint64_t>(index.size());
     const uint64_t draws = reconciliationDraws(tree, index.size());
-    if (checkpoints) computeKeeping(tree, *checkpoints);
-    else computeAllRows(tree);
-    if (!tree.rooted) searchRootings(tree);
     // The last pass drew the last draws of the tree, row by row in post-order.
     rowDraw.resize(rows.nodes.size());
     uint64_t next = draws - static_cast<uint64_t>(rows.innerNodes) * n;
@@ -105,6 +100,43 @@ TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSeque
     return std::move(result);
 }
 
+bool Reconciler::narrowFirst(const GeneTree& tree) const
+{
+    const bool large = tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())) >= narrowTableBytes;
+    return narrowable && (large || narrowSmall) &&
+           costPerLeaf * static_cast<double>(tree.nodes.size() / 2 + 1) < narrowCap;
+}
+
+bool Reconciler::passOver(GeneTree& tree, int number, bool narrow, std::optional<CheckpointPlan>& checkpoints)
+{
+    result = startReconciliation(tree, number);
+    const size_t cellBytes = narrow ? sizeof(NarrowCell) : sizeof(int);
+    const size_t tables = CostTables::bytesFor(tree.nodes.size(), static_cast<size_t>(index.size()), cellBytes);
+    checkpoints = checkpointsFor(tree, number, tables, cellBytes);
+    if (checkpoints) rows.fitRows(tree, number, checkpoints->rows, narrow);
+    else rows.fit(tree, number, tables, memoryForTables, narrow);
+    own.startTree(static_cast<int>(rows.nodes.size()), index.size());
+    // The rooting search reads every row again, in an order the cache
+    // cannot hold: the answers of a small tree's rows are kept, where they
+    // and the tables stay within the memory a tree may take unchecked.
+    const size_t keptBytes =
+        static_cast<size_t>(rows.tables.rows) * static_cast<size_t>(index.size()) * sizeof(RecipientKey);
+    keepRowAnswers = !tree.rooted && tables + keptBytes < smallTableBytes;
+    if (keepRowAnswers) {
+        rowAnswers.resize(rows.nodes.size());
+        for (KeptAnswers& kept : rowAnswers) kept.forget();
+    }
+    stopAtNarrowCap = narrow && tree.rooted;
+    try {
+        if (checkpoints) computeKeeping(tree, *checkpoints);
+        else computeAllRows(tree);
+    } catch (const NarrowCapReached&) {
+        return false;
+    }
+    stopAtNarrowCap = false;
+    return tree.rooted || searchRootings(tree);
+}
+
 int Reconciler::passThreads(size_t tableBytes)
 {
     if (threadsPerTree < 2 || tableBytes < threadedTableBytes) return 1;
@@ -122,6 +154,7 @@ int Reconciler::passThreads(size_t tableBytes)
 
 void Reconciler::computeAllRows(GeneTree& tree)
 {
+    // The work of a row, not the width of its cells, decides.
     const int threads = passThreads(tableBytes(tree.nodes.size(), static_cast<size_t>(index.size())));
     for (int t = 1; t < threads; ++t)
         helpers[static_cast<size_t>(t - 1)]->startTree(static_cast<int>(rows.nodes.size()), index.size());
@@ -134,11 +167,17 @@ void Reconciler::computeRow(GeneNode* g, int r1, int r2, RowScratch& scratch)
 {
     if (g->isLeaf()) return;
     const int i = g->idx;
-    const CostRows rows1 = rows.rowsOf(r1, 0, scratch.leaves), rows2 = rows.rowsOf(r2, 1, scratch.leaves);
-    rows.rowMin[i] = combineIn(scratch, r1, rows1, rows.rowMin[r1], r2, rows2, rows.rowMin[r2], rows.costRow(i),
-                               rows.subRow(i), kUnreachableCost);
+    WideRows& widened = scratch.widened;
+    const CostRows rows1 = rows.rowsOf(r1, 0, scratch.leaves, widened);
+    const CostRows rows2 = rows.rowsOf(r2, 1, scratch.leaves, widened);
+    rows.rowMin[i] = combineIn(scratch, r1, rows1, rows.rowMin[r1], r2, rows2, rows.rowMin[r2],
+                               rows.costOut(i, widened), rows.subOut(i, widened), kUnreachableCost);
+    rows.store(i, widened);
     scratch.recipients.rowChanged(i);
     if (keepRowAnswers) rowAnswers[static_cast<size_t>(i)].forget();
+    // Every candidate of a cell is its children's cells plus costs that are
+    // not negative: no row above this one costs less.
+    if (stopAtNarrowCap && rows.rowMin[i] >= narrowCap) throw NarrowCapReached{};
 }
 
 template <class Use>
@@ -154,13 +193,13 @@ int Reconciler::withSearch(RowScratch& scratch, int id, const int* costRow, Use&
 }
 
 template <class Use>
-int Reconciler::withOneQuery(int g, const int* costRow, Use&& use)
+int Reconciler::withOneQuery(int g, int slot, Use&& use)
 {
     if (leafSearches && rows.isLeaf(g))
         return use(LeafRecipient(species.recipientPlan(), rows.nodes[g]->primaryMapping->idx));
     if (keepRowAnswers && rowAnswers[static_cast<size_t>(g)].ready) return use(rowAnswers[static_cast<size_t>(g)].answers);
     if (const RecipientAnswers* cached = own.recipients.find(g)) return use(*cached);
-    return use(RecipientQuery(species.recipientPlan(), costRow));
+    return use(RecipientQuery(species.recipientPlan(), rows.rowsOf(g, slot).cost));
 }
 
 int Reconciler::combineIn(RowScratch& scratch, int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2,
@@ -183,7 +222,7 @@ long long Reconciler::searchLow(int rowMinimum) const
 int Reconciler::recipientOf(int g, int s)
 {
     int recipient = -1;
-    withOneQuery(g, rows.rowsOf(g, 0).cost, [&](const auto& search) { return search.bestOut(s, recipient); });
+    withOneQuery(g, 0, [&](const auto& search) { return search.bestOut(s, recipient); });
     return recipient;
 }
 
@@ -204,11 +243,12 @@ long long Reconciler::cheapestJoin(int id1, CostRows rows1, int min1, int id2, C
     });
 }
 
-void Reconciler::searchRootings(GeneTree& tree)
+bool Reconciler::searchRootings(GeneTree& tree)
 {
     GeneNode* cheapest = cheapestEdge(tree.root);
+    if (rows.tables.narrow && cheapestRooting >= narrowCap) return false;
     result.rootedAbove = cheapest->idx;
-    if (cheapest == tree.root) return;
+    if (cheapest == tree.root) return true;
     // Rerooting changes the children of the nodes above the new root's edge
     // and nothing else: only their rows are computed again.
     std::vector<char> changed(rows.nodes.size(), 0);
@@ -218,13 +258,14 @@ void Reconciler::searchRootings(GeneTree& tree)
     forEachPostOrder(tree.root, [&](GeneNode* node) {
         if (changed[node->idx]) computeRow(node, node->child(0)->idx, node->child(1)->idx, own);
     });
+    return true;
 }
 
 Candidate Reconciler::drawnCandidate(GeneNode* g, int s)
 {
     const int children[2] = {g->child(0)->idx, g->child(1)->idx};
-    const CostRows childRows[2] = {rows.rowsOf(children[0], 0), rows.rowsOf(children[1], 1)};
-    const long long cellCost = rows.costRow(g->idx)[s];
+    const CellRows childRows[2] = {rows.cellsOf(children[0], 0), rows.cellsOf(children[1], 1)};
+    const long long cellCost = rows.cost(g->idx, s);
     int recipient = -1;
     // A transfer whose lower bound already costs more than the cell is not
     // among the cheapest, and its exact cost changes nothing.
@@ -232,8 +273,7 @@ Candidate Reconciler::drawnCandidate(GeneNode* g, int s)
         const int k = decltype(child)::value;
         const long long low = searchLow(rows.rowMin[children[k]]);
         if (rest + low > cellCost) return low;
-        return withOneQuery(children[k], childRows[k].cost,
-                            [&](const auto& search) { return search.bestOut(s, recipient); });
+        return withOneQuery(children[k], k, [&](const auto& search) { return search.bestOut(s, recipient); });
     };
     CandidateList list;
     offerCandidates(s, index.child0[s], index.child1[s], childRows[0], childRows[1], costs, moved,

@@ -14,6 +14,10 @@
 // cannot be the cheapest. A rooted tree whose tables do not fit keeps the
 // rows of checkpoints only and computes the others again as the back-track
 // needs them (CheckpointPlan.h).
+//
+// With no cost negative, the tables hold 16-bit cells (narrow_cells.h); a
+// tree whose cheapest reconciliation comes to their cap or more has its
+// pass done again in ints before its back-track, which alone draws.
 #pragma once
 
 #include <functional>
@@ -38,7 +42,7 @@ class Reconciler final : public TreeEngine {
 public:
     Reconciler(const RunSettings& settings, const PreparedSpecies& species, size_t memoryForTables);
 
-    // Memory the tables of a gene tree of geneNodes nodes take.
+    // Memory the tables of a gene tree of geneNodes nodes take at most.
     static size_t tableBytes(size_t geneNodes, size_t speciesNodes);
     // Memory each thread beyond the first takes that computes rows of a
     // tree: its scratch and the stack the system reserves for it.
@@ -52,6 +56,16 @@ public:
     static constexpr size_t threadedTableBytes = size_t(2) << 20;
 
     TreeReconciliation reconcile(GeneTree& tree, int number, RandomSequence& random) override;
+    // Tables of ints smaller than this stay in ints: reused from one tree to
+    // the next and held in the caches, they would gain less from narrow cells
+    // than the narrowing and widening of their rows costs.
+    static constexpr size_t narrowTableBytes = size_t(4) << 20;
+    // For the comparisons of the tests: keeps the cells of every tree's
+    // tables in ints, or makes narrow cells the first try of small tables too.
+    void keepIntCells() { narrowable = false; }
+    void narrowSmallTables() { narrowSmall = true; }
+    // The bytes of a cell of the tables that the pass over tree tries first.
+    size_t firstCellBytes(const GeneTree& tree) const { return narrowFirst(tree) ? sizeof(NarrowCell) : sizeof(int); }
     void useThreads(int threads) override { threadsPerTree = threads; }
     void releaseLargeTables() override;
     // As reconcile, exploring the tree's optimal reconciliations only when exploreSpace.
@@ -65,10 +79,18 @@ public:
     }
 
 private:
+    // Sizes the tables, in narrow cells when narrow, computes every row and
+    // moves an unrooted tree onto its cheapest rooting. False, with the
+    // tree as it was, when narrow cells cannot hold its cheapest reconciliation.
+    bool passOver(GeneTree& tree, int number, bool narrow, std::optional<CheckpointPlan>& checkpoints);
+    // Whether the pass over tree is to try narrow cells first: the costs
+    // allow them, the tables are not small, and the last tree's cost per
+    // leaf does not foretell a cost beyond them.
+    bool narrowFirst(const GeneTree& tree) const;
     // The checkpoints of a tree whose tables need more than the memory for
     // them; none when the whole tables are to be tried. Fails with
     // TablesDoNotFit when even the fewest checkpoints do not fit.
-    std::optional<CheckpointPlan> checkpointsFor(GeneTree& tree, int number, size_t needed);
+    std::optional<CheckpointPlan> checkpointsFor(GeneTree& tree, int number, size_t needed, size_t cellBytes);
     // Computes every row on the calling thread, keeping the rows of the
     // plan's checkpoints only.
     void computeKeeping(GeneTree& tree, CheckpointPlan& plan);
@@ -82,8 +104,8 @@ private:
     // Computes the row of every inner node, each after its children's, on
     // as many threads as the tree may use.
     void computeAllRows(GeneTree& tree);
-    // The threads the pass over a tree whose tables take tableBytes may
-    // use, with their scratch made.
+    // The threads the pass over a tree whose tables take tableBytes in ints
+    // may use, with their scratch made.
     int passThreads(size_t tableBytes);
     // Rewrites the row of g over all species nodes, reading rows r1 and r2 as
     // the rows of its children, on the thread whose scratch is given.
@@ -113,9 +135,10 @@ private:
     int combineIn(RowScratch& scratch, int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2,
                   int* cost, int* sub, long long cap);
     // As withSearch, for a gene row asked about one species node: the
-    // answers at hand when there are, else a query that prepares nothing.
+    // answers at hand when there are, else a query that prepares nothing
+    // on the row of g as rowsOf gives it in slot `slot`.
     template <class Use>
-    int withOneQuery(int g, const int* costRow, Use&& use);
+    int withOneQuery(int g, int slot, Use&& use);
     // A lower bound of every transfer search of a row whose cheapest cell is rowMinimum.
     long long searchLow(int rowMinimum) const;
     // The recipient the transfer search of the row of g finds for a transfer
@@ -123,7 +146,10 @@ private:
     int recipientOf(int g, int s);
     // Moves the root of an unrooted tree onto its cheapest edge, found by
     // bounded search, and computes only the rows the new root changes.
-    void searchRootings(GeneTree& tree);
+    // False, with the tree as it was, when the cheapest rooting costs
+    // more than narrow tables hold.
+    bool searchRootings(GeneTree& tree);
+    // The cheapest edge; its cost in cheapestRooting.
     GeneNode* cheapestEdge(GeneNode* root);
     // The candidate the cell of g at s chose, found again from the cell's draw.
     Candidate drawnCandidate(GeneNode* g, int s);
@@ -139,6 +165,15 @@ private:
     long long extraLow = 0;
     // Whether a leaf's transfer searches need not look at its row.
     bool leafSearches = false;
+    // Whether the costs allow narrow cells: none is negative.
+    bool narrowable = false;
+    bool narrowSmall = false;
+    // The last tree's cost per gene leaf.
+    double costPerLeaf = 0;
+    // Whether a row at the cap of narrow cells ends the pass: in a rooted
+    // tree with narrow tables, no row of an ancestor costs less.
+    bool stopAtNarrowCap = false;
+    long long cheapestRooting = 0;
     std::vector<int> speciesRank;  // position of each species node in the species post-order
     GeneRows rows;
     RowScratch own;  // of the calling thread

@@ -134,9 +134,10 @@ private:
 
 GeneNode* Reconciler::cheapestEdge(GeneNode* root)
 {
+    const std::vector<int>& rowMin = rows.rowMin;
+    cheapestRooting = rowMin[root->idx];
     result.optimalRoots = 1;
     if (root->isLeaf()) return root;
-    const std::vector<int>& rowMin = rows.rowMin;
     const int m = static_cast<int>(rows.nodes.size());
     const SubtreeBounds bounds(root, m, rowMin);
     const std::vector<long long>& low = bounds.low;
@@ -194,5 +195,6 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
             if (next[i].node) stack.push_back(next[i]);
     }
     result.optimalRoots = cheapest.edges();
+    cheapestRooting = cheapest.cost();
     return cheapest.edge();
 }

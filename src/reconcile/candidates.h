@@ -161,8 +161,8 @@ static_assert(offeredInOrder(), "the candidates that move a child come last and 
 namespace candidate_detail {
 
 // The cell of rows that place reads.
-template <Place P>
-inline long long term(CostRows rows, int s, int s1, int s2)
+template <Place P, class Rows>
+inline long long term(const Rows& rows, int s, int s1, int s2)
 {
     if constexpr (P == Place::AtS) return rows.cost[s];
     if constexpr (P == Place::BelowS) return rows.sub[s];
@@ -185,9 +185,9 @@ inline void offerGroup(Offer& offerOne, std::index_sequence<I...>)
 // the branch above s, where rest is the sum of the candidate's other terms;
 // it is asked only when s is not the root. Costs are summed in 64 bits:
 // cells lie within kUnreachableCost either way and the settings are ints, so no sum
-// overflows.
-template <class Moved, class Offer>
-inline void offerCandidates(int s, int s1, int s2, CostRows rows1, CostRows rows2, const EventCostsWide& costs,
+// overflows. Rows is CostRows or any other view whose cost and sub give cells by [].
+template <class Rows, class Moved, class Offer>
+inline void offerCandidates(int s, int s1, int s2, const Rows& rows1, const Rows& rows2, const EventCostsWide& costs,
                             Moved&& moved, Offer&& offer)
 {
     using candidate_detail::term;

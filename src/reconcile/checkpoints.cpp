@@ -18,13 +18,13 @@ size_t memoryForRows(size_t memoryForTables) { return memoryForTables / 4 * 3; }
 
 }  // namespace
 
-std::optional<CheckpointPlan> Reconciler::checkpointsFor(GeneTree& tree, int number, size_t needed)
+std::optional<CheckpointPlan> Reconciler::checkpointsFor(GeneTree& tree, int number, size_t needed, size_t cellBytes)
 {
     // The rooting search and the optimal reconciliations read every row.
     if (needed <= memoryForTables || !tree.rooted || settings.space.any()) return std::nullopt;
     rows.renumber(tree);  // the plan reads the nodes by idx
-    const size_t rowBytes = 2 * sizeof(int) * static_cast<size_t>(index.size());
-    const size_t leafBytes = CostTables::bytesFor(1, static_cast<size_t>(index.size()));
+    const size_t rowBytes = 2 * cellBytes * static_cast<size_t>(index.size());
+    const size_t leafBytes = CostTables::bytesFor(1, static_cast<size_t>(index.size()), cellBytes);
     const size_t forRows = memoryForRows(memoryForTables);
     const size_t rowsThatFit = forRows > leafBytes ? (forRows - leafBytes) / rowBytes : 0;
     std::optional<CheckpointPlan> plan =

@@ -235,8 +235,9 @@ long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, 
 
 // Where the cheapest cell of a subtree-cost row at s lies: the species node
 // the pass took for that cell, s unless a child's subtree, one loss further,
-// is strictly cheaper, s1 tried before s2.
-inline int cheapestBelow(const SpeciesIndex& index, const int* cost, const int* sub, long long lossCost, int s)
+// is strictly cheaper, s1 tried before s2. Cells reads a row's cell as an int.
+template <class Cells>
+inline int cheapestBelow(const SpeciesIndex& index, Cells cost, Cells sub, long long lossCost, int s)
 {
     while (!index.isLeaf(s)) {
         const int s1 = index.child0[s], s2 = index.child1[s];

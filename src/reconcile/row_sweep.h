@@ -3,7 +3,8 @@
 // candidate of every cell that keeps both children below s, and whether a
 // transfer could still be cheaper. Compiled once for plain x86-64 or any
 // other processor, once for SSE4.2 and once for AVX2; the first use picks
-// the widest the processor runs. Every version gives the same ints.
+// the widest the processor runs. Every version gives the same ints. The
+// narrowing and widening of rows (narrow_cells.h) are compiled and picked alike.
 #pragma once
 
 #include <algorithm>

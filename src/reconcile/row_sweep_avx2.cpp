@@ -2,3 +2,7 @@
 #include "reconcile/row_sweep_loop.h"
 
 void sweepRowAvx2(const SweepInput& in, int n, int* cost, int* moves) { sweepRowLoop(in, n, cost, moves); }
+
+void narrowRowAvx2(int* wide, uint16_t* narrow, int n) { narrowRowLoop(wide, narrow, n); }
+
+void widenRowAvx2(const uint16_t* narrow, int* wide, int n) { widenRowLoop(narrow, wide, n); }

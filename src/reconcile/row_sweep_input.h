@@ -4,6 +4,8 @@
 // share no code with the others.
 #pragma once
 
+#include <cstdint>
+
 struct SweepInput {
     const int* cost1;
     const int* sub1;
@@ -19,6 +21,11 @@ struct SweepInput {
     int none;
 };
 
-// The versions compiled for wider instruction sets, on x86-64.
+// The versions compiled for wider instruction sets, on x86-64, of the sweep
+// and of narrowRow and widenRow.
 void sweepRowSse4(const SweepInput& in, int n, int* cost, int* moves);
 void sweepRowAvx2(const SweepInput& in, int n, int* cost, int* moves);
+void narrowRowSse4(int* wide, uint16_t* narrow, int n);
+void narrowRowAvx2(int* wide, uint16_t* narrow, int n);
+void widenRowSse4(const uint16_t* narrow, int* wide, int n);
+void widenRowAvx2(const uint16_t* narrow, int* wide, int n);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/cost.h"
+#include "reconcile/narrow_cells.h"
 #include "reconcile/row_sweep_input.h"
 
 namespace {
@@ -49,6 +50,22 @@ void sweepRowLoop(const SweepInput& in, int n, int* __restrict cost, int* __rest
         moves[s] = move;
         cost[s] = (move | (min < none)) ? min : kUnreachableCost;
     }
+}
+
+// As narrowRow and widenRow (narrow_cells.h), whose inline helpers are left
+// alone here: they are shared with the other units.
+void narrowRowLoop(int* __restrict wide, NarrowCell* __restrict narrow, int n)
+{
+    for (int s = 0; s < n; ++s) {
+        const bool capped = wide[s] >= narrowCap;
+        narrow[s] = static_cast<NarrowCell>(capped ? narrowCap : wide[s]);
+        wide[s] = capped ? kUnreachableCost : wide[s];
+    }
+}
+
+void widenRowLoop(const NarrowCell* __restrict narrow, int* __restrict wide, int n)
+{
+    for (int s = 0; s < n; ++s) wide[s] = narrow[s] == narrowCap ? kUnreachableCost : narrow[s];
 }
 
 }  // namespace

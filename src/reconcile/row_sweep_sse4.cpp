@@ -2,3 +2,7 @@
 #include "reconcile/row_sweep_loop.h"
 
 void sweepRowSse4(const SweepInput& in, int n, int* cost, int* moves) { sweepRowLoop(in, n, cost, moves); }
+
+void narrowRowSse4(int* wide, uint16_t* narrow, int n) { narrowRowLoop(wide, narrow, n); }
+
+void widenRowSse4(const uint16_t* narrow, int* wide, int n) { widenRowLoop(narrow, wide, n); }

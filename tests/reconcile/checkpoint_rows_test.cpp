@@ -18,12 +18,14 @@
 
 namespace {
 
-// A reconciler for each tree, with the memory for the least rows the
-// checkpoints of that tree need and `share` of the rest of its rows.
+// A reconciler for each tree, trying narrow cells first however small the
+// tables, with the memory for the least rows the checkpoints of that tree
+// need and `share` of the rest of its rows, in cells of the width its pass
+// tries first, or in ints when intRows.
 class CheckpointedEngine final : public TreeEngine {
 public:
-    CheckpointedEngine(const RunSettings& settings, const PreparedSpecies& species, double share)
-        : settings(settings), species(species), share(share)
+    CheckpointedEngine(const RunSettings& settings, const PreparedSpecies& species, double share, bool intRows)
+        : settings(settings), species(species), share(share), intRows(intRows)
     {
     }
 
@@ -34,9 +36,13 @@ public:
         const size_t inner = tree.nodes.size() / 2;
         const size_t least = static_cast<size_t>(leastCheckpointRows(tree));
         const size_t rows = least + static_cast<size_t>(share * static_cast<double>(inner > least ? inner - least : 0));
+        Reconciler probe(settings, species, 0);
+        probe.narrowSmallTables();
+        const size_t cell = intRows ? sizeof(int) : probe.firstCellBytes(tree);
         // The rows take three quarters of the memory.
-        const size_t memory = ((rows * 2 * sizeof(int) * n + CostTables::bytesFor(1, n)) / 3 + 1) * 4;
+        const size_t memory = ((rows * 2 * cell * n + CostTables::bytesFor(1, n, cell)) / 3 + 1) * 4;
         engine = std::make_unique<Reconciler>(settings, species, memory);
+        engine->narrowSmallTables();
         return engine->reconcile(tree, number, random);
     }
     void releaseLargeTables() override {}
@@ -46,16 +52,17 @@ private:
     const RunSettings& settings;
     const PreparedSpecies& species;
     const double share;
+    const bool intRows;
     std::unique_ptr<Reconciler> engine;
 };
 
 class CheckpointedEngines final : public TreeEngineKind {
 public:
-    explicit CheckpointedEngines(double share) : share(share) {}
+    CheckpointedEngines(double share, bool intRows) : share(share), intRows(intRows) {}
     std::unique_ptr<TreeEngine> make(const RunSettings& settings, const PreparedSpecies& species,
                                      size_t) const override
     {
-        return std::make_unique<CheckpointedEngine>(settings, species, share);
+        return std::make_unique<CheckpointedEngine>(settings, species, share, intRows);
     }
     size_t tableBytes(size_t geneNodes, size_t speciesNodes) const override
     {
@@ -64,6 +71,7 @@ public:
 
 private:
     const double share;
+    const bool intRows;
 };
 
 // A chain: every inner node has a leaf as one child, the deeper chain as the other.
@@ -79,8 +87,14 @@ std::string chainOver(std::mt19937& rng, const ModelTree& species, int leaves)
     return tree + ";";
 }
 
-const ModelCosts kCheckpointCosts[] = {
-    {2, 3, 1, 0, 10, 1}, {2, 1, 0, 0, 10, 1}, {0, 0, 0, 0, 10, 1}, {2, 2, 1, 1, 4, -2}, {2, 3, 1, 2, 1, -1},
+const struct {
+    ModelCosts costs;
+    bool intRows;  // whether the memory is measured in rows of ints
+} kCheckpointCosts[] = {
+    {{2, 3, 1, 0, 10, 1}, false}, {{2, 1, 0, 0, 10, 1}, false}, {{0, 0, 0, 0, 10, 1}, false},
+    {{2, 2, 1, 1, 4, -2}, false}, {{2, 3, 1, 2, 1, -1}, false},
+    // Beyond what 16-bit cells hold: the pass is done again in ints.
+    {{3000, 4000, 2000, 0, 10, 1}, true},
 };
 
 class CheckpointRows : public EngineTest {
@@ -89,7 +103,7 @@ protected:
     {
         for (const RecipientRule rule : {RecipientRule::Time, RecipientRule::Incomparable}) {
             settings.recipients = rule;
-            for (const ModelCosts& costs : kCheckpointCosts) {
+            for (const auto& [costs, intRows] : kCheckpointCosts) {
                 SCOPED_TRACE(testing::Message() << (rule == RecipientRule::Time ? "time" : "incomparable")
                                                 << " rule, type " << costs.type << " costs " << costs.duplication
                                                 << ' ' << costs.transfer << ' ' << costs.loss);
@@ -99,7 +113,7 @@ protected:
                     apply(costs, seed);
                     TreeSet trees;
                     readInto(trees, input, random);
-                    ASSERT_EQ(reportOf(trees, settings, random, {}, CheckpointedEngines(share)), whole)
+                    ASSERT_EQ(reportOf(trees, settings, random, {}, CheckpointedEngines(share, intRows)), whole)
                         << "share " << share;
                 }
             }

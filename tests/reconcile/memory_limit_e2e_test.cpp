@@ -119,12 +119,12 @@ TEST(MemoryLimit, ARootedTreeWhoseTablesDoNotFitIsReconciledWithCheckpoints)
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #endif
     const std::string dir = makeTempDir();
-    // 4499 inner gene nodes x 8999 species nodes, 8 bytes a cell: 310 MiB
-    // for each tree, beyond a limit of 256 MiB.
+    // 4499 inner gene nodes x 8999 species nodes, two cells of 16 bits for
+    // each: 155 MiB for each tree, beyond a limit of 128 MiB.
     const std::string inputPath = writeInput(dir, caterpillarInput(4500) + randomTree(4500, 7) + ";\n");
     const LimitedRun whole = runUnderLimit(inputPath, 0);
     ASSERT_EQ(whole.status, 0) << whole.err;
-    expectAsTheRun(whole, inputPath, rlim_t(256) << 20, {"1", "4"});
+    expectAsTheRun(whole, inputPath, rlim_t(128) << 20, {"1", "4"});
     EXPECT_EQ(system(("rm -rf " + dir).c_str()), 0);
 }
 
@@ -137,27 +137,36 @@ TEST(MemoryLimit, TablesTooLargeForTheLimitAreAnError)
     GTEST_SKIP() << "sanitizers reserve address space of their own";
 #endif
     const std::string dir = makeTempDir();
-    // 4499 inner gene nodes x 8999 species nodes, 8 bytes a cell: 310 MiB,
-    // beyond a limit of 256 MiB.
-    const std::string whole =
-        "ERROR: gene tree 1 needs 310 MiB of memory for its cost tables, but only [0-9]+ MiB are available\n";
+    // 4499 inner gene nodes x 8999 species nodes, two cells of 16 bits for
+    // each: 155 MiB, beyond a limit of 128 MiB. A tree that costs more than
+    // 16-bit cells hold needs cells of 32 bits: 310 MiB, beyond 256 MiB.
+    auto needs = [](const char* mebibytes) {
+        return std::string("ERROR: gene tree 1 needs ") + mebibytes +
+               " MiB of memory for its cost tables, but only [0-9]+ MiB are available\n";
+    };
+    const std::vector<std::string> supports = {"--support", dir + "/support.tsv"};
+    const std::vector<std::string> dearSupports = {"--support", dir + "/support.tsv", "-D", "20", "-T", "30", "-L", "10"};
     const struct {
         const char* name;
         std::string input;
         std::vector<std::string> extra;
+        rlim_t limit;
+        std::string error;
     } cases[] = {
-        {"unrooted", caterpillar(4500) + ";\n[&U]" + caterpillar(4500) + ";\n", {}},
-        {"supports", caterpillarInput(4500), {"--support", dir + "/support.tsv"}},
+        {"unrooted", caterpillar(4500) + ";\n[&U]" + caterpillar(4500) + ";\n", {}, rlim_t(128) << 20, needs("155")},
+        {"supports", caterpillarInput(4500), supports, rlim_t(128) << 20, needs("155")},
+        {"beyond 16 bits", caterpillar(4500) + ";\n" + randomTree(4500, 7) + ";\n", dearSupports, rlim_t(256) << 20,
+         needs("310")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const LimitedRun run = runUnderLimit(writeInput(dir, c.input), rlim_t(256) << 20, "1", c.extra);
+        const LimitedRun run = runUnderLimit(writeInput(dir, c.input), c.limit, "1", c.extra);
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(std::regex_match(run.err, std::regex(whole))) << run.err;
+        EXPECT_TRUE(std::regex_match(run.err, std::regex(c.error))) << run.err;
     }
-    // 4499 rows of 39999 species nodes: 1.4 GiB whole, some 80 MiB with the
+    // 4499 rows of 79999 species nodes: 1.4 GiB whole, some 80 MiB with the
     // fewest checkpoints, beyond a limit of 64 MiB.
-    const LimitedRun run = runUnderLimit(writeInput(dir, caterpillarInput(20000, 4500)), rlim_t(64) << 20);
+    const LimitedRun run = runUnderLimit(writeInput(dir, caterpillarInput(40000, 4500)), rlim_t(64) << 20);
     EXPECT_EQ(run.status, 1);
     std::smatch numbers;
     ASSERT_TRUE(std::regex_match(run.err, numbers,

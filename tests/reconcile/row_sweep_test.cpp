@@ -3,7 +3,7 @@
 // of both signs and beyond the range of the 32-bit sweep), every version of
 // the sweep the processor runs must write the row that offering every
 // candidate of every cell gives, and whole runs must give the same report
-// with the plain version and the widest.
+// with the plain version and the widest. So must the narrowing of rows.
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -258,6 +258,39 @@ TEST(CheapestJoinedCellTest, IsTheCheapestCellOfTheModel)
                                              right.low, cap),
                           cheapestOfModel(cap));
             }
+        }
+    }
+}
+
+// Rows narrowed to 16-bit cells and widened back, by every version the
+// processor runs: cells below the cap stay, the others read as
+// unreachable, whatever the length of the row.
+TEST_F(KernelTest, NarrowedRowsWidenToTheCellsBelowTheCap)
+{
+    std::mt19937 rng(8);
+    const int edges[] = {0, 1, 65534, 65535, 65536, 1 << 20, kUnreachableCost};
+    for (const int n : {1, 15, 16, 37, 1000}) {
+        std::vector<int> row;
+        for (int s = 0; s < n; ++s)
+            row.push_back(s % 3 ? edges[static_cast<size_t>(s) % std::size(edges)]
+                                : std::uniform_int_distribution<int>(0, kUnreachableCost)(rng));
+        std::vector<NarrowCell> expectedNarrow;
+        std::vector<int> expectedWide;
+        for (const int cell : row) {
+            expectedNarrow.push_back(static_cast<NarrowCell>(std::min(cell, narrowCap)));
+            expectedWide.push_back(cell < narrowCap ? cell : kUnreachableCost);
+        }
+        for (const RowKernel kernel : kKernels) {
+            if (!rowKernelRuns(kernel)) continue;
+            SCOPED_TRACE(testing::Message() << n << " cells, " << kernelName(kernel));
+            useRowKernel(kernel);
+            std::vector<int> wide = row, widened(static_cast<size_t>(n), -1);
+            std::vector<NarrowCell> narrow(static_cast<size_t>(n));
+            narrowRow(wide.data(), narrow.data(), n);
+            EXPECT_EQ(narrow, expectedNarrow);
+            EXPECT_EQ(wide, expectedWide);
+            widenRow(narrow.data(), widened.data(), n);
+            EXPECT_EQ(widened, expectedWide);
         }
     }
 }

@@ -100,7 +100,7 @@ void ReferenceEngine::computeRow(GeneNode* g, int r1, int r2)
         cells[s] = list.list[r % list.count];
         return list.min;
     };
-    rows.rowMin[g->idx] = fillCostRow(index, costs.loss, rows.costRow(g->idx), rows.subRow(g->idx), cellCost,
+    rows.rowMin[g->idx] = fillCostRow(index, costs.loss, rows.tables.costRow(rows.rowOf[g->idx]), rows.tables.subRow(rows.rowOf[g->idx]), cellCost,
                                       [&] { costsOutOfRange(number); });
 }
 

@@ -1,0 +1,40 @@
+// The 32-bit rows one thread works in while the tables hold 16-bit cells:
+// the narrow rows of two children widened while a pass reads them, and the
+// row it writes before it is stored. The row stored last stays at hand as
+// well, until the next tree: a node's row is read by its parent, often the
+// next row computed, and rewritten only through store.
+// Each thread that computes rows has its own.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "reconcile/CostRows.h"
+#include "reconcile/narrow_cells.h"
+
+class WideRows {
+public:
+    static constexpr int slots = 2;
+
+    // Memory the rows take for n species nodes.
+    static size_t bytesFor(size_t n) { return (slots + 2) * 2 * n * sizeof(int); }
+    // Sizes the rows for n species nodes; none is at hand.
+    void reset(int n);
+    void release();
+    // The narrow rows cost and sub of gene row g widened into slot `slot`,
+    // or the rows of g at hand.
+    CostRows widen(int slot, int g, const NarrowCell* cost, const NarrowCell* sub);
+    // The row a pass writes before it is stored.
+    int* outCost() { return outCosts[next].data(); }
+    int* outSub() { return outSubs[next].data(); }
+    // Stores the row written as gene row g into cost and sub, and keeps it
+    // at hand as a pass would read it from them.
+    void store(int g, NarrowCell* cost, NarrowCell* sub);
+
+private:
+    int n = 0;
+    std::vector<int> cost[slots], sub[slots];
+    std::vector<int> outCosts[2], outSubs[2];
+    int next = 0;   // the out rows written next
+    int held = -1;  // the gene row the other out rows hold
+};
