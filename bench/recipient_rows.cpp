@@ -4,7 +4,8 @@
 // and 1, on random rows whose costs lie between 0 and a top value (30 gives
 // flat rows full of ties, the slow case of type 1, whose walks then cross
 // every tie; rows of real runs are closer to 3000). Arguments of each
-// benchmark: K, lengths (0/1), type, top value.
+// benchmark: K, lengths (0/1), type, top value. FastSearch and Scan take
+// the time rule, Outside the incomparable rule (the preparation of rows).
 //
 //   recipient_rows [--benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
@@ -54,21 +55,29 @@ struct Setting {
     std::vector<int> rows[8];
 };
 
-void FastSearch(benchmark::State& state)
+// withQueries: every query of the row answered after its preparation.
+void searchRows(benchmark::State& state, RecipientRule rule, bool withQueries = true)
 {
     Setting setting(state);
-    RecipientPlan plan(*setting.species, RecipientRule::Time, setting.transferCost);
+    RecipientPlan plan(*setting.species, rule, setting.transferCost);
     RecipientSearch search(plan);
     RecipientAnswers answers;
     size_t r = 0;
     for (auto _ : state) {
         search.answerRow(setting.rows[r++ % 8].data(), answers);
         int recipient = -1, total = 0;
-        for (int s = 1; s < setting.species->size(); ++s) total += answers.bestOut(s, recipient);
+        if (withQueries)
+            for (int s = 1; s < setting.species->size(); ++s) total += answers.bestOut(s, recipient);
         benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(answers.keys.data());
     }
     state.SetItemsProcessed(state.iterations() * setting.species->size());
 }
+
+void FastSearch(benchmark::State& state) { searchRows(state, RecipientRule::Time); }
+
+// The preparation alone: a pass asks a row about few species nodes.
+void Outside(benchmark::State& state) { searchRows(state, RecipientRule::Incomparable, false); }
 
 void Scan(benchmark::State& state)
 {
@@ -87,5 +96,6 @@ void Scan(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(FastSearch)->ArgsProduct({{250, 1000, 4000}, {0, 1}, {0, 1}, {30, 3000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Outside)->ArgsProduct({{250, 1000, 4000}, {0}, {0, 1}, {30, 3000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scan)->ArgsProduct({{250, 1000}, {0, 1}, {0, 1}, {3000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -22,6 +22,14 @@ const RecipientAnswers& RecipientCache::answersFor(int r, const int* costRow)
     return oldest->answers;
 }
 
+const RecipientAnswers& RecipientCache::answersIn(KeptAnswers* kept, int r, const int* costRow)
+{
+    if (!kept) return answersFor(r, costRow);
+    if (!kept->ready) answerRow(costRow, kept->answers);
+    kept->ready = true;
+    return kept->answers;
+}
+
 const RecipientAnswers* RecipientCache::find(int r) const
 {
     const unsigned int current = static_cast<size_t>(r) < version.size() ? version[static_cast<size_t>(r)] : 0;

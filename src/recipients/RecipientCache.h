@@ -10,6 +10,8 @@
 #include "recipients/RecipientSearch.h"
 #include "recipients/RecipientShortlist.h"
 
+struct KeptAnswers;
+
 class RecipientCache {
 public:
     explicit RecipientCache(const RecipientPlan& plan) : recipientPlan(plan), search(plan) {}
@@ -24,6 +26,9 @@ public:
     RecipientShortlist& nextShortlist() { return shortlists[nextList++ & 1]; }
     // Answers every query about costRow into answers, outside the cache.
     void answerRow(const int* costRow, RecipientAnswers& answers) { search.answerRow(costRow, answers); }
+    // The answers about gene row r from kept, prepared there unless ready,
+    // or from the cache where kept is null.
+    const RecipientAnswers& answersIn(KeptAnswers* kept, int r, const int* costRow);
     // Row r has been rewritten.
     void rowChanged(int r) { ++versionOf(r); }
     // All rows are new: the tables now hold rows 0 to rows - 1 of another
@@ -99,16 +104,7 @@ public:
 private:
     // The searches the shortlist answers, until one it cannot.
     int firstAnswers(int s, int& recipient) const;
-    void prepare() const
-    {
-        if (!kept) {
-            answers = &cache.answersFor(row, costRow);
-            return;
-        }
-        if (!kept->ready) cache.answerRow(costRow, kept->answers);
-        kept->ready = true;
-        answers = &kept->answers;
-    }
+    void prepare() const { answers = &cache.answersIn(kept, row, costRow); }
 
     RecipientCache& cache;
     const int row;
@@ -120,3 +116,41 @@ private:
     bool& listed;  // whether shortlist is made
     RecipientShortlist& shortlist;
 };
+
+// The answers about one gene row under the incomparable rule, prepared at
+// the first query as AnswersOnDemand prepares them. No shortlist: under
+// this rule a preparation costs little more than one, and its answers are
+// lookups.
+class OutsideOnDemand {
+public:
+    OutsideOnDemand(RecipientCache& cache, int row, const int* costRow, KeptAnswers* kept = nullptr)
+        : cache(cache), row(row), costRow(costRow), kept(kept)
+    {
+    }
+
+    // As RecipientScan::bestOut.
+    int bestOut(int s, int& recipient) const
+    {
+        if (!keys) keys = cache.answersIn(kept, row, costRow).keys.data();
+        const RecipientKey key = keys[s];
+        if (key >= reachableLimit) return kUnreachableCost;
+        recipient = keyNode(key);
+        return keyValue(key);
+    }
+
+private:
+    RecipientCache& cache;
+    const int row;
+    const int* const costRow;
+    KeptAnswers* const kept;
+    mutable const RecipientKey* keys = nullptr;  // by species node, once prepared
+};
+
+// Calls use with the finder of the answers about gene row r (kept as
+// answersIn takes it) for the recipient rule in force, and returns what it returns.
+template <class Use>
+int withAnswersOnDemand(RecipientCache& cache, int r, const int* costRow, KeptAnswers* kept, Use&& use)
+{
+    if (cache.plan().rule == RecipientRule::Incomparable) return use(OutsideOnDemand(cache, r, costRow, kept));
+    return use(AnswersOnDemand(cache, r, costRow, kept));
+}

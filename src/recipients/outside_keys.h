@@ -1,0 +1,29 @@
+// The loops of RecipientOutside over whole rows: a row's costs made into
+// 32-bit keys in the order of the passes, and the keys of the answers made
+// into 64-bit ones by species node. A 32-bit
+// key is band << indexBits | node, the band being the cost above the row's
+// cheapest, or one above the highest for kUnreachableCost; it orders as the
+// 64-bit key does. Compiled once per instruction set (base/row_kernels.h).
+#pragma once
+
+#include <cstdint>
+
+// The 32-bit keys of one row.
+struct NarrowRow {
+    int indexBits;  // the low bits that hold the node
+    int low;        // the cost of band 0
+    uint32_t unreachableBand;
+};
+
+// The empty set of candidates, above every key.
+constexpr uint32_t noNarrowKey = UINT32_MAX;
+
+// Fills keys[p] with the key of species node order[p] of costRow (n nodes)
+// and row with their bands; false, with keys unwritten, when some cost
+// exceeds kUnreachableCost or the costs span more bands than a key holds.
+bool narrowKeysSse4(const int* costRow, const int* order, int n, uint32_t* keys, NarrowRow& row);
+bool narrowKeysAvx2(const int* costRow, const int* order, int n, uint32_t* keys, NarrowRow& row);
+// Writes wide[v], the 64-bit key of keys[position[v]] (noRecipient for
+// noNarrowKey), for the n species nodes v.
+void wideKeysSse4(const uint32_t* keys, const int* position, int n, const NarrowRow& row, uint64_t* wide);
+void wideKeysAvx2(const uint32_t* keys, const int* position, int n, const NarrowRow& row, uint64_t* wide);
