@@ -18,6 +18,7 @@
 #include "base/RandomSequence.h"
 #include "family_generator.h"
 #include "io/Input.h"
+#include "recipients/RecipientCache.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientScan.h"
 #include "recipients/RecipientSearch.h"
@@ -55,29 +56,37 @@ struct Setting {
     std::vector<int> rows[8];
 };
 
-// withQueries: every query of the row answered after its preparation.
-void searchRows(benchmark::State& state, RecipientRule rule, bool withQueries = true)
+void FastSearch(benchmark::State& state)
 {
     Setting setting(state);
-    RecipientPlan plan(*setting.species, rule, setting.transferCost);
+    RecipientPlan plan(*setting.species, RecipientRule::Time, setting.transferCost);
     RecipientSearch search(plan);
     RecipientAnswers answers;
     size_t r = 0;
     for (auto _ : state) {
         search.answerRow(setting.rows[r++ % 8].data(), answers);
         int recipient = -1, total = 0;
-        if (withQueries)
-            for (int s = 1; s < setting.species->size(); ++s) total += answers.bestOut(s, recipient);
+        for (int s = 1; s < setting.species->size(); ++s) total += answers.bestOut(s, recipient);
         benchmark::DoNotOptimize(total);
-        benchmark::DoNotOptimize(answers.keys.data());
     }
     state.SetItemsProcessed(state.iterations() * setting.species->size());
 }
 
-void FastSearch(benchmark::State& state) { searchRows(state, RecipientRule::Time); }
-
-// The preparation alone: a pass asks a row about few species nodes.
-void Outside(benchmark::State& state) { searchRows(state, RecipientRule::Incomparable, false); }
+// The preparation alone, as a run's cache makes it: a pass asks a row
+// about few species nodes.
+void Outside(benchmark::State& state)
+{
+    Setting setting(state);
+    RecipientPlan plan(*setting.species, RecipientRule::Incomparable, setting.transferCost);
+    RecipientCache cache(plan);
+    RecipientAnswers answers;
+    size_t r = 0;
+    for (auto _ : state) {
+        cache.answerRow(setting.rows[r++ % 8].data(), answers);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * setting.species->size());
+}
 
 void Scan(benchmark::State& state)
 {

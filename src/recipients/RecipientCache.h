@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "recipients/RecipientOutside.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientSearch.h"
 #include "recipients/RecipientShortlist.h"
@@ -14,7 +16,7 @@ struct KeptAnswers;
 
 class RecipientCache {
 public:
-    explicit RecipientCache(const RecipientPlan& plan) : recipientPlan(plan), search(plan) {}
+    explicit RecipientCache(const RecipientPlan& plan);
 
     // The answers about gene row r, whose costs are costRow. They stay valid
     // until the next call; the answers of the call before stay valid too.
@@ -25,7 +27,7 @@ public:
     // A shortlist for the next AnswersOnDemand: two of them may be in use at once.
     RecipientShortlist& nextShortlist() { return shortlists[nextList++ & 1]; }
     // Answers every query about costRow into answers, outside the cache.
-    void answerRow(const int* costRow, RecipientAnswers& answers) { search.answerRow(costRow, answers); }
+    void answerRow(const int* costRow, RecipientAnswers& answers);
     // The answers about gene row r from kept, prepared there unless ready,
     // or from the cache where kept is null.
     const RecipientAnswers& answersIn(KeptAnswers* kept, int r, const int* costRow);
@@ -51,6 +53,9 @@ private:
 
     const RecipientPlan& recipientPlan;
     RecipientSearch search;
+    // Prepares the rows in its place under the incomparable rule with a
+    // fixed transfer cost, in answers of 32-bit keys.
+    std::unique_ptr<RecipientOutside> outside;
     std::array<Slot, 8> slots;
     std::array<RecipientShortlist, 2> shortlists;
     unsigned int nextList = 0;
@@ -131,8 +136,8 @@ public:
     // As RecipientScan::bestOut.
     int bestOut(int s, int& recipient) const
     {
-        if (!keys) keys = cache.answersIn(kept, row, costRow).keys.data();
-        const RecipientKey key = keys[s];
+        if (!answers) answers = &cache.answersIn(kept, row, costRow);
+        const RecipientKey key = answers->keyOf(s);
         if (key >= reachableLimit) return kUnreachableCost;
         recipient = keyNode(key);
         return keyValue(key);
@@ -143,7 +148,7 @@ private:
     const int row;
     const int* const costRow;
     KeptAnswers* const kept;
-    mutable const RecipientKey* keys = nullptr;  // by species node, once prepared
+    mutable const RecipientAnswers* answers = nullptr;  // once prepared
 };
 
 // Calls use with the finder of the answers about gene row r (kept as

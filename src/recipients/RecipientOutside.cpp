@@ -77,6 +77,26 @@ void RecipientOutside::answerRow(const int* costRow, std::vector<RecipientKey>& 
         wideKeys(narrowOutside.data(), position.data(), n, row, answers.data());
         return;
     }
+    answerWide(costRow, answers.data());
+}
+
+void RecipientOutside::answerRow(const int* costRow, RecipientAnswers& answers)
+{
+    answers.plan = nullptr;
+    answers.narrowKeys.resize(n);
+    answers.narrow = NarrowRow{indexBits, 0, 0};
+    if (narrowKeys(costRow, order.data(), n, narrowBelow.data(), answers.narrow)) {
+        passes(narrowBelow.data(), answers.narrowKeys.data(), noNarrowKey);
+        answers.position = position.data();
+        return;
+    }
+    answers.position = nullptr;
+    answers.keys.resize(n);
+    answerWide(costRow, answers.keys.data());
+}
+
+void RecipientOutside::answerWide(const int* costRow, RecipientKey* answers)
+{
     for (int p = 0; p < n; ++p) wideBelow[p] = recipientKey(costRow[order[p]], order[p]);
     passes(wideBelow.data(), wideOutside.data(), noRecipient);
     for (int v = 0; v < n; ++v) answers[v] = wideOutside[position[v]];

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "recipients/RecipientAnswers.h"
 #include "recipients/recipient_key.h"
 #include "recipients/SpeciesIndex.h"
 
@@ -26,6 +27,9 @@ public:
     // answers receives, by species node, the cheapest candidate by cost and
     // index (noRecipient at the root and where there is none).
     void answerRow(const int* costRow, std::vector<RecipientKey>& answers);
+    // The same answers, in 32-bit keys where they fit: nothing is written
+    // for the species nodes a row is not asked about.
+    void answerRow(const int* costRow, RecipientAnswers& answers);
 
 private:
     // Fills outside from below, both by position, which holds the key of
@@ -33,6 +37,8 @@ private:
     // none is the empty set.
     template <class Key>
     void passes(Key* below, Key* outside, Key none) const;
+    // answerRow in 64-bit keys, answers by species node.
+    void answerWide(const int* costRow, RecipientKey* answers);
 
     const int n;
     const int indexBits;              // the bits of a 32-bit key that hold the node

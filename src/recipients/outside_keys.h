@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "base/cost.h"
+
 // The 32-bit keys of one row.
 struct NarrowRow {
     int indexBits;  // the low bits that hold the node
@@ -17,6 +19,21 @@ struct NarrowRow {
 
 // The empty set of candidates, above every key.
 constexpr uint32_t noNarrowKey = UINT32_MAX;
+
+namespace {
+
+// The 64-bit key (recipient_key.h) of a 32-bit key of row, UINT64_MAX for
+// noNarrowKey. Of internal linkage, so that each version of the row loops
+// keeps its own.
+inline uint64_t wideKey(const NarrowRow& row, uint32_t key)
+{
+    const uint32_t band = key >> row.indexBits, node = key & ((1u << row.indexBits) - 1);
+    const int cost = band == row.unreachableBand ? kUnreachableCost : row.low + static_cast<int>(band);
+    const uint64_t both = (static_cast<uint64_t>(static_cast<uint32_t>(cost) ^ 0x80000000u) << 32) | node;
+    return key == noNarrowKey ? UINT64_MAX : both;
+}
+
+}  // namespace
 
 // Fills keys[p] with the key of species node order[p] of costRow (n nodes)
 // and row with their bands; false, with keys unwritten, when some cost

@@ -45,16 +45,8 @@ bool narrowKeysLoop(const int* __restrict costRow, const int* __restrict order, 
 void wideKeysLoop(const uint32_t* __restrict keys, const int* __restrict position, int n, const NarrowRow& row,
                   uint64_t* __restrict wide)
 {
-    const int bits = row.indexBits;
-    const uint32_t nodeMask = (1u << bits) - 1, unreachable = row.unreachableBand;
-    const int low = row.low;
-    for (int v = 0; v < n; ++v) {
-        const uint32_t key = keys[position[v]], band = key >> bits;
-        const int cost = band == unreachable ? kUnreachableCost : low + static_cast<int>(band);
-        // As recipientKey(cost, node).
-        const uint64_t both = (static_cast<uint64_t>(static_cast<uint32_t>(cost) ^ 0x80000000u) << 32) | (key & nodeMask);
-        wide[v] = key == noNarrowKey ? UINT64_MAX : both;
-    }
+    const NarrowRow copy = row;
+    for (int v = 0; v < n; ++v) wide[v] = wideKey(copy, keys[position[v]]);
 }
 
 }  // namespace

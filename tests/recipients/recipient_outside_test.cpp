@@ -3,7 +3,8 @@
 // caterpillar species trees, for rows whose 32-bit keys hold (ties, negative
 // costs, unreachable entries, a row of one reachable entry) and rows that
 // need 64-bit keys (wide spans, costs above kUnreachableCost), in every
-// version of the row loops this processor runs.
+// version of the row loops this processor runs, by species node and as
+// the answers a cache keeps.
 #include <random>
 #include <string>
 #include <vector>
@@ -76,7 +77,9 @@ void compareKeys(const std::string& newick, std::mt19937& rng)
     const RowKernel widest = rowKernelInUse();
     RecipientOutside outside(index);
     std::vector<RecipientKey> answers(n);
-    for (int kind = 0; kind < 6; ++kind) {
+    RecipientAnswers kept;  // one for every row, as a cache keeps them
+    // Back to 32-bit keys after rows that need 64 bits.
+    for (const int kind : {0, 1, 2, 3, 4, 5, 0}) {
         const std::vector<int> row = outsideRow(rng, n, kind);
         std::vector<RecipientKey> expected(n, noRecipient);
         for (int s = 1; s < n; ++s) expected[s] = cheapestIncomparable(index, row, s);
@@ -85,7 +88,11 @@ void compareKeys(const std::string& newick, std::mt19937& rng)
             SCOPED_TRACE(testing::Message() << "row kind " << kind << ", kernel " << static_cast<int>(kernel));
             useRowKernel(kernel);
             outside.answerRow(row.data(), answers);
-            for (int s = 0; s < n; ++s) ASSERT_EQ(answers[s], expected[s]) << "s = " << s;
+            outside.answerRow(row.data(), kept);
+            for (int s = 0; s < n; ++s) {
+                ASSERT_EQ(answers[s], expected[s]) << "s = " << s;
+                ASSERT_EQ(kept.keyOf(s), expected[s]) << "kept, s = " << s;
+            }
         }
     }
     useRowKernel(widest);
