@@ -56,36 +56,42 @@ struct Setting {
     std::vector<int> rows[8];
 };
 
-void FastSearch(benchmark::State& state)
+// Times answer(preparer, row, answers, n) on the setting's rows (n species
+// nodes) in turn, the preparer made from the plan of rule.
+template <class Preparer, class Answer>
+void answerRows(benchmark::State& state, RecipientRule rule, Answer&& answer)
 {
     Setting setting(state);
-    RecipientPlan plan(*setting.species, RecipientRule::Time, setting.transferCost);
-    RecipientSearch search(plan);
+    RecipientPlan plan(*setting.species, rule, setting.transferCost);
+    Preparer preparer(plan);
     RecipientAnswers answers;
     size_t r = 0;
-    for (auto _ : state) {
-        search.answerRow(setting.rows[r++ % 8].data(), answers);
-        int recipient = -1, total = 0;
-        for (int s = 1; s < setting.species->size(); ++s) total += answers.bestOut(s, recipient);
-        benchmark::DoNotOptimize(total);
-    }
+    const int n = setting.species->size();
+    for (auto _ : state) answer(preparer, setting.rows[r++ % 8].data(), answers, n);
     state.SetItemsProcessed(state.iterations() * setting.species->size());
+}
+
+// With every query of the row.
+void FastSearch(benchmark::State& state)
+{
+    answerRows<RecipientSearch>(state, RecipientRule::Time,
+                                [](RecipientSearch& search, const int* row, RecipientAnswers& answers, int n) {
+                                    search.answerRow(row, answers);
+                                    int recipient = -1, total = 0;
+                                    for (int s = 1; s < n; ++s) total += answers.bestOut(s, recipient);
+                                    benchmark::DoNotOptimize(total);
+                                });
 }
 
 // The preparation alone, as a run's cache makes it: a pass asks a row
 // about few species nodes.
 void Outside(benchmark::State& state)
 {
-    Setting setting(state);
-    RecipientPlan plan(*setting.species, RecipientRule::Incomparable, setting.transferCost);
-    RecipientCache cache(plan);
-    RecipientAnswers answers;
-    size_t r = 0;
-    for (auto _ : state) {
-        cache.answerRow(setting.rows[r++ % 8].data(), answers);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * setting.species->size());
+    answerRows<RecipientCache>(state, RecipientRule::Incomparable,
+                               [](RecipientCache& cache, const int* row, RecipientAnswers& answers, int) {
+                                   cache.answerRow(row, answers);
+                                   benchmark::ClobberMemory();
+                               });
 }
 
 void Scan(benchmark::State& state)
