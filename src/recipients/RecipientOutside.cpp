@@ -47,10 +47,25 @@ RecipientOutside::RecipientOutside(const SpeciesIndex& species)
         const int v = order[p];
         position[v] = static_cast<int>(p);
         if (species.isLeaf(v)) continue;
+        if (levelStart.size() < static_cast<size_t>(species.depth[v]))
+            levelStart.push_back(static_cast<int>(innerPosition.size()));
         innerPosition.push_back(static_cast<int>(p));
         order.push_back(species.child0[v]);
         order.push_back(species.child1[v]);
     }
+    levelStart.push_back(static_cast<int>(innerPosition.size()));
+}
+
+void RecipientOutside::narrowPasses(uint32_t* below, uint32_t* outside) const
+{
+#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
+    if (rowKernelInUse() == RowKernel::Avx2) {
+        const OutsideLevels levels{innerPosition.data(), levelStart.data(), static_cast<int>(levelStart.size()) - 1};
+        narrowPassesAvx2(levels, below, outside);
+        return;
+    }
+#endif
+    passes(below, outside, noNarrowKey);
 }
 
 template <class Key>
@@ -73,7 +88,7 @@ void RecipientOutside::answerRow(const int* costRow, std::vector<RecipientKey>& 
 {
     NarrowRow row{indexBits, 0, 0};
     if (narrowKeys(costRow, order.data(), n, narrowBelow.data(), row)) {
-        passes(narrowBelow.data(), narrowOutside.data(), noNarrowKey);
+        narrowPasses(narrowBelow.data(), narrowOutside.data());
         wideKeys(narrowOutside.data(), position.data(), n, row, answers.data());
         return;
     }
@@ -86,7 +101,7 @@ void RecipientOutside::answerRow(const int* costRow, RecipientAnswers& answers)
     answers.narrowKeys.resize(n);
     answers.narrow = NarrowRow{indexBits, 0, 0};
     if (narrowKeys(costRow, order.data(), n, narrowBelow.data(), answers.narrow)) {
-        passes(narrowBelow.data(), answers.narrowKeys.data(), noNarrowKey);
+        narrowPasses(narrowBelow.data(), answers.narrowKeys.data());
         answers.position = position.data();
         return;
     }

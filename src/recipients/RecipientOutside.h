@@ -37,6 +37,8 @@ private:
     // none is the empty set.
     template <class Key>
     void passes(Key* below, Key* outside, Key none) const;
+    // passes over 32-bit keys, in the widest version the processor runs.
+    void narrowPasses(uint32_t* below, uint32_t* outside) const;
     // answerRow in 64-bit keys, answers by species node.
     void answerWide(const int* costRow, RecipientKey* answers);
 
@@ -45,6 +47,7 @@ private:
     std::vector<int> order;           // by position: the species node
     std::vector<int> position;        // by species node
     std::vector<int> innerPosition;   // the inner nodes' positions, ascending
+    std::vector<int> levelStart;      // by depth: the first inner rank of that depth, one more at the end
     std::vector<uint32_t> narrowBelow, narrowOutside;  // by position
     std::vector<RecipientKey> wideBelow, wideOutside;  // by position
 };

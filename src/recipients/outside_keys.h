@@ -44,3 +44,18 @@ bool narrowKeysAvx2(const int* costRow, const int* order, int n, uint32_t* keys,
 // noNarrowKey), for the n species nodes v.
 void wideKeysSse4(const uint32_t* keys, const int* position, int n, const NarrowRow& row, uint64_t* wide);
 void wideKeysAvx2(const uint32_t* keys, const int* position, int n, const NarrowRow& row, uint64_t* wide);
+
+// The species tree as the passes of RecipientOutside walk it: by inner
+// rank i, the breadth-first position of the i-th inner node, whose
+// children sit at 2i + 1 and 2i + 2; level l (the nodes of one depth)
+// holds the inner ranks from levelStart[l] to before levelStart[l + 1].
+struct OutsideLevels {
+    const int* innerPosition;
+    const int* levelStart;
+    int levels;
+};
+
+// Those passes over 32-bit keys by position: below holds the key of every
+// node on entry and the cheapest of its subtree on return, outside
+// receives the cheapest off the path to the root.
+void narrowPassesAvx2(const OutsideLevels& tree, uint32_t* below, uint32_t* outside);
