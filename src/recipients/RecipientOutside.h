@@ -27,8 +27,8 @@ public:
     // answers receives, by species node, the cheapest candidate by cost and
     // index (noRecipient at the root and where there is none).
     void answerRow(const int* costRow, std::vector<RecipientKey>& answers);
-    // The same answers, in 32-bit keys where they fit: nothing is written
-    // for the species nodes a row is not asked about.
+    // The same answers, kept in 32-bit keys where they fit and widened only
+    // for the species nodes a row is asked about.
     void answerRow(const int* costRow, RecipientAnswers& answers);
 
 private:
