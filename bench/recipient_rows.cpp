@@ -4,7 +4,8 @@
 // and 1, on random rows whose costs lie between 0 and a top value (30 gives
 // flat rows full of ties, the slow case of type 1, whose walks then cross
 // every tie; rows of real runs are closer to 3000). Arguments of each
-// benchmark: K, lengths (0/1), type, top value.
+// benchmark: K, lengths (0/1), type, top value. FastSearch and Scan take
+// the time rule, Outside the incomparable rule (the preparation of rows).
 //
 //   recipient_rows [--benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include "base/RandomSequence.h"
 #include "family_generator.h"
 #include "io/Input.h"
+#include "recipients/RecipientCache.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientScan.h"
 #include "recipients/RecipientSearch.h"
@@ -54,20 +56,42 @@ struct Setting {
     std::vector<int> rows[8];
 };
 
-void FastSearch(benchmark::State& state)
+// Times answer(preparer, row, answers, n) on the setting's rows (n species
+// nodes) in turn, the preparer made from the plan of rule.
+template <class Preparer, class Answer>
+void answerRows(benchmark::State& state, RecipientRule rule, Answer&& answer)
 {
     Setting setting(state);
-    RecipientPlan plan(*setting.species, RecipientRule::Time, setting.transferCost);
-    RecipientSearch search(plan);
+    RecipientPlan plan(*setting.species, rule, setting.transferCost);
+    Preparer preparer(plan);
     RecipientAnswers answers;
     size_t r = 0;
-    for (auto _ : state) {
-        search.answerRow(setting.rows[r++ % 8].data(), answers);
-        int recipient = -1, total = 0;
-        for (int s = 1; s < setting.species->size(); ++s) total += answers.bestOut(s, recipient);
-        benchmark::DoNotOptimize(total);
-    }
+    const int n = setting.species->size();
+    for (auto _ : state) answer(preparer, setting.rows[r++ % 8].data(), answers, n);
     state.SetItemsProcessed(state.iterations() * setting.species->size());
+}
+
+// With every query of the row.
+void FastSearch(benchmark::State& state)
+{
+    answerRows<RecipientSearch>(state, RecipientRule::Time,
+                                [](RecipientSearch& search, const int* row, RecipientAnswers& answers, int n) {
+                                    search.answerRow(row, answers);
+                                    int recipient = -1, total = 0;
+                                    for (int s = 1; s < n; ++s) total += answers.bestOut(s, recipient);
+                                    benchmark::DoNotOptimize(total);
+                                });
+}
+
+// The preparation alone, as a run's cache makes it: a pass asks a row
+// about few species nodes.
+void Outside(benchmark::State& state)
+{
+    answerRows<RecipientCache>(state, RecipientRule::Incomparable,
+                               [](RecipientCache& cache, const int* row, RecipientAnswers& answers, int) {
+                                   cache.answerRow(row, answers);
+                                   benchmark::ClobberMemory();
+                               });
 }
 
 void Scan(benchmark::State& state)
@@ -87,5 +111,6 @@ void Scan(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(FastSearch)->ArgsProduct({{250, 1000, 4000}, {0, 1}, {0, 1}, {30, 3000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Outside)->ArgsProduct({{250, 1000, 4000}, {0}, {0, 1}, {30, 3000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scan)->ArgsProduct({{250, 1000}, {0, 1}, {0, 1}, {3000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

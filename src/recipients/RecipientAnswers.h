@@ -3,22 +3,29 @@
 #include <vector>
 
 #include "recipients/RecipientPlan.h"
+#include "recipients/outside_keys.h"
 #include "recipients/recipient_key.h"
 
-// The answers of every query about one cost row: either one key by species
-// node, or, where plan is set, the row's table of that plan, from which each
+// The answers of every query about one cost row: one key by species node,
+// or, where plan is set, the row's table of that plan, from which each
 // query is answered when it is asked (a row is asked about few of its
-// species nodes).
+// species nodes), or, where position is set, the 32-bit keys of
+// RecipientOutside, read when asked.
 struct RecipientAnswers {
     // As RecipientScan::bestOut.
     int bestOut(int s, int& recipient) const
     {
-        const RecipientKey key = plan ? plan->cheapestOutOfLine(keys.data(), s) : keys[s];
+        const RecipientKey key = plan ? plan->cheapestOutOfLine(keys.data(), s) : keyOf(s);
         if (key >= reachableLimit) return kUnreachableCost;
         recipient = keyNode(key);
         return keyValue(key);
     }
+    // The key of s where plan is not set.
+    RecipientKey keyOf(int s) const { return position ? wideKey(narrow, narrowKeys[position[s]]) : keys[s]; }
 
     std::vector<RecipientKey> keys;  // by species node, or the row's table
     const RecipientPlan* plan = nullptr;
+    std::vector<uint32_t> narrowKeys;  // by position of the passes of RecipientOutside
+    const int* position = nullptr;     // by species node: its position there
+    NarrowRow narrow{};
 };

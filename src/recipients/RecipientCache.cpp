@@ -2,6 +2,18 @@
 
 #include <algorithm>
 
+RecipientCache::RecipientCache(const RecipientPlan& plan) : recipientPlan(plan), search(plan)
+{
+    if (plan.rule == RecipientRule::Incomparable && !plan.transferCost.varies())
+        outside = std::make_unique<RecipientOutside>(plan.species);
+}
+
+void RecipientCache::answerRow(const int* costRow, RecipientAnswers& answers)
+{
+    if (outside) outside->answerRow(costRow, answers);
+    else search.answerRow(costRow, answers);
+}
+
 const RecipientAnswers& RecipientCache::answersFor(int r, const int* costRow)
 {
     ++clock;
@@ -18,8 +30,17 @@ const RecipientAnswers& RecipientCache::answersFor(int r, const int* costRow)
     oldest->version = current;
     oldest->lastUse = clock;
     // A row of the cache is asked about few nodes, as its parent's row needs.
-    search.answerRow(costRow, oldest->answers, true);
+    if (outside) outside->answerRow(costRow, oldest->answers);
+    else search.answerRow(costRow, oldest->answers, true);
     return oldest->answers;
+}
+
+const RecipientAnswers& RecipientCache::answersIn(KeptAnswers* kept, int r, const int* costRow)
+{
+    if (!kept) return answersFor(r, costRow);
+    if (!kept->ready) answerRow(costRow, kept->answers);
+    kept->ready = true;
+    return kept->answers;
 }
 
 const RecipientAnswers* RecipientCache::find(int r) const

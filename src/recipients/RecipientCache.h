@@ -4,15 +4,19 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "recipients/RecipientOutside.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientSearch.h"
 #include "recipients/RecipientShortlist.h"
 
+struct KeptAnswers;
+
 class RecipientCache {
 public:
-    explicit RecipientCache(const RecipientPlan& plan) : recipientPlan(plan), search(plan) {}
+    explicit RecipientCache(const RecipientPlan& plan);
 
     // The answers about gene row r, whose costs are costRow. They stay valid
     // until the next call; the answers of the call before stay valid too.
@@ -23,7 +27,10 @@ public:
     // A shortlist for the next AnswersOnDemand: two of them may be in use at once.
     RecipientShortlist& nextShortlist() { return shortlists[nextList++ & 1]; }
     // Answers every query about costRow into answers, outside the cache.
-    void answerRow(const int* costRow, RecipientAnswers& answers) { search.answerRow(costRow, answers); }
+    void answerRow(const int* costRow, RecipientAnswers& answers);
+    // The answers about gene row r from kept, prepared there unless ready,
+    // or from the cache where kept is null.
+    const RecipientAnswers& answersIn(KeptAnswers* kept, int r, const int* costRow);
     // Row r has been rewritten.
     void rowChanged(int r) { ++versionOf(r); }
     // All rows are new: the tables now hold rows 0 to rows - 1 of another
@@ -46,6 +53,9 @@ private:
 
     const RecipientPlan& recipientPlan;
     RecipientSearch search;
+    // Prepares the rows in its place under the incomparable rule with a
+    // fixed transfer cost, in answers of 32-bit keys.
+    std::unique_ptr<RecipientOutside> outside;
     std::array<Slot, 8> slots;
     std::array<RecipientShortlist, 2> shortlists;
     unsigned int nextList = 0;
@@ -99,16 +109,7 @@ public:
 private:
     // The searches the shortlist answers, until one it cannot.
     int firstAnswers(int s, int& recipient) const;
-    void prepare() const
-    {
-        if (!kept) {
-            answers = &cache.answersFor(row, costRow);
-            return;
-        }
-        if (!kept->ready) cache.answerRow(costRow, kept->answers);
-        kept->ready = true;
-        answers = &kept->answers;
-    }
+    void prepare() const { answers = &cache.answersIn(kept, row, costRow); }
 
     RecipientCache& cache;
     const int row;
@@ -120,3 +121,41 @@ private:
     bool& listed;  // whether shortlist is made
     RecipientShortlist& shortlist;
 };
+
+// The answers about one gene row under the incomparable rule, prepared at
+// the first query as AnswersOnDemand prepares them. No shortlist: under
+// this rule a preparation costs little more than one, and its answers are
+// lookups.
+class OutsideOnDemand {
+public:
+    OutsideOnDemand(RecipientCache& cache, int row, const int* costRow, KeptAnswers* kept = nullptr)
+        : cache(cache), row(row), costRow(costRow), kept(kept)
+    {
+    }
+
+    // As RecipientScan::bestOut.
+    int bestOut(int s, int& recipient) const
+    {
+        if (!answers) answers = &cache.answersIn(kept, row, costRow);
+        const RecipientKey key = answers->keyOf(s);
+        if (key >= reachableLimit) return kUnreachableCost;
+        recipient = keyNode(key);
+        return keyValue(key);
+    }
+
+private:
+    RecipientCache& cache;
+    const int row;
+    const int* const costRow;
+    KeptAnswers* const kept;
+    mutable const RecipientAnswers* answers = nullptr;  // once prepared
+};
+
+// Calls use with the finder of the answers about gene row r (kept as
+// answersIn takes it) for the recipient rule in force, and returns what it returns.
+template <class Use>
+int withAnswersOnDemand(RecipientCache& cache, int r, const int* costRow, KeptAnswers* kept, Use&& use)
+{
+    if (cache.plan().rule == RecipientRule::Incomparable) return use(OutsideOnDemand(cache, r, costRow, kept));
+    return use(AnswersOnDemand(cache, r, costRow, kept));
+}

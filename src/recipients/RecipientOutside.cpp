@@ -1,22 +1,118 @@
 #include "recipients/RecipientOutside.h"
 
 #include <algorithm>
+#include <bit>
+
+#include "base/row_kernels.h"
+#include "recipients/outside_keys_loop.h"
+
+namespace {
+
+bool narrowKeys(const int* costRow, const int* order, int n, uint32_t* keys, NarrowRow& row)
+{
+    switch (rowKernelInUse()) {
+#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
+    case RowKernel::Avx2: return narrowKeysAvx2(costRow, order, n, keys, row);
+    case RowKernel::Sse4: return narrowKeysSse4(costRow, order, n, keys, row);
+#endif
+    default: return narrowKeysLoop(costRow, order, n, keys, row);
+    }
+}
+
+void wideKeys(const uint32_t* keys, const int* position, int n, const NarrowRow& row, uint64_t* wide)
+{
+    switch (rowKernelInUse()) {
+#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
+    case RowKernel::Avx2: wideKeysAvx2(keys, position, n, row, wide); return;
+    case RowKernel::Sse4: wideKeysSse4(keys, position, n, row, wide); return;
+#endif
+    default: wideKeysLoop(keys, position, n, row, wide); return;
+    }
+}
+
+}  // namespace
+
+RecipientOutside::RecipientOutside(const SpeciesIndex& species)
+    : n(species.size()),
+      indexBits(std::bit_width(static_cast<unsigned int>(std::max(n - 1, 1)))),
+      position(n),
+      narrowBelow(n),
+      narrowOutside(n),
+      wideBelow(n),
+      wideOutside(n)
+{
+    order.reserve(n);
+    if (n > 0) order.push_back(0);
+    for (size_t p = 0; p < order.size(); ++p) {
+        const int v = order[p];
+        position[v] = static_cast<int>(p);
+        if (species.isLeaf(v)) continue;
+        if (levelStart.size() < static_cast<size_t>(species.depth[v]))
+            levelStart.push_back(static_cast<int>(innerPosition.size()));
+        innerPosition.push_back(static_cast<int>(p));
+        order.push_back(species.child0[v]);
+        order.push_back(species.child1[v]);
+    }
+    levelStart.push_back(static_cast<int>(innerPosition.size()));
+}
+
+void RecipientOutside::narrowPasses(uint32_t* below, uint32_t* outside) const
+{
+#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
+    if (rowKernelInUse() == RowKernel::Avx2) {
+        const OutsideLevels levels{innerPosition.data(), levelStart.data(), static_cast<int>(levelStart.size()) - 1};
+        narrowPassesAvx2(levels, below, outside);
+        return;
+    }
+#endif
+    passes(below, outside, noNarrowKey);
+}
+
+template <class Key>
+void RecipientOutside::passes(Key* below, Key* outside, Key none) const
+{
+    const int* inner = innerPosition.data();
+    // Children lie after their parent.
+    for (int i = static_cast<int>(innerPosition.size()) - 1; i >= 0; --i)
+        below[inner[i]] = std::min({below[inner[i]], below[2 * i + 1], below[2 * i + 2]});
+    outside[0] = none;
+    for (int i = 0, count = static_cast<int>(innerPosition.size()); i < count; ++i) {
+        const Key above = outside[inner[i]];
+        const Key left = below[2 * i + 1], right = below[2 * i + 2];
+        outside[2 * i + 1] = std::min(above, right);
+        outside[2 * i + 2] = std::min(above, left);
+    }
+}
 
 void RecipientOutside::answerRow(const int* costRow, std::vector<RecipientKey>& answers)
 {
-    const int* child0 = species.child0.data();
-    const int* child1 = species.child1.data();
-    RecipientKey* below = subtreeBest.data();
-    for (const int v : species.postorder) {
-        const RecipientKey own = recipientKey(costRow[v], v);
-        below[v] = child0[v] < 0 ? own : std::min({own, below[child0[v]], below[child1[v]]});
+    NarrowRow row{indexBits, 0, 0};
+    if (narrowKeys(costRow, order.data(), n, narrowBelow.data(), row)) {
+        narrowPasses(narrowBelow.data(), narrowOutside.data());
+        wideKeys(narrowOutside.data(), position.data(), n, row, answers.data());
+        return;
     }
-    RecipientKey* outside = answers.data();
-    outside[0] = noRecipient;
-    for (auto v = species.postorder.rbegin(); v != species.postorder.rend(); ++v) {
-        const int c0 = child0[*v], c1 = child1[*v];
-        if (c0 < 0) continue;
-        outside[c0] = std::min(outside[*v], below[c1]);
-        outside[c1] = std::min(outside[*v], below[c0]);
+    answerWide(costRow, answers.data());
+}
+
+void RecipientOutside::answerRow(const int* costRow, RecipientAnswers& answers)
+{
+    answers.plan = nullptr;
+    answers.narrowKeys.resize(n);
+    answers.narrow = NarrowRow{indexBits, 0, 0};
+    if (narrowKeys(costRow, order.data(), n, narrowBelow.data(), answers.narrow)) {
+        narrowPasses(narrowBelow.data(), answers.narrowKeys.data());
+        answers.position = position.data();
+        return;
     }
+    answers.position = nullptr;
+    answers.keys.resize(n);
+    answerWide(costRow, answers.keys.data());
+}
+
+void RecipientOutside::answerWide(const int* costRow, RecipientKey* answers)
+{
+    for (int p = 0; p < n; ++p) wideBelow[p] = recipientKey(costRow[order[p]], order[p]);
+    passes(wideBelow.data(), wideOutside.data(), noRecipient);
+    for (int v = 0; v < n; ++v) answers[v] = wideOutside[position[v]];
 }

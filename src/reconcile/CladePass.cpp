@@ -195,7 +195,7 @@ int CladePass::withSearch(int c, Use&& use)
     KeptAnswers& kept = answers[static_cast<size_t>(c)];
     if (!seated[static_cast<size_t>(c)]) {
         // Beyond the limit, the answers come from the cache of the last few rows.
-        if (liveAnswers >= answerLimit) return use(AnswersOnDemand(recipients, c, tables.costRow(c)));
+        if (liveAnswers >= answerLimit) return withAnswersOnDemand(recipients, c, tables.costRow(c), nullptr, use);
         seated[static_cast<size_t>(c)] = true;
         ++liveAnswers;
         if (!pool.empty()) {
@@ -203,7 +203,7 @@ int CladePass::withSearch(int c, Use&& use)
             pool.pop_back();
         }
     }
-    return use(AnswersOnDemand(recipients, c, tables.costRow(c), &kept));
+    return withAnswersOnDemand(recipients, c, tables.costRow(c), &kept, use);
 }
 
 long long CladePass::searchLow(int rowMinimum) const

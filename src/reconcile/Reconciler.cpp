@@ -187,9 +187,9 @@ int Reconciler::withSearch(RowScratch& scratch, int id, const int* costRow, Use&
         return use(LeafRecipient(species.recipientPlan(), rows.nodes[id]->primaryMapping->idx));
     RecipientCache& cache = scratch.recipients;
     const int m = static_cast<int>(rows.nodes.size());
-    if (id >= m) return use(AnswersOnDemand(cache, id, costRow, &viewAnswers[static_cast<size_t>(id - m)]));
+    if (id >= m) return withAnswersOnDemand(cache, id, costRow, &viewAnswers[static_cast<size_t>(id - m)], use);
     KeptAnswers* kept = keepRowAnswers ? &rowAnswers[static_cast<size_t>(id)] : nullptr;
-    return use(AnswersOnDemand(cache, id, costRow, kept));
+    return withAnswersOnDemand(cache, id, costRow, kept, use);
 }
 
 template <class Use>

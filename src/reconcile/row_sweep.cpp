@@ -1,35 +1,10 @@
 #include "reconcile/row_sweep.h"
 
-#include <atomic>
 #include <type_traits>
 
 #include "reconcile/row_sweep_loop.h"
 
 namespace {
-
-bool processorRuns(RowKernel kernel)
-{
-    if (kernel == RowKernel::Plain) return true;
-#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
-    __builtin_cpu_init();
-    return kernel == RowKernel::Avx2 ? __builtin_cpu_supports("avx2") : __builtin_cpu_supports("sse4.2");
-#else
-    return false;
-#endif
-}
-
-RowKernel widestKernel()
-{
-    for (const RowKernel kernel : {RowKernel::Avx2, RowKernel::Sse4})
-        if (processorRuns(kernel)) return kernel;
-    return RowKernel::Plain;
-}
-
-std::atomic<RowKernel>& kernelInUse()
-{
-    static std::atomic<RowKernel> kernel{widestKernel()};
-    return kernel;
-}
 
 // The versions of the loop name: the wider ones only where they are built.
 #if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
@@ -43,7 +18,7 @@ template <class... Args>
 void inKernel(void (*plain)(Args...), [[maybe_unused]] std::type_identity_t<void (*)(Args...)> sse4,
               [[maybe_unused]] std::type_identity_t<void (*)(Args...)> avx2, std::type_identity_t<Args>... args)
 {
-    switch (kernelInUse().load(std::memory_order_relaxed)) {
+    switch (rowKernelInUse()) {
 #if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
     case RowKernel::Avx2: avx2(args...); return;
     case RowKernel::Sse4: sse4(args...); return;
@@ -57,15 +32,6 @@ void inKernel(void (*plain)(Args...), [[maybe_unused]] std::type_identity_t<void
 void sweepRow(const SweepInput& in, int n, int* cost, int* moves)
 {
     inKernel(DTLREC_VERSIONS(sweepRow), in, n, cost, moves);
-}
-
-RowKernel rowKernelInUse() { return kernelInUse().load(std::memory_order_relaxed); }
-
-bool rowKernelRuns(RowKernel kernel) { return processorRuns(kernel); }
-
-void useRowKernel(RowKernel kernel)
-{
-    if (processorRuns(kernel)) kernelInUse().store(kernel, std::memory_order_relaxed);
 }
 
 void narrowRow(int* wide, NarrowCell* narrow, int n)

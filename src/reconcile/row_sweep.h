@@ -1,18 +1,16 @@
 // The part of a row's pass that needs no transfer search, over the whole row
 // at once in 32-bit sums that the compiler vectorises: the cheapest
 // candidate of every cell that keeps both children below s, and whether a
-// transfer could still be cheaper. Compiled once for plain x86-64 or any
-// other processor, once for SSE4.2 and once for AVX2; the first use picks
-// the widest the processor runs. Every version gives the same ints. The
-// narrowing and widening of rows (narrow_cells.h) are compiled and picked alike.
+// transfer could still be cheaper. Compiled once per instruction set, as
+// base/row_kernels.h chooses them; the narrowing and widening of rows
+// (narrow_cells.h) alike.
 #pragma once
 
 #include <algorithm>
 
+#include "base/row_kernels.h"
 #include "reconcile/candidates.h"
 #include "reconcile/row_sweep_input.h"
-
-enum class RowKernel { Plain, Sse4, Avx2 };
 
 // Whether every sum of the sweep fits in 32 bits with these costs: cells lie
 // within kUnreachableCost either way.
@@ -36,11 +34,3 @@ constexpr int sweepLow(long long low)
 // kUnreachableCost for none or more. cost and moves are none of the rows read.
 void sweepRow(const SweepInput& in, int n, int* cost, int* moves);
 
-// The version sweepRow uses: the widest the processor runs, unless a test
-// chose another with useRowKernel.
-RowKernel rowKernelInUse();
-// Whether this processor and build run kernel.
-bool rowKernelRuns(RowKernel kernel);
-// Makes sweepRow use kernel from now on, when the processor runs it; for the
-// tests, which compare the versions.
-void useRowKernel(RowKernel kernel);
