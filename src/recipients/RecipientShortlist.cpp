@@ -77,12 +77,14 @@ void RecipientShortlist::appendCheapest(int n, RecipientKey from, int wanted)
         if (keys.size() - start == 2 * static_cast<size_t>(wanted)) cutBack();
     };
     // Most of a row costs more than the limit once the pool has been cut
-    // back: chunks without a cell at most as costly are passed over at once.
-    // Before that the limit is reachableLimit, and the chunks passed over
-    // hold no reachable cell, so that the list stays complete.
+    // back: chunks without a cheaper cell are passed over at once, and
+    // after the limit's own node, so are those whose cells cost as much.
+    // Before the first cut the limit is reachableLimit, and the chunks
+    // passed over hold no reachable cell, so that the list stays complete.
     int x = 1;  // the root never receives a transfer
     for (;;) {
-        x = nextChunkBelow(row, x, n, std::min(keyValue(limit), kUnreachableCost - 1) + 1);
+        const int asCostly = x > keyNode(limit) ? 0 : 1;
+        x = nextChunkBelow(row, x, n, std::min(keyValue(limit) + asCostly, kUnreachableCost));
         if (x + chunk > n) break;
         for (int j = 0; j < chunk; ++j) enter(x + j);
         x += chunk;
