@@ -53,43 +53,49 @@ bool RecipientShortlist::decidesWithSecondTier(const RecipientPlan& plan, int s,
 
 // The candidates are gathered into a pool of twice the wanted number, cut
 // back to the cheapest `wanted` whenever it fills; what costs more than the
-// last of those cannot enter.
+// last of those cannot enter. A chunk's cells are entered without a branch
+// each: every cell is written to the pool's end, and the end moves past it
+// when it enters.
 void RecipientShortlist::appendCheapest(int n, RecipientKey from, int wanted)
 {
-    const size_t start = keys.size();
-    keys.reserve(start + 2 * static_cast<size_t>(wanted));
+    const size_t start = keys.size(), full = start + 2 * static_cast<size_t>(wanted);
+    keys.resize(full + chunk);
+    size_t end = start;
     RecipientKey limit = reachableLimit;  // a candidate must be cheaper to enter
+    bool leftOut = false;                 // whether a reachable candidate from `from` on is left out
     auto cutBack = [&] {
         const auto kept = keys.begin() + static_cast<std::ptrdiff_t>(start) + wanted;
-        std::nth_element(keys.begin() + static_cast<std::ptrdiff_t>(start), kept - 1, keys.end());
-        keys.erase(kept, keys.end());
-        limit = keys.back();
-        complete = false;
+        std::nth_element(keys.begin() + static_cast<std::ptrdiff_t>(start), kept - 1,
+                         keys.begin() + static_cast<std::ptrdiff_t>(end));
+        end = start + static_cast<size_t>(wanted);
+        limit = keys[end - 1];
+        leftOut = true;
     };
-    auto enter = [&](int x) {
-        const RecipientKey key = recipientKey(row[x], x);
-        if (key < from) return;
-        if (key >= limit) {
-            if (key < reachableLimit) complete = false;
-            return;
+    auto enter = [&](int first, int last) {
+        for (int x = first; x < last; ++x) {
+            const RecipientKey key = recipientKey(row[x], x);
+            leftOut |= (key >= limit) & (key < reachableLimit);
+            keys[end] = key;
+            end += (key >= from) & (key < limit);
         }
-        keys.push_back(key);
-        if (keys.size() - start == 2 * static_cast<size_t>(wanted)) cutBack();
+        if (end >= full) cutBack();
     };
     // Most of a row costs more than the limit once the pool has been cut
     // back: chunks without a cheaper cell are passed over at once, and
     // after the limit's own node, so are those whose cells cost as much.
     // Before the first cut the limit is reachableLimit, and the chunks
-    // passed over hold no reachable cell, so that the list stays complete.
+    // passed over hold no reachable cell.
     int x = 1;  // the root never receives a transfer
     for (;;) {
         const int asCostly = x > keyNode(limit) ? 0 : 1;
         x = nextChunkBelow(row, x, n, std::min(keyValue(limit) + asCostly, kUnreachableCost));
         if (x + chunk > n) break;
-        for (int j = 0; j < chunk; ++j) enter(x + j);
+        enter(x, x + chunk);
         x += chunk;
     }
-    for (; x < n; ++x) enter(x);
-    if (keys.size() - start > static_cast<size_t>(wanted)) cutBack();
+    enter(x, n);
+    if (end - start > static_cast<size_t>(wanted)) cutBack();
+    keys.resize(end);
     std::sort(keys.begin() + static_cast<std::ptrdiff_t>(start), keys.end());
+    if (leftOut) complete = false;
 }
