@@ -58,7 +58,8 @@ bool RecipientShortlist::decidesWithSecondTier(const RecipientPlan& plan, int s,
 // when it enters.
 void RecipientShortlist::appendCheapest(int n, RecipientKey from, int wanted)
 {
-    const size_t start = keys.size(), full = start + 2 * static_cast<size_t>(wanted);
+    // A pool with room for every candidate (n - 1 of them) never fills.
+    const size_t start = keys.size(), full = start + std::min(2 * static_cast<size_t>(wanted), static_cast<size_t>(n));
     keys.resize(full + chunk);
     size_t end = start;
     RecipientKey limit = reachableLimit;  // a candidate must be cheaper to enter
