@@ -81,49 +81,102 @@ struct SubtreeBounds {
     std::vector<long long> low;
 };
 
+// The view above a node: the row of a view (a scratch row, or -1 - idx for
+// a gene node's own row) and its cheapest cell.
+struct View {
+    GeneNode* node;
+    int row;
+    long long min;
+};
+
+// The cheapest rooting found so far, how many edges cost as much, and the
+// bounds that skip what cannot reach it. Of equally cheap edges the one
+// first in the tour's order is kept, whatever the order of the search.
+class CheapestRooting {
+public:
+    CheapestRooting(GeneNode* root, long long cost, const std::vector<int>& order, bool bounded)
+        : order(order), bounded(bounded), best(cost), bestNode(root)
+    {
+    }
+
+    // Whether what costs at least bound cannot be among the cheapest. Cells
+    // never exceed kUnreachableCost, so neither does a bound.
+    bool beyond(long long bound) const { return bounded && std::min<long long>(bound, kUnreachableCost) > best; }
+    // The cap of a row whose cells above limit are of no use; without
+    // bounds every cell is worked out.
+    long long cap(long long limit) const { return bounded ? limit : static_cast<long long>(kUnreachableCost); }
+    long long cost() const { return best; }
+    GeneNode* edge() const { return bestNode; }
+    int edges() const { return count; }
+
+    // The rooting above v costs cost.
+    void consider(GeneNode* v, long long cost)
+    {
+        if (cost < best) {
+            best = cost;
+            bestNode = v;
+            count = 1;
+        } else if (cost == best) {
+            ++count;
+            if (order[v->idx] < order[bestNode->idx]) bestNode = v;
+        }
+    }
+
+private:
+    const std::vector<int>& order;
+    const bool bounded;
+    long long best;
+    GeneNode* bestNode;
+    int count = 1;
+};
+
 }  // namespace
 
 GeneNode* Reconciler::cheapestEdge(GeneNode* root)
 {
-    const std::vector<int>& rowMin = rows.rowMin;
-    long long best = rowMin[root->idx];
-    GeneNode* bestNode = root;
     result.optimalRoots = 1;
     if (root->isLeaf()) return root;
-
+    const std::vector<int>& rowMin = rows.rowMin;
     const int m = static_cast<int>(rows.nodes.size());
     const SubtreeBounds bounds(root, m, rowMin);
-    const std::vector<int>& order = bounds.order;
-    const std::vector<int>& size = bounds.size;
     const std::vector<long long>& low = bounds.low;
-
     const bool bounded = costs.duplication >= 0 && costs.transfer >= 0 && costs.loss >= 0 && extrasBounded &&
                          extraLow >= 0;
-    // Cells never exceed kUnreachableCost, so neither does a bound.
-    auto beyond = [&](long long bound) { return bounded && std::min<long long>(bound, kUnreachableCost) > best; };
-    // Cells above cap are not worked out; without bounds none is skipped.
-    auto cap = [&](long long limit) { return bounded ? limit : static_cast<long long>(kUnreachableCost); };
-    auto consider = [&](GeneNode* v, long long cost) {
-        if (cost < best) {
-            best = cost;
-            bestNode = v;
-            result.optimalRoots = 1;
-        } else if (cost == best) {
-            ++result.optimalRoots;
-            if (order[v->idx] < order[bestNode->idx]) bestNode = v;
-        }
-    };
+    CheapestRooting cheapest(root, rowMin[root->idx], bounds.order, bounded);
 
     ScratchRows scratch(index.size());
     const int edgeRow = scratch.take();  // the root on an edge; only its cheapest cell is read
-    // The view above node: a scratch row, or (-1 - idx) for a gene node's own row.
-    struct View {
-        GeneNode* node;
-        int row;
-        long long min;
-    };
     auto idOf = [&](int row) { return row >= 0 ? m + row : -1 - row; };
     auto rowsOfView = [&](int row) { return row >= 0 ? scratch.rows(row) : rows.rowsOf(-1 - row, 1); };
+    // Joins the view above p with the row of p's child 1 - i into the view
+    // above child i, and considers the rooting on that child's edge. Returns
+    // the view when the search goes on below the child.
+    auto searchChild = [&](const View& above, int i) -> View {
+        GeneNode* p = above.node;
+        GeneNode* c = p->child(i);
+        const int ci = c->idx, si = p->child(1 - i)->idx;
+        if (cheapest.beyond(above.min + rowMin[si] + low[ci])) return {nullptr, 0, 0};
+        const int row = scratch.take();
+        const int viewMin = combine(si, rows.rowsOf(si, 0), rowMin[si], idOf(above.row), rowsOfView(above.row),
+                                    static_cast<int>(above.min), scratch.cost(row), scratch.sub(row),
+                                    cheapest.cap(cheapest.cost() - low[ci]));
+        if (viewAnswers.size() <= static_cast<size_t>(row)) viewAnswers.resize(static_cast<size_t>(row) + 1);
+        viewAnswers[static_cast<size_t>(row)].forget();
+        if (!cheapest.beyond(rowMin[ci] + viewMin)) {
+            const CostRows own = rows.rowsOf(ci, 0);
+            cheapest.consider(c, bounded ? cheapestJoin(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin,
+                                                        cheapest.cost())
+                                         : combine(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin,
+                                                   scratch.cost(edgeRow), scratch.sub(edgeRow)));
+        }
+        if (!c->isLeaf()) {
+            const int c0 = c->child(0)->idx, c1 = c->child(1)->idx;
+            if (!cheapest.beyond(viewMin + std::min(low[c0] + rowMin[c1], low[c1] + rowMin[c0]))) return {c, row, viewMin};
+        }
+        scratch.give(row);
+        return {nullptr, 0, 0};
+    };
+
     std::vector<View> stack;
     GeneNode* a = root->child(0);
     GeneNode* b = root->child(1);
@@ -132,38 +185,14 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
     while (!stack.empty()) {
         const View above = stack.back();
         stack.pop_back();
-        GeneNode* p = above.node;
-        View next[2] = {{nullptr, 0, 0}, {nullptr, 0, 0}};
-        for (int i = 0; i < 2; ++i) {
-            GeneNode* c = p->child(i);
-            const int ci = c->idx, si = p->child(1 - i)->idx;
-            if (beyond(above.min + rowMin[si] + low[ci])) continue;
-            const int row = scratch.take();
-            const int viewMin = combine(si, rows.rowsOf(si, 0), rowMin[si], idOf(above.row), rowsOfView(above.row),
-                                        static_cast<int>(above.min), scratch.cost(row), scratch.sub(row),
-                                        cap(best - low[ci]));
-            if (viewAnswers.size() <= static_cast<size_t>(row)) viewAnswers.resize(static_cast<size_t>(row) + 1);
-            viewAnswers[static_cast<size_t>(row)].forget();
-            if (!beyond(rowMin[ci] + viewMin)) {
-                const CostRows own = rows.rowsOf(ci, 0);
-                consider(c, bounded ? cheapestJoin(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin, best)
-                                    : combine(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin,
-                                              scratch.cost(edgeRow), scratch.sub(edgeRow)));
-            }
-            if (!c->isLeaf()) {
-                const int c0 = c->child(0)->idx, c1 = c->child(1)->idx;
-                if (!beyond(viewMin + std::min(low[c0] + rowMin[c1], low[c1] + rowMin[c0]))) {
-                    next[i] = {c, row, viewMin};
-                    continue;
-                }
-            }
-            scratch.give(row);
-        }
+        const View next[2] = {searchChild(above, 0), searchChild(above, 1)};
         if (above.row >= 0) scratch.give(above.row);
         // The smaller subtree is searched first, so that few views wait at once.
+        const std::vector<int>& size = bounds.size;
         const int larger = next[0].node && next[1].node && size[next[1].node->idx] > size[next[0].node->idx] ? 1 : 0;
         for (int i : {larger, 1 - larger})
             if (next[i].node) stack.push_back(next[i]);
     }
-    return bestNode;
+    result.optimalRoots = cheapest.edges();
+    return cheapest.edge();
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "base/cost.h"
 #include "recipients/SpeciesIndex.h"
@@ -181,6 +183,26 @@ template <class LeftFinder, class RightFinder, class OutOfRange>
     return fillCostRow(index, c.loss, cost, sub, cellCost, outOfRange);
 }
 
+// The cells among first to end - 1 whose lower bound (JoinedCells::lowest)
+// may lie below found, as bits from first: the bounds in 32-bit sums, which
+// the compiler vectorises; each is no higher than the exact bound wherever
+// that lies below found.
+template <class Cells>
+uint32_t cellsBelow(const Cells& cells, int first, int end, long long found)
+{
+    const int* sub1 = cells.rows1.sub;
+    const int* sub2 = cells.rows2.sub;
+    const int twoLost = 2 * static_cast<int>(cells.c.loss), transfer = static_cast<int>(cells.c.transfer);
+    const int moveRight = transfer + sweepLow(cells.low2), moveLeft = transfer + sweepLow(cells.low1);
+    const int limit = static_cast<int>(found);
+    uint32_t below = 0;
+    for (int s = first; s < end; ++s) {
+        const int lowest = std::min({sub1[s] + sub2[s] - twoLost, sub1[s] + moveRight, sub2[s] + moveLeft});
+        below |= static_cast<uint32_t>(lowest < limit) << (s - first);
+    }
+    return below;
+}
+
 // The cheapest cell of the row fillCheapestRow would write with a cap below
 // kUnreachableCost, without writing the row.
 template <class LeftFinder, class RightFinder>
@@ -193,9 +215,21 @@ long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, 
     const int* child1 = index.child1.data();
     const long long none = std::min<long long>(cap + 1, kUnreachableCost);
     long long found = none;
-    // Any order of the cells gives the same minimum.
-    for (int s = 0, n = index.size(); s < n; ++s)
+    auto visit = [&](int s) {
         if (cells.lowest(s) < found) found = cells.below(s, child0[s], child1[s], found);
+    };
+    // Any order of the cells gives the same minimum. The bounds of most
+    // cells already pass the cheapest found: where the sums fit, the cells
+    // of a block are bounded at once.
+    const int n = index.size();
+    if (!sweepFitsInts(c)) {
+        for (int s = 0; s < n; ++s) visit(s);
+    } else {
+        constexpr int block = 32;
+        for (int first = 0; first < n; first += block)
+            for (uint32_t bits = cellsBelow(cells, first, std::min(first + block, n), found); bits; bits &= bits - 1)
+                visit(first + std::countr_zero(bits));
+    }
     return found >= none ? kUnreachableCost : found;
 }
 

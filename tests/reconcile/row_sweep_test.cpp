@@ -35,6 +35,20 @@ protected:
     const RowKernel widest = rowKernelInUse();
 };
 
+// A random species tree of the given leaves, read and prepared.
+struct RandomSpecies {
+    RandomSpecies(std::mt19937& rng, int leaves)
+    {
+        RandomSequence random;
+        readInto(trees, randomTimedSpeciesTree(rng, leaves, Lengths::None).newick(true) + "\n(x,y);\n", random);
+        prepared = std::make_unique<PreparedSpecies>(*trees.speciesTree, RunSettings{});
+    }
+    const SpeciesIndex& index() const { return prepared->index(); }
+
+    TreeSet trees;
+    std::unique_ptr<PreparedSpecies> prepared;
+};
+
 // The transfer searches of one row: a fixed answer per species node.
 struct FixedSearch {
     const std::vector<int>& best;
@@ -51,6 +65,17 @@ struct ChildRows {
     std::vector<int> cost, sub, best;
     long long low;
 };
+
+// The subtree cells that follow from the cost cells of rows.
+void fillSubtreeCells(const SpeciesIndex& index, long long loss, ChildRows& rows)
+{
+    rows.sub.resize(rows.cost.size());
+    for (const int s : index.postorder) {
+        long long best = rows.cost[s];
+        if (!index.isLeaf(s)) best = std::min({best, loss + rows.sub[index.child0[s]], loss + rows.sub[index.child1[s]]});
+        rows.sub[s] = static_cast<int>(std::clamp<long long>(best, -kUnreachableCost, kUnreachableCost));
+    }
+}
 
 // Random cost cells, the subtree cells that follow from them, and random
 // transfer answers.
@@ -69,12 +94,7 @@ ChildRows randomChild(std::mt19937& rng, const SpeciesIndex& index, long long lo
         rows.cost.push_back(cell());
         rows.best.push_back(cell());
     }
-    rows.sub.resize(static_cast<size_t>(n));
-    for (const int s : index.postorder) {
-        long long best = rows.cost[s];
-        if (!index.isLeaf(s)) best = std::min({best, loss + rows.sub[index.child0[s]], loss + rows.sub[index.child1[s]]});
-        rows.sub[s] = static_cast<int>(std::clamp<long long>(best, -kUnreachableCost, kUnreachableCost));
-    }
+    fillSubtreeCells(index, loss, rows);
     const long long lowest = *std::min_element(rows.best.begin(), rows.best.end());
     // A bound at the cheapest answer, one below it, or none.
     const int kind = std::uniform_int_distribution<int>(0, 2)(rng);
@@ -138,10 +158,8 @@ TEST_F(KernelTest, EveryVersionWritesTheRowOfTheModel)
 {
     std::mt19937 rng(28);
     for (const int leaves : {2, 3, 7, 40, 300}) {
-        RandomSequence random;
-        TreeSet trees;
-        readInto(trees, randomTimedSpeciesTree(rng, leaves, Lengths::None).newick(true) + "\n(x,y);\n", random);
-        const PreparedSpecies species(*trees.speciesTree, RunSettings{});
+        const RandomSpecies drawn(rng, leaves);
+        const PreparedSpecies& species = *drawn.prepared;
         const SpeciesIndex& index = species.index();
         for (const CostSetting& setting : kCostSettings) {
             for (int round = 0; round < 6; ++round) {
@@ -174,10 +192,7 @@ TEST_F(KernelTest, EveryVersionWritesTheRowOfTheModel)
 TEST_F(KernelTest, EveryVersionSweepsAsThePlainOne)
 {
     std::mt19937 rng(6);
-    RandomSequence random;
-    TreeSet trees;
-    readInto(trees, randomTimedSpeciesTree(rng, 500, Lengths::None).newick(true) + "\n(x,y);\n", random);
-    const PreparedSpecies species(*trees.speciesTree, RunSettings{});
+    const RandomSpecies species(rng, 500);
     const SpeciesIndex& index = species.index();
     const int n = index.size();
     std::uniform_int_distribution<int> cell(-kUnreachableCost, kUnreachableCost);
@@ -202,6 +217,47 @@ TEST_F(KernelTest, EveryVersionSweepsAsThePlainOne)
             sweepRow(in, n, cost.data(), moves.data());
             ASSERT_EQ(cost, plainCost);
             ASSERT_EQ(moves, plainMoves);
+        }
+    }
+}
+
+// The cheapest cell of a joined row without writing it, bounded a block of
+// cells at a time where the sums fit in ints and a cell at a time where
+// they do not: the cheapest cell of the model's row under every cap, the
+// cheapest cell itself and one below it among them (where a bound that
+// reaches the cheapest cell exactly must still let it through), also when
+// one row is unreachable but at a few cells, as a leaf's is.
+TEST(CheapestJoinedCellTest, IsTheCheapestCellOfTheModel)
+{
+    std::mt19937 rng(12);
+    const RandomSpecies species(rng, 150);
+    const SpeciesIndex& index = species.index();
+    const int n = index.size();
+    for (const CostSetting& setting : kCostSettings) {
+        if (setting.negative) continue;  // the bounds hold for costs that are not negative only
+        for (int round = 0; round < 40; ++round) {
+            ChildRows left = randomChild(rng, index, setting.costs.loss, false);
+            const ChildRows right = randomChild(rng, index, setting.costs.loss, false);
+            if (round % 3 == 0) {
+                for (int& cell : left.cost)
+                    if (cell > 2) cell = kUnreachableCost;
+                fillSubtreeCells(index, setting.costs.loss, left);
+            }
+            const FixedSearch leftSearch{left.best}, rightSearch{right.best};
+            const CostRows rows1{left.cost.data(), left.sub.data()}, rows2{right.cost.data(), right.sub.data()};
+            bool outOfRange = false;
+            auto cheapestOfModel = [&](long long cap) {
+                const std::vector<int> model = modelRow(index, setting.costs, left, right, cap, outOfRange);
+                return *std::min_element(model.begin(), model.begin() + n);
+            };
+            const int cheapest = cheapestOfModel(kUnreachableCost - 1);
+            for (const long long cap : {kUnreachableCost - 1LL, static_cast<long long>(cheapest), cheapest - 1LL,
+                                        static_cast<long long>(std::uniform_int_distribution<int>(0, 2000)(rng))}) {
+                SCOPED_TRACE(testing::Message() << setting.name << ", round " << round << ", cap " << cap);
+                EXPECT_EQ(cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2, left.low,
+                                             right.low, cap),
+                          cheapestOfModel(cap));
+            }
         }
     }
 }
