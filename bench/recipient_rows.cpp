@@ -6,6 +6,9 @@
 // every tie; rows of real runs are closer to 3000). Arguments of each
 // benchmark: K, lengths (0/1), type, top value. FastSearch and Scan take
 // the time rule, Outside the incomparable rule (the preparation of rows).
+// Shortlist makes a row's shortlist and asks it about every 16th species
+// node, as a pass asks a row about few of its nodes (the time rule, type 0);
+// its counter `decided` is the share of those searches the list decides.
 //
 //   recipient_rows [--benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientScan.h"
 #include "recipients/RecipientSearch.h"
+#include "recipients/RecipientShortlist.h"
 #include "reconcile/PreparedSpecies.h"
 #include "tree/TreeSet.h"
 
@@ -94,6 +98,27 @@ void Outside(benchmark::State& state)
                                });
 }
 
+// A row's shortlist, asked about every 16th species node.
+void Shortlist(benchmark::State& state)
+{
+    Setting setting(state);
+    RecipientPlan plan(*setting.species, RecipientRule::Time, setting.transferCost);
+    RecipientShortlist shortlist;
+    size_t r = 0;
+    long long asked = 0, decided = 0;
+    for (auto _ : state) {
+        shortlist.build(plan, setting.rows[r++ % 8].data());
+        RecipientKey total = 0, key;
+        for (int s = 1; s < setting.species->size(); s += 16, ++asked) {
+            if (!shortlist.decides(plan, s, key)) continue;
+            ++decided;
+            total += key;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["decided"] = asked ? static_cast<double>(decided) / static_cast<double>(asked) : 0;
+}
+
 void Scan(benchmark::State& state)
 {
     Setting setting(state);
@@ -112,5 +137,6 @@ void Scan(benchmark::State& state)
 
 BENCHMARK(FastSearch)->ArgsProduct({{250, 1000, 4000}, {0, 1}, {0, 1}, {30, 3000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Outside)->ArgsProduct({{250, 1000, 4000}, {0}, {0, 1}, {30, 3000}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Shortlist)->ArgsProduct({{250, 1000, 4000}, {0, 1}, {0}, {30, 3000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scan)->ArgsProduct({{250, 1000}, {0, 1}, {0, 1}, {3000}})->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -175,6 +175,62 @@ TEST_P(RecipientSearchTest, AnswersAsTheScanOnLargerTrees)
     }
 }
 
+// Rows whose cheapest candidates are not admitted from s, as many as fit in
+// the first tier of the shortlist, in its second, or more, and the admitted
+// ones reachable or not: the list decides exactly when it holds an admitted
+// candidate or every reachable one, gives the scan's answer, and keeps
+// giving it to the other queries of the row.
+TEST_P(RecipientSearchTest, ShortlistReachesPastItsFirstTier)
+{
+    constexpr int length = RecipientShortlist::length;
+    const std::pair<int, bool> kCases[] = {{20, true},          {100, true},  {100, false}, {length - 1, true},
+                                           {length - 1, false}, {length, true}, {400, true},  {400, false}};
+    for (unsigned int seed = 1; seed <= 3; ++seed) {
+        std::mt19937 rng(2000 + seed);
+        const std::string newick = randomTimedSpeciesTree(rng, 400, GetParam().lengths).newick(true);
+        SCOPED_TRACE(newick);
+        TestSpecies species(newick);
+        const int n = species.index->size();
+        const RecipientPlan plan(*species.index, RecipientRule::Time, TransferCostRule{});
+        RecipientScan scan(*species.index, RecipientRule::Time, TransferCostRule{});
+        RecipientShortlist shortlist;
+        auto cost = [&](int low) { return low + std::uniform_int_distribution<int>(0, 3)(rng); };
+        for (int s = 1; s < n; s += 1 + n / 12) {
+            std::vector<int> refused;
+            for (int x = 1; x < n; ++x)
+                if (!plan.admits(s, x)) refused.push_back(x);
+            std::shuffle(refused.begin(), refused.end(), rng);
+            for (const auto& [cheap, admittedReachable] : kCases) {
+                SCOPED_TRACE(testing::Message() << "s = " << s << ", " << cheap << " cheap refused candidates"
+                                                << (admittedReachable ? "" : ", no admitted one reachable"));
+                // Ties among the cheap ones; the other refused ones unreachable.
+                std::vector<int> row(n, kUnreachableCost);
+                for (int x = 1; x < n; ++x)
+                    if (admittedReachable && plan.admits(s, x)) row[x] = cost(10);
+                const int listedRefused = std::min<int>(cheap, static_cast<int>(refused.size()));
+                for (int i = 0; i < listedRefused; ++i) row[refused[i]] = cost(0);
+                const int reachable = static_cast<int>(
+                    std::count_if(row.begin() + 1, row.end(), [](int value) { return value < kUnreachableCost; }));
+                scan.prepareRow(row.data());
+                shortlist.build(plan, row.data());
+                int scanRecipient = -7;
+                const bool admittedListed = scan.bestOut(s, scanRecipient) < kUnreachableCost && listedRefused < length;
+                RecipientKey listed;
+                ASSERT_EQ(shortlist.decides(plan, s, listed), admittedListed || reachable <= length);
+                for (int t = 1; t < n; ++t) {
+                    int recipient = -7;
+                    const int value = scan.bestOut(t, recipient);
+                    if (!shortlist.decides(plan, t, listed)) continue;
+                    ASSERT_EQ(listed < reachableLimit ? keyValue(listed) : kUnreachableCost, value) << "t = " << t;
+                    if (listed < reachableLimit) {
+                        ASSERT_EQ(keyNode(listed), recipient) << "t = " << t;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The oracle's own rule, node by node, against the model's ancestry walks
 // and its time test on the doubles.
 TEST_P(RecipientSearchTest, ScanAdmitsTheRecipientsOfTheModel)
