@@ -1,6 +1,10 @@
 #include "io/Input.h"
 
+#include <cctype>
+#include <charconv>
+#include <cstring>
 #include <sstream>
+#include <system_error>
 
 #include "base/Failure.h"
 
@@ -20,6 +24,34 @@ bool isNameChar(char ch)
 }
 
 bool isNumberChar(char ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '+'; }
+
+// Reads text as a number with nothing after it, as a stream of the C locale
+// would. Such a stream builds its value with strtod, whose result from_chars
+// shares at a fraction of the cost; the stream is left only the values out
+// of range, which it reads as zero where they are tiny.
+bool readWholeNumber(const std::string& text, double& value)
+{
+    auto blank = [](char ch) { return ch != '\0' && std::strchr(" \t\n\v\f\r", ch) != nullptr; };
+    auto startsNumber = [](const char* at, const char* last) {
+        return at != last && (std::isdigit(static_cast<unsigned char>(*at)) || *at == '.');
+    };
+    const char* first = text.data();
+    const char* last = first + text.size();
+    while (first != last && blank(*first)) ++first;
+    const bool plus = first != last && *first == '+';  // from_chars takes a minus sign only
+    if (plus) ++first;
+    if (!startsNumber(!plus && first != last && *first == '-' ? first + 1 : first, last)) return false;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc::result_out_of_range) {
+        std::istringstream stream(text);
+        std::string rest;
+        return stream >> value && (stream >> rest, rest.empty());
+    }
+    if (error != std::errc()) return false;
+    const char* rest = end;
+    while (rest != last && blank(*rest)) ++rest;
+    return rest == last;
+}
 
 std::string lineAndColumnText(int line, int column)
 {
@@ -120,11 +152,8 @@ double Input::readNumber()
     const size_t first = text.find_first_not_of(blanks);
     text = first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(blanks) - first + 1);
 
-    std::istringstream numberStream(text);
     double value;
-    std::string rest;
-    if (!(numberStream >> value) || (numberStream >> rest, !rest.empty()))
-        fail("cannot read numeric value at " + positionText());
+    if (!readWholeNumber(text, value)) fail("cannot read numeric value at " + positionText());
     return value;
 }
 

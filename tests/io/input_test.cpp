@@ -227,6 +227,8 @@ TEST(Input, ReadNumber)
         {"7", 7, "end"},
         {"", 0, "end"},
         {"  ", 0, "end"},
+        {"'1e-400',", 0, ","},  // too small for a double: zero, as a stream reads it
+        {"'\v3',", 3, ","},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -252,6 +254,10 @@ TEST(InputFailure, ReadNumberRejectsTextThatIsNotANumber)
         {"'1 x'", "line 1 column 6"},
         {"''", "line 1 column 3"},
         {"\n\n)", "line 3 column 2"},
+        {"'inf'", "line 1 column 6"},
+        {"'nan'", "line 1 column 6"},
+        {"'1e999'", "line 1 column 8"},
+        {"'0x10'", "line 1 column 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
