@@ -4,6 +4,8 @@
 // the same results.
 #pragma once
 
+#include <type_traits>
+
 enum class RowKernel { Plain, Sse4, Avx2 };
 
 // The version the loops use: the widest the processor runs, unless a test
@@ -14,3 +16,26 @@ bool rowKernelRuns(RowKernel kernel);
 // Makes the loops use kernel from now on, when the processor runs it; for
 // the tests, which compare the versions.
 void useRowKernel(RowKernel kernel);
+
+// The versions of the loop `name`, for inKernel: nameLoop, and nameSse4 and
+// nameAvx2 where the file is built with them (DTLREC_ROW_KERNELS on x86-64).
+#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
+#define DTLREC_ROW_VERSIONS(name) name##Loop, name##Sse4, name##Avx2
+#else
+#define DTLREC_ROW_VERSIONS(name) name##Loop, nullptr, nullptr
+#endif
+
+// Calls the version of a loop for the kernel in use, as
+// inKernel(DTLREC_ROW_VERSIONS(name), arguments...).
+template <class Result, class... Args>
+Result inKernel(Result (*plain)(Args...), [[maybe_unused]] std::type_identity_t<Result (*)(Args...)> sse4,
+                [[maybe_unused]] std::type_identity_t<Result (*)(Args...)> avx2, std::type_identity_t<Args>... args)
+{
+    switch (rowKernelInUse()) {
+#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
+    case RowKernel::Avx2: return avx2(args...);
+    case RowKernel::Sse4: return sse4(args...);
+#endif
+    default: return plain(args...);
+    }
+}

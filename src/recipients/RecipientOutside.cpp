@@ -6,32 +6,6 @@
 #include "base/row_kernels.h"
 #include "recipients/outside_keys_loop.h"
 
-namespace {
-
-bool narrowKeys(const int* costRow, const int* order, int n, uint32_t* keys, NarrowRow& row)
-{
-    switch (rowKernelInUse()) {
-#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
-    case RowKernel::Avx2: return narrowKeysAvx2(costRow, order, n, keys, row);
-    case RowKernel::Sse4: return narrowKeysSse4(costRow, order, n, keys, row);
-#endif
-    default: return narrowKeysLoop(costRow, order, n, keys, row);
-    }
-}
-
-void wideKeys(const uint32_t* keys, const int* position, int n, const NarrowRow& row, uint64_t* wide)
-{
-    switch (rowKernelInUse()) {
-#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
-    case RowKernel::Avx2: wideKeysAvx2(keys, position, n, row, wide); return;
-    case RowKernel::Sse4: wideKeysSse4(keys, position, n, row, wide); return;
-#endif
-    default: wideKeysLoop(keys, position, n, row, wide); return;
-    }
-}
-
-}  // namespace
-
 RecipientOutside::RecipientOutside(const SpeciesIndex& species)
     : n(species.size()),
       indexBits(std::bit_width(static_cast<unsigned int>(std::max(n - 1, 1)))),
@@ -87,9 +61,9 @@ void RecipientOutside::passes(Key* below, Key* outside, Key none) const
 void RecipientOutside::answerRow(const int* costRow, std::vector<RecipientKey>& answers)
 {
     NarrowRow row{indexBits, 0, 0};
-    if (narrowKeys(costRow, order.data(), n, narrowBelow.data(), row)) {
+    if (inKernel(DTLREC_ROW_VERSIONS(narrowKeys), costRow, order.data(), n, narrowBelow.data(), row)) {
         narrowPasses(narrowBelow.data(), narrowOutside.data());
-        wideKeys(narrowOutside.data(), position.data(), n, row, answers.data());
+        inKernel(DTLREC_ROW_VERSIONS(wideKeys), narrowOutside.data(), position.data(), n, row, answers.data());
         return;
     }
     answerWide(costRow, answers.data());
@@ -100,7 +74,7 @@ void RecipientOutside::answerRow(const int* costRow, RecipientAnswers& answers)
     answers.plan = nullptr;
     answers.narrowKeys.resize(n);
     answers.narrow = NarrowRow{indexBits, 0, 0};
-    if (narrowKeys(costRow, order.data(), n, narrowBelow.data(), answers.narrow)) {
+    if (inKernel(DTLREC_ROW_VERSIONS(narrowKeys), costRow, order.data(), n, narrowBelow.data(), answers.narrow)) {
         narrowPasses(narrowBelow.data(), answers.narrowKeys.data());
         answers.position = position.data();
         return;

@@ -47,7 +47,9 @@ struct CostTables {
         const size_t work = cellBytes < sizeof(int) ? WideRows::bytesFor(n) : 0;
         return geneNodes / 2 * n * 2 * cellBytes + LeafRows::bytesFor(n) + work;
     }
-    size_t cellBytes() const { return narrow ? sizeof(NarrowCell) : sizeof(int); }
+    // The bytes of a cell, in narrow cells or ints.
+    static constexpr size_t cellBytesFor(bool narrow) { return narrow ? sizeof(NarrowCell) : sizeof(int); }
+    size_t cellBytes() const { return cellBytesFor(narrow); }
     // Tables of this size and more are given back after their tree.
     static constexpr size_t largeBytes = size_t(64) << 20;
     // Whether the tables are of that size.

@@ -30,7 +30,7 @@ void GeneRows::fitRows(GeneTree& tree, int number, int tableRows, bool narrow)
     try {
         prepareRows(tree, number, tableRows, narrow);
     } catch (const std::bad_alloc&) {
-        const size_t cellBytes = narrow ? sizeof(NarrowCell) : sizeof(int);
+        const size_t cellBytes = CostTables::cellBytesFor(narrow);
         tablesDoNotFit(number, CostTables::bytesFor(2 * static_cast<size_t>(tableRows) + 1, index.size(), cellBytes),
                        availableMemoryBytes());
     }

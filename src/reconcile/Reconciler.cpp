@@ -110,7 +110,7 @@ bool Reconciler::narrowFirst(const GeneTree& tree) const
 bool Reconciler::passOver(GeneTree& tree, int number, bool narrow, std::optional<CheckpointPlan>& checkpoints)
 {
     result = startReconciliation(tree, number);
-    const size_t cellBytes = narrow ? sizeof(NarrowCell) : sizeof(int);
+    const size_t cellBytes = CostTables::cellBytesFor(narrow);
     const size_t tables = CostTables::bytesFor(tree.nodes.size(), static_cast<size_t>(index.size()), cellBytes);
     checkpoints = checkpointsFor(tree, number, tables, cellBytes);
     if (checkpoints) rows.fitRows(tree, number, checkpoints->rows, narrow);

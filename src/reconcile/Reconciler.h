@@ -65,7 +65,7 @@ public:
     void keepIntCells() { narrowable = false; }
     void narrowSmallTables() { narrowSmall = true; }
     // The bytes of a cell of the tables that the pass over tree tries first.
-    size_t firstCellBytes(const GeneTree& tree) const { return narrowFirst(tree) ? sizeof(NarrowCell) : sizeof(int); }
+    size_t firstCellBytes(const GeneTree& tree) const { return CostTables::cellBytesFor(narrowFirst(tree)); }
     void useThreads(int threads) override { threadsPerTree = threads; }
     void releaseLargeTables() override;
     // As reconcile, exploring the tree's optimal reconciliations only when exploreSpace.
