@@ -22,6 +22,7 @@ std::vector<RecipientKey>& scratchKeys()
 void RecipientShortlist::build(const RecipientPlan& plan, const int* costRow)
 {
     this->plan = &plan;
+    searches = groupSearchesInUse();
     const int n = plan.species.size();
     std::vector<int>& nodes = scratchNodes();
     if (nodes.size() < static_cast<size_t>(n)) nodes.resize(static_cast<size_t>(n));
@@ -35,7 +36,7 @@ void RecipientShortlist::build(const RecipientPlan& plan, const int* costRow)
     looked = 0;
 }
 
-bool RecipientShortlist::decides(int s, RecipientKey& key)
+bool RecipientShortlist::decidesPastTier(int s, RecipientKey& key)
 {
     key = noRecipient;
     if (count == 0) return true;
@@ -43,23 +44,23 @@ bool RecipientShortlist::decides(int s, RecipientKey& key)
     if (tierCount < 0) {
         if (looked < static_cast<long long>(looksBeforeTier) * count) {
             looked += count;
-            key = cheapestAdmitted(all.groups(), count, source);
+            key = searches.cheapestAdmitted(all.groups(), count, source);
             return true;
         }
         sortFirstTier();
         looked = 0;
-    }
-    const int at = firstAdmitted(first.groups(), tierCount, source);
-    if (at >= 0) {
-        key = first.key(at);
-        return true;
+        const int at = searches.firstAdmitted(first.groups(), tierCount, source);
+        if (at >= 0) {
+            key = first.key(at);
+            return true;
+        }
     }
     if (tierCount == count) return true;
     // The first tier holds none that s admits, so that looking at them all
     // again finds the cheapest of the others.
     if (looked >= static_cast<long long>(looksPerNode) * plan->species.size()) return false;
     looked += count;
-    key = cheapestAdmitted(all.groups(), count, source);
+    key = searches.cheapestAdmitted(all.groups(), count, source);
     return true;
 }
 

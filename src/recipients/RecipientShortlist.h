@@ -35,16 +35,29 @@ public:
     // Whether the list decides the transfer search of s, with its answer in
     // key (noRecipient for none); s is not the root. It decides every
     // search until the row is better prepared.
-    bool decides(int s, RecipientKey& key);
+    bool decides(int s, RecipientKey& key)
+    {
+        if (tierCount > 0) {
+            const int at = searches.firstAdmitted(first.groups(), tierCount, plan->sources[static_cast<size_t>(s)]);
+            if (at >= 0) {
+                key = first.key(at);
+                return true;
+            }
+        }
+        return decidesPastTier(s, key);
+    }
     // The number of reachable candidates.
     int size() const { return count; }
     // Whether the first tier is sorted out.
     bool tiered() const { return tierCount >= 0; }
 
 private:
+    // decides where the first tier is not sorted out or holds no answer.
+    bool decidesPastTier(int s, RecipientKey& key);
     void sortFirstTier();
 
     const RecipientPlan* plan = nullptr;
+    GroupSearches searches{};
     RecipientList all;    // in node order
     RecipientList first;  // the first tier, ascending
     int count = 0;

@@ -3,14 +3,15 @@
 #include "base/row_kernels.h"
 #include "recipients/recipient_groups_loop.h"
 
-int firstAdmitted(const RecipientGroup* groups, int end, const TransferSource& source)
+GroupSearches groupSearchesInUse()
 {
-    return inKernel(DTLREC_ROW_VERSIONS(firstAdmitted), groups, end, source);
-}
-
-RecipientKey cheapestAdmitted(const RecipientGroup* groups, int end, const TransferSource& source)
-{
-    return inKernel(DTLREC_ROW_VERSIONS(cheapestAdmitted), groups, end, source);
+    switch (rowKernelInUse()) {
+#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
+    case RowKernel::Avx2: return {firstAdmittedAvx2, cheapestAdmittedAvx2};
+    case RowKernel::Sse4: return {firstAdmittedSse4, cheapestAdmittedSse4};
+#endif
+    default: return {firstAdmittedLoop, cheapestAdmittedLoop};
+    }
 }
 
 int collectReachable(const int* row, int n, int* nodes)

@@ -54,12 +54,17 @@ private:
     std::vector<RecipientGroup> store;
 };
 
-// The first position before end whose candidate source admits, or -1.
-int firstAdmitted(const RecipientGroup* groups, int end, const TransferSource& source);
-// The key of the cheapest candidate by cost and index before end that
-// source admits, or noRecipient; the candidates in node order, their costs
-// below kUnreachableCost.
-RecipientKey cheapestAdmitted(const RecipientGroup* groups, int end, const TransferSource& source);
+// The searches of a list in the version of the kernel in use, taken once
+// per list: a row's searches are many and short.
+struct GroupSearches {
+    // The first position before end whose candidate source admits, or -1.
+    int (*firstAdmitted)(const RecipientGroup* groups, int end, const TransferSource& source);
+    // The key of the cheapest candidate by cost and index before end that
+    // source admits, or noRecipient; the candidates in node order, their
+    // costs below kUnreachableCost.
+    RecipientKey (*cheapestAdmitted)(const RecipientGroup* groups, int end, const TransferSource& source);
+};
+GroupSearches groupSearchesInUse();
 // Writes to nodes, ascending, the nodes 1 to n - 1 whose cost in row is
 // below kUnreachableCost, and returns their number; nodes has room for n.
 int collectReachable(const int* row, int n, int* nodes);
