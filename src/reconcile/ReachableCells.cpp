@@ -39,6 +39,14 @@ void ReachableCells::build(GeneTree& tree, Use chosen)
     });
 }
 
+void ReachableCells::release()
+{
+    use = Use::Never;
+    for (std::vector<int>* list : {&pool, &counts, &joined, &everyLeaf}) std::vector<int>().swap(*list);
+    std::vector<size_t>().swap(first);
+    std::vector<char>().swap(reached);
+}
+
 void ReachableCells::findEveryLeaf(GeneTree& tree)
 {
     reached.assign(static_cast<size_t>(index.size()), 0);

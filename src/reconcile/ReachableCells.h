@@ -43,6 +43,8 @@ public:
     void build(GeneTree& tree, Use chosen);
     // As build with the same use, for tree in a new rooting.
     void rebuild(GeneTree& tree) { build(tree, use); }
+    // Gives the memory of the sets back; none is kept until the next build.
+    void release();
     // The set of gene node g, by idx.
     ReachList of(int g) const
     {

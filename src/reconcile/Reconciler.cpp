@@ -64,6 +64,7 @@ void Reconciler::releaseLargeTables()
     release(tables.narrowSubTable);
     tables.releaseAll();
     helpers.clear();
+    reachable.release();
 }
 
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence)

@@ -80,6 +80,7 @@ public:
     {
         rows.tables.releaseAll();
         helpers.clear();
+        reachable.release();
         std::vector<KeptAnswers>().swap(rowAnswers);
         std::vector<KeptAnswers>().swap(viewAnswers);
     }
