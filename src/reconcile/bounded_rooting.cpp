@@ -19,7 +19,10 @@
 // whose lower bound from its two rows already passes that cap. Such rows
 // are exact wherever a cheapest rooting reads them and too dear elsewhere.
 // A rooting is costed by its cheapest cell alone. Views keep the answers
-// of their transfer searches while they wait.
+// of their transfer searches while they wait. A view reaches the species
+// nodes its sibling's row and the view above reach, a rooting those of
+// every leaf: their rows are worked out over those alone when they are few
+// (ReachableCells.h).
 #include <algorithm>
 
 #include "base/traversal.h"
