@@ -29,6 +29,7 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
       subtreeOrder(index),
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
+      reachable(index, speciesRank),
       rows(species, settings.costs.loss),
       own(species.recipientPlan())
 {
@@ -41,6 +42,7 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
     }
     leafSearches = extrasBounded && extraLow >= 0;
     narrowable = leafSearches && costs.duplication >= 0 && costs.transfer >= 0 && costs.loss >= 0;
+    reachHolds = narrowable && sweepFitsInts(costs);
     speciesRank.resize(index.postorder.size());
     for (size_t k = 0; k < index.postorder.size(); ++k) speciesRank[index.postorder[k]] = static_cast<int>(k);
 }
@@ -62,6 +64,7 @@ void Reconciler::releaseLargeTables()
     release(tables.narrowSubTable);
     tables.releaseAll();
     helpers.clear();
+    reachable.release();
 }
 
 TreeReconciliation Reconciler::reconcile(GeneTree& tree, int number, RandomSequence& sequence)
@@ -127,6 +130,9 @@ bool Reconciler::passOver(GeneTree& tree, int number, bool narrow, std::optional
         for (KeptAnswers& kept : rowAnswers) kept.forget();
     }
     stopAtNarrowCap = narrow && tree.rooted;
+    // Forgotten rows are computed again while the back-track runs: their
+    // trees are large, and their memory is short.
+    reachable.build(tree, reachHolds && !checkpoints ? reachUse : ReachableCells::Use::Never);
     try {
         if (checkpoints) computeKeeping(tree, *checkpoints);
         else computeAllRows(tree);
@@ -171,7 +177,7 @@ void Reconciler::computeRow(GeneNode* g, int r1, int r2, RowScratch& scratch)
     const CostRows rows1 = rows.rowsOf(r1, 0, scratch.leaves, widened);
     const CostRows rows2 = rows.rowsOf(r2, 1, scratch.leaves, widened);
     rows.rowMin[i] = combineIn(scratch, r1, rows1, rows.rowMin[r1], r2, rows2, rows.rowMin[r2],
-                               rows.costOut(i, widened), rows.subOut(i, widened), kUnreachableCost);
+                               rows.costOut(i, widened), rows.subOut(i, widened), kUnreachableCost, reachable.of(i));
     rows.store(i, widened);
     scratch.recipients.rowChanged(i);
     if (keepRowAnswers) rowAnswers[static_cast<size_t>(i)].forget();
@@ -199,15 +205,18 @@ int Reconciler::withOneQuery(int g, int slot, Use&& use)
         return use(LeafRecipient(species.recipientPlan(), rows.nodes[g]->primaryMapping->idx));
     if (keepRowAnswers && rowAnswers[static_cast<size_t>(g)].ready) return use(rowAnswers[static_cast<size_t>(g)].answers);
     if (const RecipientAnswers* cached = own.recipients.find(g)) return use(*cached);
-    return use(RecipientQuery(species.recipientPlan(), rows.rowsOf(g, slot).cost));
+    const int* costRow = rows.rowsOf(g, slot).cost;
+    if (const ReachList reach = reachable.of(g); reach.sparse())
+        return use(RecipientQuery(species.recipientPlan(), costRow, reach.cells, reach.count));
+    return use(RecipientQuery(species.recipientPlan(), costRow));
 }
 
 int Reconciler::combineIn(RowScratch& scratch, int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2,
-                          int* cost, int* sub, long long cap)
+                          int* cost, int* sub, long long cap, ReachList reach)
 {
     return withSearch(scratch, id1, rows1.cost, [&](const auto& left) {
         return withSearch(scratch, id2, rows2.cost, [&](const auto& right) {
-            return fillRow(left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap, cost, sub);
+            return fillRow(left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap, cost, sub, reach);
         });
     });
 }
@@ -228,17 +237,19 @@ int Reconciler::recipientOf(int g, int s)
 
 template <class LeftFinder, class RightFinder>
 int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2,
-                        long long low1, long long low2, long long cap, int* cost, int* sub)
+                        long long low1, long long low2, long long cap, int* cost, int* sub, ReachList reach)
 {
     return fillCheapestRow(index, subtreeOrder, costs, left, right, rows1, rows2, low1, low2, cost, sub,
-                           [&] { costsOutOfRange(result.number); }, cap);
+                           [&] { costsOutOfRange(result.number); }, cap, reach);
 }
 
-long long Reconciler::cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap)
+long long Reconciler::cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap,
+                                   ReachList reach)
 {
     return withSearch(own, id1, rows1.cost, [&](const auto& left) {
         return withSearch(own, id2, rows2.cost, [&](const auto& right) {
-            return cheapestJoinedCell(index, costs, left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap);
+            return cheapestJoinedCell(index, costs, left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap,
+                                      reach);
         });
     });
 }
@@ -255,6 +266,7 @@ bool Reconciler::searchRootings(GeneTree& tree)
     for (GeneNode* node = cheapest->parent(); node; node = node->parent()) changed[node->idx] = 1;
     tree.reroot(cheapest);
     rows.renumber(tree);
+    reachable.rebuild(tree);
     forEachPostOrder(tree.root, [&](GeneNode* node) {
         if (changed[node->idx]) computeRow(node, node->child(0)->idx, node->child(1)->idx, own);
     });

@@ -31,6 +31,7 @@
 #include "reconcile/CostTables.h"
 #include "reconcile/GeneRows.h"
 #include "reconcile/PreparedSpecies.h"
+#include "reconcile/ReachableCells.h"
 #include "reconcile/RowScratch.h"
 #include "reconcile/SubtreeOrder.h"
 #include "reconcile/TreeEngine.h"
@@ -64,6 +65,11 @@ public:
     // tables in ints, or makes narrow cells the first try of small tables too.
     void keepIntCells() { narrowable = false; }
     void narrowSmallTables() { narrowSmall = true; }
+    // For the comparisons of the tests: which rows are computed over the
+    // species nodes they reach alone, where the costs allow it.
+    void computeReachableCells(ReachableCells::Use use) { reachUse = use; }
+    // The rows of the last tree reconciled, for the tests' comparisons of tables.
+    FinishedCostRows lastRows() const { return rows.finished(); }
     // The bytes of a cell of the tables that the pass over tree tries first.
     size_t firstCellBytes(const GeneTree& tree) const { return CostTables::cellBytesFor(narrowFirst(tree)); }
     void useThreads(int threads) override { threadsPerTree = threads; }
@@ -74,6 +80,7 @@ public:
     {
         rows.tables.releaseAll();
         helpers.clear();
+        reachable.release();
         std::vector<KeptAnswers>().swap(rowAnswers);
         std::vector<KeptAnswers>().swap(viewAnswers);
     }
@@ -114,12 +121,14 @@ private:
     // cost. low1 and low2 bound the transfer searches of rows1 and rows2 from
     // below. A cell that would cost more than cap is written as kUnreachableCost
     // instead, and what it would cost is not worked out.
+    // With reach sparse, the row is worked out at its species nodes alone.
     template <class LeftFinder, class RightFinder>
     int fillRow(const LeftFinder& left, const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
-                long long low2, long long cap, int* cost, int* sub);
+                long long low2, long long cap, int* cost, int* sub, ReachList reach);
     // The cheapest cell of the row combine would write with a cap below
     // kUnreachableCost (costs not negative), without writing the row.
-    long long cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap);
+    long long cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap,
+                           ReachList reach);
     // Calls use with the fast search of the row id, whose costs are costRow,
     // prepared in the cache of scratch, and returns what it returns.
     template <class Use>
@@ -127,13 +136,13 @@ private:
     // As fillRow, for rows that may be scratch rows: id1 and id2 name the
     // rows for the search's cache, min1 and min2 are their cheapest cells.
     int combine(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, int* cost, int* sub,
-                long long cap = kUnreachableCost)
+                long long cap, ReachList reach)
     {
-        return combineIn(own, id1, rows1, min1, id2, rows2, min2, cost, sub, cap);
+        return combineIn(own, id1, rows1, min1, id2, rows2, min2, cost, sub, cap, reach);
     }
     // As combine, on the thread whose scratch is given.
     int combineIn(RowScratch& scratch, int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2,
-                  int* cost, int* sub, long long cap);
+                  int* cost, int* sub, long long cap, ReachList reach);
     // As withSearch, for a gene row asked about one species node: the
     // answers at hand when there are, else a query that prepares nothing
     // on the row of g as rowsOf gives it in slot `slot`.
@@ -167,6 +176,10 @@ private:
     bool leafSearches = false;
     // Whether the costs allow narrow cells: none is negative.
     bool narrowable = false;
+    // Whether rows may be computed over their reachable cells alone: no
+    // cost is negative and the sweep's sums fit in ints.
+    bool reachHolds = false;
+    ReachableCells::Use reachUse = ReachableCells::Use::Measured;
     bool narrowSmall = false;
     // The last tree's cost per gene leaf.
     double costPerLeaf = 0;
@@ -175,6 +188,7 @@ private:
     bool stopAtNarrowCap = false;
     long long cheapestRooting = 0;
     std::vector<int> speciesRank;  // position of each species node in the species post-order
+    ReachableCells reachable;      // of the current tree in its present rooting
     GeneRows rows;
     RowScratch own;  // of the calling thread
     // Of the other threads of the pass, made as a tree first needs them.

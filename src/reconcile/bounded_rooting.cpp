@@ -19,7 +19,10 @@
 // whose lower bound from its two rows already passes that cap. Such rows
 // are exact wherever a cheapest rooting reads them and too dear elsewhere.
 // A rooting is costed by its cheapest cell alone. Views keep the answers
-// of their transfer searches while they wait.
+// of their transfer searches while they wait. A view reaches the species
+// nodes its sibling's row and the view above reach, a rooting those of
+// every leaf: their rows are worked out over those alone when they are few
+// (ReachableCells.h).
 #include <algorithm>
 
 #include "base/traversal.h"
@@ -27,7 +30,8 @@
 
 namespace {
 
-// Rows of views, taken and given back as the search goes.
+// Rows of views, taken and given back as the search goes, with the species
+// nodes each reaches.
 class ScratchRows {
 public:
     explicit ScratchRows(int n) : n(static_cast<size_t>(n)) {}
@@ -38,6 +42,8 @@ public:
             free.push_back(static_cast<int>(costs.size()));
             costs.emplace_back(n);
             subs.emplace_back(n);
+            reachCells.emplace_back();
+            reaches.emplace_back();
         }
         const int id = free.back();
         free.pop_back();
@@ -47,10 +53,14 @@ public:
     int* cost(int id) { return costs[static_cast<size_t>(id)].data(); }
     int* sub(int id) { return subs[static_cast<size_t>(id)].data(); }
     CostRows rows(int id) { return {cost(id), sub(id)}; }
+    // Where the row's reachable species nodes are written, and what was.
+    std::vector<int>& reachOut(int id) { return reachCells[static_cast<size_t>(id)]; }
+    ReachList& reach(int id) { return reaches[static_cast<size_t>(id)]; }
 
 private:
     size_t n;
-    std::vector<std::vector<int>> costs, subs;
+    std::vector<std::vector<int>> costs, subs, reachCells;
+    std::vector<ReachList> reaches;
     std::vector<int> free;
 };
 
@@ -149,6 +159,9 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
     const int edgeRow = scratch.take();  // the root on an edge; only its cheapest cell is read
     auto idOf = [&](int row) { return row >= 0 ? m + row : -1 - row; };
     auto rowsOfView = [&](int row) { return row >= 0 ? scratch.rows(row) : rows.rowsOf(-1 - row, 1); };
+    auto reachOfView = [&](int row) { return row >= 0 ? scratch.reach(row) : reachable.of(-1 - row); };
+    // A rooting joins every leaf of the tree.
+    const ReachList everyLeaf = reachable.ofTree();
     // Joins the view above p with the row of p's child 1 - i into the view
     // above child i, and considers the rooting on that child's edge. Returns
     // the view when the search goes on below the child.
@@ -158,17 +171,20 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
         const int ci = c->idx, si = p->child(1 - i)->idx;
         if (cheapest.beyond(above.min + rowMin[si] + low[ci])) return {nullptr, 0, 0};
         const int row = scratch.take();
+        const ReachList reach = scratch.reach(row) =
+            reachable.join(reachable.of(si), reachOfView(above.row), scratch.reachOut(row));
         const int viewMin = combine(si, rows.rowsOf(si, 0), rowMin[si], idOf(above.row), rowsOfView(above.row),
                                     static_cast<int>(above.min), scratch.cost(row), scratch.sub(row),
-                                    cheapest.cap(cheapest.cost() - low[ci]));
+                                    cheapest.cap(cheapest.cost() - low[ci]), reach);
         if (viewAnswers.size() <= static_cast<size_t>(row)) viewAnswers.resize(static_cast<size_t>(row) + 1);
         viewAnswers[static_cast<size_t>(row)].forget();
         if (!cheapest.beyond(rowMin[ci] + viewMin)) {
             const CostRows own = rows.rowsOf(ci, 0);
             cheapest.consider(c, bounded ? cheapestJoin(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin,
-                                                        cheapest.cost())
+                                                        cheapest.cost(), everyLeaf)
                                          : combine(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin,
-                                                   scratch.cost(edgeRow), scratch.sub(edgeRow)));
+                                                   scratch.cost(edgeRow), scratch.sub(edgeRow), kUnreachableCost,
+                                                   everyLeaf));
         }
         if (!c->isLeaf()) {
             const int c0 = c->child(0)->idx, c1 = c->child(1)->idx;

@@ -9,6 +9,7 @@
 
 #include "base/cost.h"
 #include "recipients/SpeciesIndex.h"
+#include "reconcile/ReachableCells.h"
 #include "reconcile/candidates.h"
 #include "reconcile/SubtreeOrder.h"
 #include "reconcile/row_sweep.h"
@@ -118,12 +119,37 @@ inline int fillSubtreeRow(const SubtreeOrder& order, int n, long long lossCost, 
     return smallest;
 }
 
+// Writes sub from the finished row cost at the cells of reach alone, which
+// fillSubtreeRow would write as they are there; the others hold
+// kUnreachableCost already. Returns the smallest cost.
+template <class OutOfRange>
+inline int fillReachableSubtreeRow(const SpeciesIndex& index, ReachList reach, long long lossCost, const int* cost,
+                                   int* sub, OutOfRange&& outOfRange)
+{
+    int smallest = kUnreachableCost;
+    long long lowest = kUnreachableCost;
+    const int* child0 = index.child0.data();
+    const int* child1 = index.child1.data();
+    for (int k = 0; k < reach.count; ++k) {
+        const int s = reach.cells[k];
+        smallest = std::min(smallest, cost[s]);
+        long long best = cost[s];
+        if (child0[s] >= 0) best = std::min<long long>(best, lossCost + std::min(sub[child0[s]], sub[child1[s]]));
+        lowest = std::min(lowest, best);
+        sub[s] = static_cast<int>(best);
+    }
+    if (lowest < -kUnreachableCost) outOfRange();
+    return smallest;
+}
+
 // fillCheapestRow when the sweep's sums fit in ints: the sweep over the
-// whole row, the transfer searches of the cells it marks, then the subtree
-// cells.
+// whole row, or over the cells of reach when it is sparse (the others then
+// unreachable), the transfer searches of the cells it marks, then the
+// subtree cells.
 template <class Cells, class OutOfRange>
 [[gnu::always_inline]] inline int fillSweptRow(const SpeciesIndex& index, const SubtreeOrder& order, const Cells& cells,
-                                               long long none, int* cost, int* sub, OutOfRange&& outOfRange)
+                                               long long none, int* cost, int* sub, OutOfRange&& outOfRange,
+                                               ReachList reach)
 {
     const EventCostsWide& c = cells.c;
     const SweepInput in{cells.rows1.cost,
@@ -138,9 +164,22 @@ template <class Cells, class OutOfRange>
                         sweepLow(cells.low1),
                         sweepLow(cells.low2),
                         static_cast<int>(none)};
-    // The sub row holds the sweep's marks until fillSubtreeRow writes it.
+    // The sub row holds the sweep's marks until the subtree cells are written.
     int* marks = sub;
     const int n = index.size();
+    auto transfersAt = [&](int s) {
+        const long long min = cells.withTransfers(s, cost[s]);
+        if (min < -kUnreachableCost) outOfRange();
+        cost[s] = min >= none ? kUnreachableCost : static_cast<int>(min);
+    };
+    if (reach.sparse()) {
+        std::fill(cost, cost + n, kUnreachableCost);
+        std::fill(sub, sub + n, kUnreachableCost);
+        sweepCells(in, reach.cells, reach.count, cost, marks);
+        for (int k = 0; k < reach.count; ++k)
+            if (marks[reach.cells[k]]) transfersAt(reach.cells[k]);
+        return fillReachableSubtreeRow(index, reach, c.loss, cost, sub, outOfRange);
+    }
     sweepRow(in, n, cost, marks);
     // Few cells are marked: blocks of cells without a mark are passed over whole.
     constexpr int block = 16;
@@ -149,12 +188,8 @@ template <class Cells, class OutOfRange>
         int any = 0;
         for (int s = first; s < end; ++s) any |= marks[s];
         if (!any) continue;
-        for (int s = first; s < end; ++s) {
-            if (!marks[s]) continue;
-            const long long min = cells.withTransfers(s, cost[s]);
-            if (min < -kUnreachableCost) outOfRange();
-            cost[s] = min >= none ? kUnreachableCost : static_cast<int>(min);
-        }
+        for (int s = first; s < end; ++s)
+            if (marks[s]) transfersAt(s);
     }
     return fillSubtreeRow(order, n, c.loss, cost, sub, outOfRange);
 }
@@ -163,17 +198,20 @@ template <class Cells, class OutOfRange>
 // cost cell the cheapest candidate of the cell. With a cap below kUnreachableCost
 // (only when no cost is negative), a cell that would cost more than cap is
 // written as kUnreachableCost instead, and what it would cost is not worked out.
-// Returns the smallest cost.
+// A sparse reach (only when no cost is negative and no extra transfer cost
+// either) holds every species node where the row can cost less than
+// kUnreachableCost; the row is then worked out there alone where the sums fit
+// in ints. Returns the smallest cost.
 template <class LeftFinder, class RightFinder, class OutOfRange>
 [[gnu::always_inline]] inline int fillCheapestRow(const SpeciesIndex& index, const SubtreeOrder& order,
                                                   const EventCostsWide c, const LeftFinder& left,
                                                   const RightFinder& right, CostRows rows1, CostRows rows2, long long low1,
                                                   long long low2, int* cost, int* sub, OutOfRange&& outOfRange,
-                                                  long long cap = kUnreachableCost)
+                                                  long long cap = kUnreachableCost, ReachList reach = {})
 {
     const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
     const long long none = std::min<long long>(cap + 1, kUnreachableCost);
-    if (sweepFitsInts(c)) return fillSweptRow(index, order, cells, none, cost, sub, outOfRange);
+    if (sweepFitsInts(c)) return fillSweptRow(index, order, cells, none, cost, sub, outOfRange, reach);
     const bool capped = cap < kUnreachableCost;
     auto cellCost = [&](int s, int s1, int s2) {
         if (capped && cells.lowest(s) > cap) return static_cast<long long>(kUnreachableCost);
@@ -204,11 +242,11 @@ uint32_t cellsBelow(const Cells& cells, int first, int end, long long found)
 }
 
 // The cheapest cell of the row fillCheapestRow would write with a cap below
-// kUnreachableCost, without writing the row.
+// kUnreachableCost and the same reach, without writing the row.
 template <class LeftFinder, class RightFinder>
 long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left,
                              const RightFinder& right, CostRows rows1, CostRows rows2, long long low1, long long low2,
-                             long long cap)
+                             long long cap, ReachList reach = {})
 {
     const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
     const int* child0 = index.child0.data();
@@ -222,7 +260,9 @@ long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, 
     // cells already pass the cheapest found: where the sums fit, the cells
     // of a block are bounded at once.
     const int n = index.size();
-    if (!sweepFitsInts(c)) {
+    if (reach.sparse()) {
+        for (int k = 0; k < reach.count; ++k) visit(reach.cells[k]);
+    } else if (!sweepFitsInts(c)) {
         for (int s = 0; s < n; ++s) visit(s);
     } else {
         constexpr int block = 32;

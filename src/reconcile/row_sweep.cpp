@@ -7,6 +7,11 @@ void sweepRow(const SweepInput& in, int n, int* cost, int* moves)
     inKernel(DTLREC_ROW_VERSIONS(sweepRow), in, n, cost, moves);
 }
 
+void sweepCells(const SweepInput& in, const int* cells, int count, int* cost, int* moves)
+{
+    inKernel(DTLREC_ROW_VERSIONS(sweepCells), in, cells, count, cost, moves);
+}
+
 void narrowRow(int* wide, NarrowCell* narrow, int n)
 {
     inKernel(DTLREC_ROW_VERSIONS(narrowRow), wide, narrow, n);

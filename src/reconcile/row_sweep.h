@@ -33,4 +33,6 @@ constexpr int sweepLow(long long low)
 // cost[s] is that minimum; elsewhere moves[s] is 0 and cost[s] the cell,
 // kUnreachableCost for none or more. cost and moves are none of the rows read.
 void sweepRow(const SweepInput& in, int n, int* cost, int* moves);
+// As sweepRow, at the count species nodes of cells only, all different.
+void sweepCells(const SweepInput& in, const int* cells, int count, int* cost, int* moves);
 

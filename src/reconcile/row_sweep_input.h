@@ -22,9 +22,11 @@ struct SweepInput {
 };
 
 // The versions compiled for wider instruction sets, on x86-64, of the sweep
-// and of narrowRow and widenRow.
+// over a row or some of its cells, and of narrowRow and widenRow.
 void sweepRowSse4(const SweepInput& in, int n, int* cost, int* moves);
 void sweepRowAvx2(const SweepInput& in, int n, int* cost, int* moves);
+void sweepCellsSse4(const SweepInput& in, const int* cells, int count, int* cost, int* moves);
+void sweepCellsAvx2(const SweepInput& in, const int* cells, int count, int* cost, int* moves);
 void narrowRowSse4(int* wide, uint16_t* narrow, int n);
 void narrowRowAvx2(int* wide, uint16_t* narrow, int n);
 void widenRowSse4(const uint16_t* narrow, int* wide, int n);

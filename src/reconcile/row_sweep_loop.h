@@ -15,8 +15,11 @@ namespace {
 inline int least(int a, int b) { return b < a ? b : a; }
 inline int most(int a, int b) { return a < b ? b : a; }
 
-// Plain loads and branch-free minima, so that each lane is one species node.
-void sweepRowLoop(const SweepInput& in, int n, int* __restrict cost, int* __restrict moves)
+// Plain loads and branch-free minima, so that each lane is one species node:
+// the cells cellAt(0) to cellAt(count - 1), written at 0 to count - 1.
+template <class CellAt>
+[[gnu::always_inline]] inline void sweepLoop(const SweepInput& in, int count, CellAt cellAt, int* __restrict cost,
+                                             int* __restrict moves)
 {
     const int* __restrict cost1 = in.cost1;
     const int* __restrict sub1 = in.sub1;
@@ -30,7 +33,8 @@ void sweepRowLoop(const SweepInput& in, int n, int* __restrict cost, int* __rest
     const int moveRight = in.transfer + in.low2, moveLeft = in.transfer + in.low1;
     const int none = in.none;
     constexpr int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
-    for (int s = 0; s < n; ++s) {
+    for (int k = 0; k < count; ++k) {
+        const int s = cellAt(k);
         // At a leaf the cells of the root stand for those of the children:
         // read and then left out.
         const bool leaf = child0[s] < 0;
@@ -47,8 +51,30 @@ void sweepRowLoop(const SweepInput& in, int n, int* __restrict cost, int* __rest
         const int min = least(least(inner, c1 + c2 + bothStay), none);
         // No transfer leaves the root's branch.
         const int move = (s != 0) & ((sub1[s] + moveRight < min) | (sub2[s] + moveLeft < min));
-        moves[s] = move;
-        cost[s] = (move | (min < none)) ? min : kUnreachableCost;
+        moves[k] = move;
+        cost[k] = (move | (min < none)) ? min : kUnreachableCost;
+    }
+}
+
+void sweepRowLoop(const SweepInput& in, int n, int* __restrict cost, int* __restrict moves)
+{
+    sweepLoop(in, n, [](int k) { return k; }, cost, moves);
+}
+
+// A block of cells at a time, its loads gathered and its results stored in
+// lanes, then each result moved to its cell.
+void sweepCellsLoop(const SweepInput& in, const int* cells, int count, int* __restrict cost, int* __restrict moves)
+{
+    constexpr int block = 64;
+    int blockCost[block], blockMoves[block];
+    for (int first = 0; first < count; first += block) {
+        const int* __restrict at = cells + first;
+        const int size = least(block, count - first);
+        sweepLoop(in, size, [at](int k) { return at[k]; }, blockCost, blockMoves);
+        for (int k = 0; k < size; ++k) {
+            cost[at[k]] = blockCost[k];
+            moves[at[k]] = blockMoves[k];
+        }
     }
 }
 

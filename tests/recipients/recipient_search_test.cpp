@@ -3,8 +3,9 @@
 // negative costs and unreachable entries, under both recipient rules, every
 // query must give the scan's value and recipient, and leave the recipient
 // alone exactly when the scan does; so must a single query that prepares
-// nothing, the shortlist of a row's reachable candidates wherever it decides
-// (the time rule with a fixed transfer cost), and the search of a gene leaf's row.
+// nothing (over the whole row, and over the cells it reaches in any order),
+// the shortlist of a row's reachable candidates wherever it decides (the
+// time rule with a fixed transfer cost), and the search of a gene leaf's row.
 // The scan itself admits the recipients of the direct model.
 #include <algorithm>
 #include <memory>
@@ -85,6 +86,19 @@ std::vector<int> randomRow(std::mt19937& rng, int n)
     return row;
 }
 
+// The cells of row below kUnreachableCost, the root and a few others, in
+// random order, for a query over the cells a row reaches; none where a
+// transfer may cost less than nothing, which such a query leaves out.
+std::vector<int> finiteCellsShuffled(std::mt19937& rng, const std::vector<int>& row, const RecipientPlan& plan)
+{
+    if (plan.transferCost.varies() && !(plan.extrasBounded && plan.extraLow >= 0)) return {};
+    std::vector<int> cells{0};
+    for (int x = 1; x < static_cast<int>(row.size()); ++x)
+        if (row[x] < kUnreachableCost || std::bernoulli_distribution(0.1)(rng)) cells.push_back(x);
+    std::shuffle(cells.begin(), cells.end(), rng);
+    return cells;
+}
+
 std::string rowText(const std::vector<int>& row)
 {
     std::ostringstream text;
@@ -118,6 +132,7 @@ protected:
                 search.answerRow(row.data(), answersOnDemand, true);
                 scan.prepareRow(row.data());
                 if (plan.answersByTable()) shortlist.build(plan, row.data());
+                const std::vector<int> listedCells = finiteCellsShuffled(rng, row, plan);
                 for (int s = 1; s < n; ++s) {
                     int fastRecipient = -7, scanRecipient = -7;
                     const int fast = answers.bestOut(s, fastRecipient);
@@ -131,6 +146,13 @@ protected:
                     ASSERT_EQ(RecipientQuery(plan, row.data()).bestOut(s, oneRecipient), reference)
                         << "one query, s = " << s << ", row " << rowText(row);
                     ASSERT_EQ(oneRecipient, scanRecipient) << "one query, s = " << s << ", row " << rowText(row);
+                    if (!listedCells.empty()) {
+                        int listedRecipient = -7;
+                        const RecipientQuery overCells(plan, row.data(), listedCells.data(),
+                                                       static_cast<int>(listedCells.size()));
+                        ASSERT_EQ(overCells.bestOut(s, listedRecipient), reference) << "over cells, s = " << s;
+                        ASSERT_EQ(listedRecipient, scanRecipient) << "over cells, s = " << s << ", row " << rowText(row);
+                    }
                     RecipientKey listed;
                     if (!plan.answersByTable() || !shortlist.decides(s, listed)) continue;
                     ASSERT_EQ(listed < reachableLimit ? keyValue(listed) : kUnreachableCost, reference)

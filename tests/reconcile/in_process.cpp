@@ -11,6 +11,7 @@
 #include "output/RunOutputs.h"
 #include "reconcile/Run.h"
 #include "reconcile/reference/ReferenceEngine.h"
+#include "recipients/recipient_trees.h"
 
 void readInto(TreeSet& trees, const std::string& input, RandomSequence& random)
 {
@@ -155,4 +156,16 @@ OneTree::OneTree(const std::string& input, const RunSettings& given, RandomSeque
     settings.leafMapping = {};
     trees.createLeafMapping(settings.leafMapping);
     species = std::make_unique<PreparedSpecies>(*trees.speciesTree, settings);
+}
+
+std::string randomGeneInput(std::mt19937& rng, int speciesLeaves, int geneLeaves, int geneTrees)
+{
+    const ModelTree species = randomTimedSpeciesTree(rng, speciesLeaves, Lengths::Distinct);
+    std::string input = species.newick(true) + "\n";
+    for (int t = 0; t < geneTrees; ++t) {
+        const int leaves = std::uniform_int_distribution<int>(2, geneLeaves)(rng);
+        if (std::bernoulli_distribution(0.5)(rng)) input += "[&U]";
+        input += randomGeneTree(rng, leaves, species).newick(false) + "\n";
+    }
+    return input;
 }

@@ -2,7 +2,10 @@
 // settings of one case, and reads back its report.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,32 @@ void readInto(TreeSet& trees, const std::string& input, RandomSequence& random);
 // report text. The outputs named in files are written too.
 std::string reportOf(TreeSet& trees, const RunSettings& settings, RandomSequence& random,
                      const OutputFileNames& files = {}, const TreeEngineKind& engines = reconcilers());
+
+// Reconcilers each set up by configure once made: the program's engine with
+// the choices the tests compare.
+class ConfiguredReconcilers final : public TreeEngineKind {
+public:
+    explicit ConfiguredReconcilers(std::function<void(Reconciler&)> configure) : configure(std::move(configure)) {}
+    std::unique_ptr<TreeEngine> make(const RunSettings& settings, const PreparedSpecies& species,
+                                     size_t memoryForTables) const override
+    {
+        auto engine = std::make_unique<Reconciler>(settings, species, memoryForTables);
+        configure(*engine);
+        return engine;
+    }
+    size_t tableBytes(size_t geneNodes, size_t speciesNodes) const override
+    {
+        return Reconciler::tableBytes(geneNodes, speciesNodes);
+    }
+    size_t threadBytes(const PreparedSpecies& species) const override { return Reconciler::threadBytes(species); }
+
+private:
+    std::function<void(Reconciler&)> configure;
+};
+
+// The input of a random run: a timed species tree of speciesLeaves leaves,
+// then geneTrees gene trees of 2 to geneLeaves leaves, each unrooted at random.
+std::string randomGeneInput(std::mt19937& rng, int speciesLeaves, int geneLeaves, int geneTrees);
 
 // A test that reconciles in the process: quiet settings with the default
 // costs, and the run's sequence.

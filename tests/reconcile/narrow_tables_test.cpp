@@ -4,7 +4,6 @@
 // also where the cheapest reconciliation passes what 16 bits hold and the
 // tree is done again in ints, where costs are negative, where a tree's rows
 // are computed on several threads and where its tables keep checkpoints.
-#include <memory>
 #include <random>
 #include <string>
 
@@ -18,26 +17,13 @@ namespace {
 
 // Reconcilers whose tables keep ints, or try narrow cells first however
 // small the tables.
-class ChosenCellReconcilers final : public TreeEngineKind {
-public:
-    explicit ChosenCellReconcilers(bool narrow) : narrow(narrow) {}
-    std::unique_ptr<TreeEngine> make(const RunSettings& settings, const PreparedSpecies& species,
-                                     size_t memoryForTables) const override
-    {
-        auto engine = std::make_unique<Reconciler>(settings, species, memoryForTables);
-        if (narrow) engine->narrowSmallTables();
-        else engine->keepIntCells();
-        return engine;
-    }
-    size_t tableBytes(size_t geneNodes, size_t speciesNodes) const override
-    {
-        return Reconciler::tableBytes(geneNodes, speciesNodes);
-    }
-    size_t threadBytes(const PreparedSpecies& species) const override { return Reconciler::threadBytes(species); }
-
-private:
-    const bool narrow;
-};
+ConfiguredReconcilers chosenCells(bool narrow)
+{
+    return ConfiguredReconcilers([narrow](Reconciler& engine) {
+        if (narrow) engine.narrowSmallTables();
+        else engine.keepIntCells();
+    });
+}
 
 const struct {
     const char* name;
@@ -89,8 +75,8 @@ protected:
             for (const auto& c : kNarrowCosts) {
                 SCOPED_TRACE(testing::Message() << (rule == RecipientRule::Time ? "time" : "incomparable")
                                                 << " rule, " << c.name);
-                const std::string ints = run(input, c.costs, seed, space, ChosenCellReconcilers(false));
-                ASSERT_EQ(run(input, c.costs, seed, space, ChosenCellReconcilers(true)), ints);
+                const std::string ints = run(input, c.costs, seed, space, chosenCells(false));
+                ASSERT_EQ(run(input, c.costs, seed, space, chosenCells(true)), ints);
                 if (large) {
                     ASSERT_EQ(run(input, c.costs, seed, space, reconcilers()), ints) << "the program's engine";
                 }
@@ -99,24 +85,11 @@ protected:
     }
 };
 
-// The input: a species tree, then gene trees of 2 to geneLeaves leaves, each unrooted at random.
-std::string randomInput(std::mt19937& rng, int speciesLeaves, int geneLeaves, int geneTrees)
-{
-    const ModelTree species = randomTimedSpeciesTree(rng, speciesLeaves, Lengths::Distinct);
-    std::string input = species.newick(true) + "\n";
-    for (int t = 0; t < geneTrees; ++t) {
-        const int leaves = std::uniform_int_distribution<int>(2, geneLeaves)(rng);
-        if (std::bernoulli_distribution(0.5)(rng)) input += "[&U]";
-        input += randomGeneTree(rng, leaves, species).newick(false) + "\n";
-    }
-    return input;
-}
-
 TEST_F(NarrowTables, ReportAsIntCellsOnRandomTrees)
 {
     for (unsigned int seed = 1; seed <= 12; ++seed) {
         std::mt19937 rng(seed);
-        const std::string input = randomInput(rng, std::uniform_int_distribution<int>(2, 30)(rng), 40, 4);
+        const std::string input = randomGeneInput(rng, std::uniform_int_distribution<int>(2, 30)(rng), 40, 4);
         SCOPED_TRACE(testing::Message() << "seed " << seed << "\n" << input);
         expectAsIntCells(input, seed, false);
     }
@@ -126,7 +99,7 @@ TEST_F(NarrowTables, OptimalReconciliationsAsIntCells)
 {
     for (unsigned int seed = 1; seed <= 6; ++seed) {
         std::mt19937 rng(seed);
-        const std::string input = randomInput(rng, std::uniform_int_distribution<int>(2, 8)(rng), 12, 3);
+        const std::string input = randomGeneInput(rng, std::uniform_int_distribution<int>(2, 8)(rng), 12, 3);
         SCOPED_TRACE(testing::Message() << "seed " << seed << "\n" << input);
         expectAsIntCells(input, seed, true);
     }

@@ -126,14 +126,14 @@ std::vector<int> modelRow(const SpeciesIndex& index, const EventCostsWide& costs
 
 // The row fillCheapestRow writes, cost cells then subtree cells.
 std::vector<int> passRow(const PreparedSpecies& species, const EventCostsWide& costs, const ChildRows& left,
-                         const ChildRows& right, long long cap, bool& outOfRange)
+                         const ChildRows& right, long long cap, bool& outOfRange, ReachList reach = {})
 {
     const SpeciesIndex& index = species.index();
     const CostRows rows1{left.cost.data(), left.sub.data()}, rows2{right.cost.data(), right.sub.data()};
     std::vector<int> cost(static_cast<size_t>(index.size())), sub(cost.size());
     const FixedSearch leftSearch{left.best}, rightSearch{right.best};
     fillCheapestRow(index, SubtreeOrder(index), costs, leftSearch, rightSearch, rows1, rows2, left.low, right.low, cost.data(),
-                    sub.data(), [&] { outOfRange = true; }, cap);
+                    sub.data(), [&] { outOfRange = true; }, cap, reach);
     cost.insert(cost.end(), sub.begin(), sub.end());
     return cost;
 }
@@ -257,6 +257,80 @@ TEST(CheapestJoinedCellTest, IsTheCheapestCellOfTheModel)
                 EXPECT_EQ(cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2, left.low,
                                              right.low, cap),
                           cheapestOfModel(cap));
+            }
+        }
+    }
+}
+
+// The species nodes at or above a few random ones, by the species
+// post-order: what a gene node of that many leaves reaches.
+std::vector<char> reachedFrom(std::mt19937& rng, const SpeciesIndex& index, int leaves)
+{
+    std::vector<char> reached(static_cast<size_t>(index.size()), 0);
+    for (int leaf = 0; leaf < leaves; ++leaf)
+        for (int s = std::uniform_int_distribution<int>(0, index.size() - 1)(rng); s >= 0; s = index.parent[s])
+            reached[s] = 1;
+    return reached;
+}
+
+// A random child row that is unreachable wherever reached says so, as its
+// gene node's row is under costs that are not negative.
+ChildRows reachingChild(std::mt19937& rng, const SpeciesIndex& index, long long loss, const std::vector<char>& reached)
+{
+    ChildRows rows = randomChild(rng, index, loss, false);
+    for (int s = 0; s < index.size(); ++s)
+        if (!reached[s]) rows.cost[s] = kUnreachableCost;
+    fillSubtreeCells(index, loss, rows);
+    return rows;
+}
+
+// A row worked out at the species nodes its children reach alone, by every
+// version the processor runs, is the row worked out over every node, which
+// is unreachable elsewhere; so is its cheapest cell. A reachable cell left
+// out would be unreachable here.
+TEST_F(KernelTest, ReachableCellsAloneGiveTheWholeRow)
+{
+    std::mt19937 rng(17);
+    for (const int leaves : {2, 9, 120}) {
+        const RandomSpecies drawn(rng, leaves);
+        const PreparedSpecies& species = *drawn.prepared;
+        const SpeciesIndex& index = species.index();
+        const int n = index.size();
+        for (const CostSetting& setting : kCostSettings) {
+            if (setting.negative || !sweepFitsInts(setting.costs)) continue;
+            for (int round = 0; round < 8; ++round) {
+                const std::vector<char> reached1 = reachedFrom(rng, index, 1 + round % 4),
+                                        reached2 = reachedFrom(rng, index, 1 + round / 3);
+                const ChildRows left = reachingChild(rng, index, setting.costs.loss, reached1),
+                                right = reachingChild(rng, index, setting.costs.loss, reached2);
+                std::vector<int> reach;
+                for (const int s : index.postorder)
+                    if (reached1[s] || reached2[s]) reach.push_back(s);
+                const ReachList list{reach.data(), static_cast<int>(reach.size())};
+                const long long cap =
+                    round % 2 ? kUnreachableCost : std::uniform_int_distribution<int>(0, 2000)(rng);
+                for (const RowKernel kernel : kKernels) {
+                    if (!rowKernelRuns(kernel)) continue;
+                    SCOPED_TRACE(testing::Message() << leaves << " leaves, " << setting.name << ", round " << round
+                                                    << ", cap " << cap << ", " << kernelName(kernel));
+                    useRowKernel(kernel);
+                    bool denseOut = false, sparseOut = false;
+                    const std::vector<int> whole = passRow(species, setting.costs, left, right, cap, denseOut);
+                    for (int s = 0; s < n; ++s) {
+                        if (reached1[s] || reached2[s]) continue;
+                        ASSERT_EQ(whole[s], kUnreachableCost) << "cost cell " << s;
+                        ASSERT_EQ(whole[n + s], kUnreachableCost) << "subtree cell " << s;
+                    }
+                    ASSERT_EQ(passRow(species, setting.costs, left, right, cap, sparseOut, list), whole);
+                    ASSERT_EQ(sparseOut, denseOut);
+                    const FixedSearch leftSearch{left.best}, rightSearch{right.best};
+                    const CostRows rows1{left.cost.data(), left.sub.data()},
+                        rows2{right.cost.data(), right.sub.data()};
+                    ASSERT_EQ(cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2,
+                                                 left.low, right.low, cap, list),
+                              cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2,
+                                                 left.low, right.low, cap));
+                }
             }
         }
     }

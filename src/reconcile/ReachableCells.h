@@ -1,0 +1,77 @@
+// The species nodes a gene node can be mapped to at less than
+// kUnreachableCost when no cost is negative: the ancestors of its leaves'
+// species and those species themselves. A cell elsewhere reads only
+// unreachable cells of its children's rows (the children of an unreachable
+// species node are unreachable too) plus costs that are not negative, so
+// it is kUnreachableCost; a row of a gene node that reaches few species
+// nodes is computed over those alone (row_pass.h). The sets of the nodes
+// that reach more are not kept, nor those of their ancestors, nor more
+// than a share of the tables.
+#pragma once
+
+#include <vector>
+
+#include "recipients/SpeciesIndex.h"
+#include "tree/GeneTree.h"
+
+// Species nodes by their position in the species post-order, children
+// first; none for a row computed over every species node.
+struct ReachList {
+    const int* cells = nullptr;
+    int count = -1;
+
+    bool sparse() const { return count >= 0; }
+};
+
+class ReachableCells {
+public:
+    // Which rows are computed over their reachable cells: those that reach
+    // less than a share of the species nodes, every row, or none.
+    enum class Use { Measured, Always, Never };
+    // A row that reaches fewer than one species node in sparseShare is
+    // computed over those: beyond that, the sweep over the whole row costs less.
+    static constexpr int sparseShare = 4;
+    // Fewer than all but one species node in boundShare.
+    static constexpr int boundShare = 4;
+
+    ReachableCells(const SpeciesIndex& index, const std::vector<int>& speciesRank)
+        : index(index), speciesRank(speciesRank)
+    {
+    }
+
+    // The sets of every node of tree, by idx, in use; none when use is Never.
+    void build(GeneTree& tree, Use chosen);
+    // As build with the same use, for tree in a new rooting.
+    void rebuild(GeneTree& tree) { build(tree, use); }
+    // Gives the memory of the sets back; none is kept until the next build.
+    void release();
+    // The set of gene node g, by idx.
+    ReachList of(int g) const
+    {
+        if (first.empty()) return {};
+        const int count = counts[static_cast<size_t>(g)];
+        return count < 0 ? ReachList{} : ReachList{pool.data() + first[static_cast<size_t>(g)], count};
+    }
+    // The species nodes every leaf of the tree reaches, when the cheapest
+    // cell of a rooting is to be bounded over those alone: unless they are
+    // nearly the whole row, where its blocks are bounded at once.
+    ReachList ofTree() const;
+    // The union of a and b, written into out: none when either is none or
+    // the union reaches too many species nodes.
+    ReachList join(ReachList a, ReachList b, std::vector<int>& out) const;
+
+private:
+    // Fills everyLeaf.
+    void findEveryLeaf(GeneTree& tree);
+
+    const SpeciesIndex& index;
+    const std::vector<int>& speciesRank;  // position of each species node in the post-order
+    Use use = Use::Never;                 // by the last build
+    int limit = 0;                        // a set of this size or more is not kept
+    std::vector<int> pool;                // the kept sets one after the other
+    std::vector<size_t> first;            // by idx: where a node's set begins in pool
+    std::vector<int> counts;              // by idx: its size, -1 when not kept
+    std::vector<int> joined;              // scratch of build
+    std::vector<char> reached;            // by species node: whether a leaf of the tree reaches it
+    std::vector<int> everyLeaf;           // the species nodes so reached, children first
+};
