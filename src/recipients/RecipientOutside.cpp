@@ -75,11 +75,12 @@ void RecipientOutside::answerRow(const int* costRow, RecipientAnswers& answers)
     answers.narrowKeys.resize(n);
     answers.narrow = NarrowRow{indexBits, 0, 0};
     if (inKernel(DTLREC_ROW_VERSIONS(narrowKeys), costRow, order.data(), n, narrowBelow.data(), answers.narrow)) {
-        narrowPasses(narrowBelow.data(), answers.narrowKeys.data());
-        answers.position = position.data();
+        narrowPasses(narrowBelow.data(), narrowOutside.data());
+        inKernel(DTLREC_ROW_VERSIONS(byNodeKeys), narrowOutside.data(), position.data(), n, answers.narrowKeys.data());
+        answers.narrowSet = true;
         return;
     }
-    answers.position = nullptr;
+    answers.narrowSet = false;
     answers.keys.resize(n);
     answerWide(costRow, answers.keys.data());
 }

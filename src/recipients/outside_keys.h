@@ -1,6 +1,6 @@
 // The loops of RecipientOutside over whole rows: a row's costs made into
-// 32-bit keys in the order of the passes, and the keys of the answers made
-// into 64-bit ones by species node. A 32-bit
+// 32-bit keys in the order of the passes, and the keys of the answers put
+// by species node, or made into 64-bit ones so. A 32-bit
 // key is band << indexBits | node, the band being the cost above the row's
 // cheapest, or one above the highest for kUnreachableCost; it orders as the
 // 64-bit key does. Compiled once per instruction set (base/row_kernels.h).
@@ -44,6 +44,9 @@ bool narrowKeysAvx2(const int* costRow, const int* order, int n, uint32_t* keys,
 // noNarrowKey), for the n species nodes v.
 void wideKeysSse4(const uint32_t* keys, const int* position, int n, const NarrowRow& row, uint64_t* wide);
 void wideKeysAvx2(const uint32_t* keys, const int* position, int n, const NarrowRow& row, uint64_t* wide);
+// Writes byNode[v] = keys[position[v]] for the n species nodes v.
+void byNodeKeysSse4(const uint32_t* keys, const int* position, int n, uint32_t* byNode);
+void byNodeKeysAvx2(const uint32_t* keys, const int* position, int n, uint32_t* byNode);
 
 // The species tree as the passes of RecipientOutside walk it: by inner
 // rank i, the breadth-first position of the i-th inner node, whose

@@ -49,4 +49,9 @@ void wideKeysLoop(const uint32_t* __restrict keys, const int* __restrict positio
     for (int v = 0; v < n; ++v) wide[v] = wideKey(copy, keys[position[v]]);
 }
 
+void byNodeKeysLoop(const uint32_t* __restrict keys, const int* __restrict position, int n, uint32_t* __restrict byNode)
+{
+    for (int v = 0; v < n; ++v) byNode[v] = keys[position[v]];
+}
+
 }  // namespace

@@ -10,3 +10,8 @@ void wideKeysSse4(const uint32_t* keys, const int* position, int n, const Narrow
 {
     wideKeysLoop(keys, position, n, row, wide);
 }
+
+void byNodeKeysSse4(const uint32_t* keys, const int* position, int n, uint32_t* byNode)
+{
+    byNodeKeysLoop(keys, position, n, byNode);
+}
