@@ -110,7 +110,7 @@ void Shortlist(benchmark::State& state)
         shortlist.build(plan, setting.rows[r++ % 8].data());
         RecipientKey total = 0, key;
         for (int s = 1; s < setting.species->size(); s += 16, ++asked) {
-            if (!shortlist.decides(plan, s, key)) continue;
+            if (!shortlist.decides(s, key)) continue;
             ++decided;
             total += key;
         }

@@ -65,7 +65,7 @@ int AnswersOnDemand::firstAnswers(int s, int& recipient) const
         listed = true;
     }
     RecipientKey key;
-    if (shortlist.decides(plan, s, key)) {
+    if (shortlist.decides(s, key)) {
         if (key >= reachableLimit) return kUnreachableCost;
         recipient = keyNode(key);
         return keyValue(key);

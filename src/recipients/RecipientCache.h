@@ -82,8 +82,9 @@ struct KeptAnswers {
 //
 // Under the time rule with a fixed transfer cost, the row's shortlist is
 // tried first: it is made in a fraction of the time of a preparation, and
-// decides most searches of the rows of a pass. (Under the incomparable rule
-// a preparation costs little more, and its answers are lookups.)
+// decides the searches of a row until they have cost about as much as one.
+// (Under the incomparable rule a preparation costs little more, and its
+// answers are lookups.)
 class AnswersOnDemand {
 public:
     AnswersOnDemand(RecipientCache& cache, int row, const int* costRow, KeptAnswers* kept = nullptr)

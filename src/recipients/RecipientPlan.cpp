@@ -52,6 +52,8 @@ void RecipientPlan::rankTimes()
     blocks = (ranks + blockSize - 1) / blockSize;
     topRank.assign(n, -1);
     for (int x = 1; x < n; ++x) topRank[x] = bottomRank[species.parent[x]];
+    sources.resize(n);
+    for (int x = 0; x < n; ++x) sources[x] = {x, species.parent[x], topRank[x], bottomRank[x]};
 }
 
 void RecipientPlan::formGroups()

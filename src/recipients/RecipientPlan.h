@@ -34,6 +34,7 @@
 
 #include "base/RunSettings.h"
 #include "recipients/RecipientScan.h"
+#include "recipients/recipient_groups.h"
 #include "recipients/recipient_key.h"
 #include "recipients/SpeciesIndex.h"
 
@@ -117,6 +118,7 @@ public:
     const TransferCostRule transferCost;
     int ranks = 0, blocks = 0;
     std::vector<int> topRank, bottomRank;  // by node; topRank is -1 at the root
+    std::vector<TransferSource> sources;   // by node: what the time test reads of it
     std::vector<int> groupNodes;           // the non-root nodes by top rank, then index
     std::vector<int> groupStart;           // by rank: first position of its group; ranks + 1 entries
 

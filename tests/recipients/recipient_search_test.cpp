@@ -4,8 +4,8 @@
 // query must give the scan's value and recipient, and leave the recipient
 // alone exactly when the scan does; so must a single query that prepares
 // nothing (over the whole row, and over the cells it reaches in any order),
-// the shortlist of a row's cheapest candidates wherever it decides
-// (with a fixed transfer cost), and the search of a gene leaf's row.
+// the shortlist of a row's reachable candidates wherever it decides (the
+// time rule with a fixed transfer cost), and the search of a gene leaf's row.
 // The scan itself admits the recipients of the direct model.
 #include <algorithm>
 #include <memory>
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/row_kernels.h"
 #include "recipients/LeafRecipient.h"
 #include "recipients/RecipientPlan.h"
 #include "recipients/RecipientQuery.h"
@@ -130,7 +131,7 @@ protected:
                 search.answerRow(row.data(), answers);
                 search.answerRow(row.data(), answersOnDemand, true);
                 scan.prepareRow(row.data());
-                shortlist.build(plan, row.data());
+                if (plan.answersByTable()) shortlist.build(plan, row.data());
                 const std::vector<int> listedCells = finiteCellsShuffled(rng, row, plan);
                 for (int s = 1; s < n; ++s) {
                     int fastRecipient = -7, scanRecipient = -7;
@@ -153,7 +154,7 @@ protected:
                         ASSERT_EQ(listedRecipient, scanRecipient) << "over cells, s = " << s << ", row " << rowText(row);
                     }
                     RecipientKey listed;
-                    if (transferCost.varies() || !shortlist.decides(plan, s, listed)) continue;
+                    if (!plan.answersByTable() || !shortlist.decides(s, listed)) continue;
                     ASSERT_EQ(listed < reachableLimit ? keyValue(listed) : kUnreachableCost, reference)
                         << "shortlist, s = " << s << ", row " << rowText(row);
                     if (listed < reachableLimit) {
@@ -197,58 +198,143 @@ TEST_P(RecipientSearchTest, AnswersAsTheScanOnLargerTrees)
     }
 }
 
-// Rows whose cheapest candidates are not admitted from s, as many as fit in
-// the first tier of the shortlist, in its second, or more, and the admitted
-// ones reachable or not: the list decides exactly when it holds an admitted
-// candidate or every reachable one, gives the scan's answer, and keeps
-// giving it to the other queries of the row.
-TEST_P(RecipientSearchTest, ShortlistReachesPastItsFirstTier)
+// The scan's value and recipient (-7 for none) of every node.
+std::vector<std::pair<int, int>> scanAnswers(const RecipientScan& scan, int n)
 {
-    constexpr int length = RecipientShortlist::length;
-    const std::pair<int, bool> kCases[] = {{20, true},          {100, true},  {100, false}, {length - 1, true},
-                                           {length - 1, false}, {length, true}, {400, true},  {400, false}};
+    std::vector<std::pair<int, int>> answers(n, {kUnreachableCost, -7});
+    for (int t = 1; t < n; ++t) answers[t].first = scan.bestOut(t, answers[t].second);
+    return answers;
+}
+
+// Checks every search the shortlist decides against the scan's answers,
+// asking the nodes in order, so that the first of them are searched over
+// the whole list and the others in the first tier and past it.
+void expectScanAnswers(RecipientShortlist& shortlist, const std::vector<std::pair<int, int>>& expected,
+                       const std::vector<int>& order)
+{
+    for (const int t : order) {
+        RecipientKey listed;
+        const bool decided = shortlist.decides(t, listed);
+        // A list whose first tier holds every candidate decides every search.
+        ASSERT_TRUE(decided || shortlist.size() > RecipientShortlist::firstLength) << "t = " << t;
+        if (!decided) continue;
+        ASSERT_EQ(listed < reachableLimit ? keyValue(listed) : kUnreachableCost, expected[t].first) << "t = " << t;
+        ASSERT_EQ(listed < reachableLimit ? keyNode(listed) : -7, expected[t].second) << "t = " << t;
+    }
+}
+
+const RowKernel kKernels[] = {RowKernel::Plain, RowKernel::Sse4, RowKernel::Avx2};
+
+// A species tree with the plan and the scan of the time rule, the transfer
+// cost fixed.
+struct TimeRuleSpecies {
+    explicit TimeRuleSpecies(const std::string& newick)
+        : species(newick),
+          n(species.index->size()),
+          plan(*species.index, RecipientRule::Time, TransferCostRule{}),
+          scan(*species.index, RecipientRule::Time, TransferCostRule{})
+    {
+    }
+    TestSpecies species;
+    const int n;
+    const RecipientPlan plan;
+    RecipientScan scan;
+};
+
+// expectScanAnswers on the shortlist of row made on every kernel the
+// processor runs, then check(shortlist).
+template <class Check>
+void expectOnEveryKernel(RecipientShortlist& shortlist, const RecipientPlan& plan, const std::vector<int>& row,
+                         const std::vector<std::pair<int, int>>& expected, const std::vector<int>& order, Check&& check)
+{
+    const RowKernel widest = rowKernelInUse();
+    for (const RowKernel kernel : kKernels) {
+        if (!rowKernelRuns(kernel)) continue;
+        SCOPED_TRACE(testing::Message() << "kernel " << static_cast<int>(kernel));
+        useRowKernel(kernel);
+        shortlist.build(plan, row.data());
+        expectScanAnswers(shortlist, expected, order);
+        check(shortlist);
+        if (testing::Test::HasFatalFailure()) break;
+    }
+    useRowKernel(widest);
+}
+
+// Sparse rows whose cheapest candidates are refused from s, as many as
+// fill a group, the first tier or more, one less or one more, the cheapest
+// admitted ones tied in cost; or no admitted candidate reachable, or none
+// at all. s is asked first (a search of the whole list) and again once the
+// first tier is sorted out, every node in between, on every kernel.
+TEST_P(RecipientSearchTest, ShortlistAnswersAsTheScanOnSparseRows)
+{
+    constexpr int tier = RecipientShortlist::firstLength, group = RecipientGroup::size;
+    const std::pair<int, bool> kCases[] = {{0, true},         {0, false},       {1, true},        {group - 1, true},
+                                           {group, true},     {group + 1, true}, {tier - 1, true}, {tier - 1, false},
+                                           {tier, true},      {tier, false},    {tier + 1, true}, {100, true},
+                                           {100, false}};
     for (unsigned int seed = 1; seed <= 3; ++seed) {
         std::mt19937 rng(2000 + seed);
-        const std::string newick = randomTimedSpeciesTree(rng, 400, GetParam().lengths).newick(true);
+        const std::string newick = randomTimedSpeciesTree(rng, 120, GetParam().lengths).newick(true);
         SCOPED_TRACE(newick);
-        TestSpecies species(newick);
-        const int n = species.index->size();
-        const RecipientPlan plan(*species.index, RecipientRule::Time, TransferCostRule{});
-        RecipientScan scan(*species.index, RecipientRule::Time, TransferCostRule{});
+        TimeRuleSpecies tree(newick);
+        const int n = tree.n;
+        const RecipientPlan& plan = tree.plan;
         RecipientShortlist shortlist;
-        auto cost = [&](int low) { return low + std::uniform_int_distribution<int>(0, 3)(rng); };
-        for (int s = 1; s < n; s += 1 + n / 12) {
-            std::vector<int> refused;
-            for (int x = 1; x < n; ++x)
-                if (!plan.admits(s, x)) refused.push_back(x);
+        for (int s = 1; s < n; s += 1 + n / 6) {
+            std::vector<int> refused, admitted;
+            for (int x = 1; x < n; ++x) (plan.admits(s, x) ? admitted : refused).push_back(x);
             std::shuffle(refused.begin(), refused.end(), rng);
+            std::shuffle(admitted.begin(), admitted.end(), rng);
             for (const auto& [cheap, admittedReachable] : kCases) {
                 SCOPED_TRACE(testing::Message() << "s = " << s << ", " << cheap << " cheap refused candidates"
                                                 << (admittedReachable ? "" : ", no admitted one reachable"));
-                // Ties among the cheap ones; the other refused ones unreachable.
+                // The refused ones tied at the lowest cost, two admitted
+                // ones tied above them, a few more admitted dearer still;
+                // everything else unreachable.
                 std::vector<int> row(n, kUnreachableCost);
-                for (int x = 1; x < n; ++x)
-                    if (admittedReachable && plan.admits(s, x)) row[x] = cost(10);
                 const int listedRefused = std::min<int>(cheap, static_cast<int>(refused.size()));
-                for (int i = 0; i < listedRefused; ++i) row[refused[i]] = cost(0);
-                const int reachable = static_cast<int>(
-                    std::count_if(row.begin() + 1, row.end(), [](int value) { return value < kUnreachableCost; }));
-                scan.prepareRow(row.data());
-                shortlist.build(plan, row.data());
-                int scanRecipient = -7;
-                const bool admittedListed = scan.bestOut(s, scanRecipient) < kUnreachableCost && listedRefused < length;
-                RecipientKey listed;
-                ASSERT_EQ(shortlist.decides(plan, s, listed), admittedListed || reachable <= length);
-                for (int t = 1; t < n; ++t) {
-                    int recipient = -7;
-                    const int value = scan.bestOut(t, recipient);
-                    if (!shortlist.decides(plan, t, listed)) continue;
-                    ASSERT_EQ(listed < reachableLimit ? keyValue(listed) : kUnreachableCost, value) << "t = " << t;
-                    if (listed < reachableLimit) {
-                        ASSERT_EQ(keyNode(listed), recipient) << "t = " << t;
-                    }
-                }
+                for (int i = 0; i < listedRefused; ++i) row[refused[i]] = -3;
+                const int listedAdmitted = admittedReachable ? std::min<int>(6, static_cast<int>(admitted.size())) : 0;
+                for (int i = 0; i < listedAdmitted; ++i) row[admitted[i]] = i < 2 ? 5 : 6 + i;
+                std::vector<int> order{s};
+                for (int t = 1; t < n; ++t) order.push_back(t);
+                order.push_back(s);
+                tree.scan.prepareRow(row.data());
+                const auto sizes = [&](const RecipientShortlist& list) {
+                    ASSERT_EQ(list.size(), listedRefused + listedAdmitted);
+                    ASSERT_EQ(list.tiered(), list.size() > 0);
+                };
+                expectOnEveryKernel(shortlist, plan, row, scanAnswers(tree.scan, n), order, sizes);
+                if (HasFatalFailure()) return;
             }
+        }
+    }
+}
+
+// Random rows with few reachable cells, ties, negative costs, asked in a
+// random order, on every kernel.
+TEST_P(RecipientSearchTest, ShortlistAnswersAsTheScanInAnyOrder)
+{
+    for (unsigned int seed = 1; seed <= 20; ++seed) {
+        std::mt19937 rng(3000 + seed);
+        const int leaves = std::uniform_int_distribution<int>(2, 200)(rng);
+        const std::string newick = randomTimedSpeciesTree(rng, leaves, GetParam().lengths).newick(true);
+        SCOPED_TRACE(newick);
+        TimeRuleSpecies tree(newick);
+        const int n = tree.n;
+        RecipientShortlist shortlist;
+        for (const int reachable : {1, 3, 9, 40, n}) {
+            std::vector<int> row(n, kUnreachableCost);
+            for (int i = 0; i < reachable; ++i)
+                row[std::uniform_int_distribution<int>(0, n - 1)(rng)] = std::uniform_int_distribution<int>(-2, 3)(rng);
+            SCOPED_TRACE(rowText(row));
+            std::vector<int> order;
+            for (int t = 1; t < n; ++t) order.insert(order.end(), 1 + t % 3, t);
+            std::shuffle(order.begin(), order.end(), rng);
+            tree.scan.prepareRow(row.data());
+            expectOnEveryKernel(shortlist, tree.plan, row, scanAnswers(tree.scan, n), order,
+                                [](const RecipientShortlist&) {});
+            if (HasFatalFailure()) return;
         }
     }
 }
