@@ -25,17 +25,27 @@ void useRowKernel(RowKernel kernel);
 #define DTLREC_ROW_VERSIONS(name) name##Loop, nullptr, nullptr
 #endif
 
-// Calls the version of a loop for the kernel in use, as
-// inKernel(DTLREC_ROW_VERSIONS(name), arguments...).
+// The version of a loop for the kernel in use, as
+// versionInUse(DTLREC_ROW_VERSIONS(name)): for loops called many times on
+// short lists, which take it once.
 template <class Result, class... Args>
-Result inKernel(Result (*plain)(Args...), [[maybe_unused]] std::type_identity_t<Result (*)(Args...)> sse4,
-                [[maybe_unused]] std::type_identity_t<Result (*)(Args...)> avx2, std::type_identity_t<Args>... args)
+auto versionInUse(Result (*plain)(Args...), [[maybe_unused]] std::type_identity_t<Result (*)(Args...)> sse4,
+                  [[maybe_unused]] std::type_identity_t<Result (*)(Args...)> avx2)
 {
     switch (rowKernelInUse()) {
 #if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
-    case RowKernel::Avx2: return avx2(args...);
-    case RowKernel::Sse4: return sse4(args...);
+    case RowKernel::Avx2: return avx2;
+    case RowKernel::Sse4: return sse4;
 #endif
-    default: return plain(args...);
+    default: return plain;
     }
+}
+
+// Calls the version of a loop for the kernel in use, as
+// inKernel(DTLREC_ROW_VERSIONS(name), arguments...).
+template <class Result, class... Args>
+Result inKernel(Result (*plain)(Args...), std::type_identity_t<Result (*)(Args...)> sse4,
+                std::type_identity_t<Result (*)(Args...)> avx2, std::type_identity_t<Args>... args)
+{
+    return versionInUse(plain, sse4, avx2)(args...);
 }

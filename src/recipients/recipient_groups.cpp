@@ -5,13 +5,7 @@
 
 GroupSearches groupSearchesInUse()
 {
-    switch (rowKernelInUse()) {
-#if defined(__x86_64__) && defined(DTLREC_ROW_KERNELS)
-    case RowKernel::Avx2: return {firstAdmittedAvx2, cheapestAdmittedAvx2};
-    case RowKernel::Sse4: return {firstAdmittedSse4, cheapestAdmittedSse4};
-#endif
-    default: return {firstAdmittedLoop, cheapestAdmittedLoop};
-    }
+    return {versionInUse(DTLREC_ROW_VERSIONS(firstAdmitted)), versionInUse(DTLREC_ROW_VERSIONS(cheapestAdmitted))};
 }
 
 int collectReachable(const int* row, int n, int* nodes)
