@@ -5,16 +5,11 @@
 // the list is short; what the time test reads of each candidate is laid out
 // next to it, and a search tests a group of candidates at once.
 //
-// A row asked a few times is answered by looking at every candidate. Once
-// its searches have looked at the list a few times over, its cheapest
-// candidates are sorted into a first tier: a search ends at the first
-// admitted one there, which every other candidate costs more than, and only
-// a search that finds none there looks at all of them again. A row whose
-// searches past the first tier have looked at more candidates than a
-// preparation of the row reads is left to the preparation.
+// The list is sorted by cost and index, so that a search ends at the first
+// candidate it admits, nearly always among the first few. A row whose
+// searches have looked far past the first candidates, more in all than a
+// preparation of the row reads, is left to the preparation.
 #pragma once
-
-#include <vector>
 
 #include "recipients/RecipientPlan.h"
 #include "recipients/recipient_groups.h"
@@ -22,11 +17,10 @@
 
 class RecipientShortlist {
 public:
+    // The candidates that a search looks at in any case.
     static constexpr int firstLength = 32;
-    // Looks at the whole list before its first tier is sorted out.
-    static constexpr int looksBeforeTier = 4;
-    // Candidates looked at past the first tier, per species node, before the
-    // row is left to a preparation.
+    // Candidates looked at past the first ones, per species node, before
+    // the row is left to a preparation.
     static constexpr int looksPerNode = 32;
 
     // Lists the reachable candidates of costRow, one cost per species node;
@@ -37,30 +31,24 @@ public:
     // search until the row is better prepared.
     bool decides(int s, RecipientKey& key)
     {
-        if (tierCount > 0) {
-            const int at = searches.firstAdmitted(first.groups(), tierCount, plan->sources[static_cast<size_t>(s)]);
-            if (at >= 0) {
-                key = first.key(at);
-                return true;
-            }
+        const int at = searches.firstAdmitted(list.groups(), firstEnd, plan->sources[static_cast<size_t>(s)]);
+        if (at >= 0) {
+            key = list.key(at);
+            return true;
         }
-        return decidesPastTier(s, key);
+        return decidesPastFirst(s, key);
     }
     // The number of reachable candidates.
     int size() const { return count; }
-    // Whether the first tier is sorted out.
-    bool tiered() const { return tierCount >= 0; }
 
 private:
-    // decides where the first tier is not sorted out or holds no answer.
-    bool decidesPastTier(int s, RecipientKey& key);
-    void sortFirstTier();
+    // decides where the first candidates hold no answer.
+    bool decidesPastFirst(int s, RecipientKey& key);
 
     const RecipientPlan* plan = nullptr;
     GroupSearches searches{};
-    RecipientList all;    // in node order
-    RecipientList first;  // the first tier, ascending
+    RecipientList list;  // by cost and index
     int count = 0;
-    int tierCount = -1;       // the length of the first tier, -1 before it is sorted out
-    long long looked = 0;     // candidates looked at by searches of the whole list
+    int firstEnd = 0;      // the candidates a search looks at first
+    long long looked = 0;  // candidates looked at past the first ones
 };

@@ -34,8 +34,8 @@ public:
     }
     void set(int i, const TransferSource& x, int cost)
     {
-        RecipientGroup& group = store[static_cast<size_t>(i / RecipientGroup::size)];
-        const int k = i % RecipientGroup::size;
+        RecipientGroup& group = store[groupOf(i)];
+        const unsigned int k = laneOf(i);
         group.node[k] = x.node;
         group.parent[k] = x.parent;
         group.top[k] = x.top;
@@ -44,13 +44,17 @@ public:
     }
     RecipientKey key(int i) const
     {
-        const RecipientGroup& group = store[static_cast<size_t>(i / RecipientGroup::size)];
-        const int k = i % RecipientGroup::size;
+        const RecipientGroup& group = store[groupOf(i)];
+        const unsigned int k = laneOf(i);
         return recipientKey(group.cost[k], group.node[k]);
     }
     const RecipientGroup* groups() const { return store.data(); }
 
 private:
+    // Positions are not negative: unsigned, they are split by shifts.
+    static size_t groupOf(int i) { return static_cast<unsigned int>(i) / RecipientGroup::size; }
+    static unsigned int laneOf(int i) { return static_cast<unsigned int>(i) % RecipientGroup::size; }
+
     std::vector<RecipientGroup> store;
 };
 

@@ -207,15 +207,15 @@ std::vector<std::pair<int, int>> scanAnswers(const RecipientScan& scan, int n)
 }
 
 // Checks every search the shortlist decides against the scan's answers,
-// asking the nodes in order, so that the first of them are searched over
-// the whole list and the others in the first tier and past it.
+// asking the nodes in order, answered among the first candidates of the
+// sorted list or past them.
 void expectScanAnswers(RecipientShortlist& shortlist, const std::vector<std::pair<int, int>>& expected,
                        const std::vector<int>& order)
 {
     for (const int t : order) {
         RecipientKey listed;
         const bool decided = shortlist.decides(t, listed);
-        // A list whose first tier holds every candidate decides every search.
+        // A list whose first candidates are all of them decides every search.
         ASSERT_TRUE(decided || shortlist.size() > RecipientShortlist::firstLength) << "t = " << t;
         if (!decided) continue;
         ASSERT_EQ(listed < reachableLimit ? keyValue(listed) : kUnreachableCost, expected[t].first) << "t = " << t;
@@ -261,10 +261,10 @@ void expectOnEveryKernel(RecipientShortlist& shortlist, const RecipientPlan& pla
 }
 
 // Sparse rows whose cheapest candidates are refused from s, as many as
-// fill a group, the first tier or more, one less or one more, the cheapest
-// admitted ones tied in cost; or no admitted candidate reachable, or none
-// at all. s is asked first (a search of the whole list) and again once the
-// first tier is sorted out, every node in between, on every kernel.
+// fill a group, the first candidates a search looks at or more, one less or
+// one more, the cheapest admitted ones tied in cost; or no admitted
+// candidate reachable, or none at all. s is asked first and last, every
+// node in between, on every kernel.
 TEST_P(RecipientSearchTest, ShortlistAnswersAsTheScanOnSparseRows)
 {
     constexpr int tier = RecipientShortlist::firstLength, group = RecipientGroup::size;
@@ -302,7 +302,6 @@ TEST_P(RecipientSearchTest, ShortlistAnswersAsTheScanOnSparseRows)
                 tree.scan.prepareRow(row.data());
                 const auto sizes = [&](const RecipientShortlist& list) {
                     ASSERT_EQ(list.size(), listedRefused + listedAdmitted);
-                    ASSERT_EQ(list.tiered(), list.size() > 0);
                 };
                 expectOnEveryKernel(shortlist, plan, row, scanAnswers(tree.scan, n), order, sizes);
                 if (HasFatalFailure()) return;
