@@ -57,19 +57,8 @@ void RecipientCache::forgetRows(int rows)
     version.assign(rows, 0);
 }
 
-int AnswersOnDemand::firstAnswers(int s, int& recipient) const
+void AnswersOnDemand::makeShortlist() const
 {
-    const RecipientPlan& plan = cache.plan();
-    if (!listed) {
-        shortlist.build(plan, costRow);
-        listed = true;
-    }
-    RecipientKey key;
-    if (shortlist.decides(s, key)) {
-        if (key >= reachableLimit) return kUnreachableCost;
-        recipient = keyNode(key);
-        return keyValue(key);
-    }
-    prepare();
-    return answers->bestOut(s, recipient);
+    shortlist.build(cache.plan(), costRow);
+    listed = true;
 }

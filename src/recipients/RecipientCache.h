@@ -100,16 +100,22 @@ public:
 
     int bestOut(int s, int& recipient) const
     {
-        if (!answers) {
-            if (listFirst) return firstAnswers(s, recipient);
-            prepare();
-        }
-        return answers->bestOut(s, recipient);
+        // The shortlist answers the searches until one it cannot.
+        RecipientKey key = noRecipient;
+        if (!answers && !(listFirst && listedShortlist().decides(s, key))) prepare();
+        if (answers) return answers->bestOut(s, recipient);
+        if (key >= reachableLimit) return kUnreachableCost;
+        recipient = keyNode(key);
+        return keyValue(key);
     }
 
 private:
-    // The searches the shortlist answers, until one it cannot.
-    int firstAnswers(int s, int& recipient) const;
+    RecipientShortlist& listedShortlist() const
+    {
+        if (!listed) makeShortlist();
+        return shortlist;
+    }
+    void makeShortlist() const;
     void prepare() const { answers = &cache.answersIn(kept, row, costRow); }
 
     RecipientCache& cache;
