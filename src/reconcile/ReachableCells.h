@@ -15,10 +15,14 @@
 #include "tree/GeneTree.h"
 
 // Species nodes by their position in the species post-order, children
-// first; none for a row computed over every species node.
+// first; none for a row computed over every species node. A list that is
+// not closed holds the cells where a row's cost may be finite, in any
+// order, and not all their ancestors: the row's subtree cells are then
+// worked out over every species node.
 struct ReachList {
     const int* cells = nullptr;
     int count = -1;
+    bool closed = true;
 
     bool sparse() const { return count >= 0; }
 };
@@ -59,6 +63,12 @@ public:
     // The union of a and b, written into out: none when either is none or
     // the union reaches too many species nodes.
     ReachList join(ReachList a, ReachList b, std::vector<int>& out) const;
+    // Whether rows are computed over lists of species nodes at all.
+    bool inUse() const { return use != Use::Never; }
+    // A capped row is computed over the list of the cells that may lie
+    // within its cap when it holds fewer species nodes than this.
+    int cappedLimit() const { return use == Use::Always ? index.size() + 1 : index.size() / cappedShare; }
+    static constexpr int cappedShare = 2;
 
 private:
     // Fills everyLeaf.

@@ -121,6 +121,49 @@ TEST_F(ReachableRows, ReportAsEveryCellOnRandomTrees)
     }
 }
 
+// The rooting search with caps and lists of the cells within them against
+// the search of every rooting in full: the same cheapest cost, count of
+// equally cheap rootings and rooting kept, on unrooted trees over few and
+// many species, under costs where rootings tie (all free, free losses) and
+// where they seldom do.
+TEST_F(ReachableRows, CappedRootingsAsTheUnboundedSearch)
+{
+    using Use = ReachableCells::Use;
+    const ModelCosts costSettings[] = {
+        {2, 3, 1, 0, 10, 1}, {0, 0, 0, 0, 10, 1}, {2, 3, 0, 0, 10, 1}, {1, 9, 2, 0, 10, 1}, {4, 1, 1, 0, 10, 1},
+    };
+    for (unsigned int seed = 1; seed <= 8; ++seed) {
+        std::mt19937 rng(seed);
+        const std::string input = randomGeneInput(rng, seed % 2 ? 4 : 40, 30, 4);
+        for (const RecipientRule rule : {RecipientRule::Time, RecipientRule::Incomparable}) {
+            settings.recipients = rule;
+            for (const ModelCosts& costs : costSettings) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << ", costs " << costs.duplication << " "
+                                                << costs.transfer << " " << costs.loss << "\n" << input);
+                apply(costs, seed);
+                for (const Use use : {Use::Always, Use::Measured}) {
+                    OneTree full(input, settings, random), capped(input, settings, random);
+                    Reconciler unbounded(full.settings, *full.species, size_t(1) << 30),
+                        search(capped.settings, *capped.species, size_t(1) << 30);
+                    unbounded.searchRootingsUnbounded();
+                    unbounded.computeReachableCells(Use::Never);
+                    search.computeReachableCells(use);
+                    RandomSequence first(seed), second(seed);
+                    for (size_t t = 0; t < full.trees.geneTrees.size(); ++t) {
+                        const int number = static_cast<int>(t);
+                        const TreeReconciliation expected = unbounded.reconcile(*full.trees.geneTrees[t], number, first);
+                        const TreeReconciliation found = search.reconcile(*capped.trees.geneTrees[t], number, second);
+                        SCOPED_TRACE(testing::Message() << "tree " << t << (use == Use::Always ? ", every list" : ""));
+                        ASSERT_EQ(found.cost, expected.cost);
+                        ASSERT_EQ(found.optimalRoots, expected.optimalRoots);
+                        ASSERT_EQ(found.rootedAbove, expected.rootedAbove);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The species nodes the sets hold, against a scan of every species node for
 // the leaves below each gene node; a set of the measured use is kept only
 // when it and its descendants' are small.
