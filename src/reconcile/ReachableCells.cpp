@@ -11,9 +11,7 @@ void ReachableCells::build(GeneTree& tree, Use chosen)
     pool.clear();
     first.clear();
     counts.clear();
-    everyLeaf.clear();
     if (use == Use::Never) return;
-    findEveryLeaf(tree);
     const int n = index.size();
     limit = use == Use::Always ? n + 1 : n / sparseShare;
     // The sets take at most an eighth of the cells of the inner nodes' rows.
@@ -42,26 +40,8 @@ void ReachableCells::build(GeneTree& tree, Use chosen)
 void ReachableCells::release()
 {
     use = Use::Never;
-    for (std::vector<int>* list : {&pool, &counts, &joined, &everyLeaf}) std::vector<int>().swap(*list);
+    for (std::vector<int>* list : {&pool, &counts, &joined}) std::vector<int>().swap(*list);
     std::vector<size_t>().swap(first);
-    std::vector<char>().swap(reached);
-}
-
-void ReachableCells::findEveryLeaf(GeneTree& tree)
-{
-    reached.assign(static_cast<size_t>(index.size()), 0);
-    for (GeneNode* node : tree.nodes)
-        if (node->isLeaf())
-            for (int s = node->primaryMapping->idx; s >= 0 && !reached[s]; s = index.parent[s]) reached[s] = 1;
-    for (const int s : index.postorder)
-        if (reached[s]) everyLeaf.push_back(s);
-}
-
-ReachList ReachableCells::ofTree() const
-{
-    const int count = static_cast<int>(everyLeaf.size());
-    const bool few = use == Use::Always || count * boundShare < index.size() * (boundShare - 1);
-    return use != Use::Never && few ? ReachList{everyLeaf.data(), count} : ReachList{};
 }
 
 ReachList ReachableCells::join(ReachList a, ReachList b, std::vector<int>& out) const

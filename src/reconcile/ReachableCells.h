@@ -35,8 +35,6 @@ public:
     // A row that reaches fewer than one species node in sparseShare is
     // computed over those: beyond that, the sweep over the whole row costs less.
     static constexpr int sparseShare = 4;
-    // Fewer than all but one species node in boundShare.
-    static constexpr int boundShare = 4;
 
     ReachableCells(const SpeciesIndex& index, const std::vector<int>& speciesRank)
         : index(index), speciesRank(speciesRank)
@@ -56,10 +54,6 @@ public:
         const int count = counts[static_cast<size_t>(g)];
         return count < 0 ? ReachList{} : ReachList{pool.data() + first[static_cast<size_t>(g)], count};
     }
-    // The species nodes every leaf of the tree reaches, when the cheapest
-    // cell of a rooting is to be bounded over those alone: unless they are
-    // nearly the whole row, where its blocks are bounded at once.
-    ReachList ofTree() const;
     // The union of a and b, written into out: none when either is none or
     // the union reaches too many species nodes.
     ReachList join(ReachList a, ReachList b, std::vector<int>& out) const;
@@ -71,8 +65,6 @@ public:
     static constexpr int cappedShare = 2;
 
 private:
-    // Fills everyLeaf.
-    void findEveryLeaf(GeneTree& tree);
 
     const SpeciesIndex& index;
     const std::vector<int>& speciesRank;  // position of each species node in the post-order
@@ -82,6 +74,4 @@ private:
     std::vector<size_t> first;            // by idx: where a node's set begins in pool
     std::vector<int> counts;              // by idx: its size, -1 when not kept
     std::vector<int> joined;              // scratch of build
-    std::vector<char> reached;            // by species node: whether a leaf of the tree reaches it
-    std::vector<int> everyLeaf;           // the species nodes so reached, children first
 };

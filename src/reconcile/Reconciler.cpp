@@ -243,13 +243,11 @@ int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRo
                            [&] { costsOutOfRange(result.number); }, cap, reach);
 }
 
-long long Reconciler::cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap,
-                                   ReachList reach)
+long long Reconciler::cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap)
 {
     return withSearch(own, id1, rows1.cost, [&](const auto& left) {
         return withSearch(own, id2, rows2.cost, [&](const auto& right) {
-            return cheapestJoinedCell(index, costs, left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap,
-                                      reach);
+            return cheapestJoinedCell(index, costs, left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap);
         });
     });
 }

@@ -130,8 +130,7 @@ private:
                 long long low2, long long cap, int* cost, int* sub, ReachList reach);
     // The cheapest cell of the row combine would write with a cap below
     // kUnreachableCost (costs not negative), without writing the row.
-    long long cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap,
-                           ReachList reach);
+    long long cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap);
     // Calls use with the fast search of the row id, whose costs are costRow,
     // prepared in the cache of scratch, and returns what it returns.
     template <class Use>

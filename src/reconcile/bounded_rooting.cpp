@@ -24,9 +24,9 @@
 // reach most species nodes: a capped view is worked out over those cells
 // alone when they are fewer than half the row (cellsWithin, row_pass.h),
 // and its subtree cells carried up from them. An uncapped view reaches the
-// species nodes its sibling's row and the view above reach, a rooting those
-// of every leaf: their rows are worked out over those alone when they are
-// few (ReachableCells.h).
+// species nodes its sibling's row and the view above reach: its row is
+// worked out over those alone when they are few (ReachableCells.h). A
+// rooting's cells are bounded a block at a time (cheapestJoinedCell).
 #include <algorithm>
 
 #include "base/traversal.h"
@@ -165,8 +165,6 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
     auto idOf = [&](int row) { return row >= 0 ? m + row : -1 - row; };
     auto rowsOfView = [&](int row) { return row >= 0 ? scratch.rows(row) : rows.rowsOf(-1 - row, 1); };
     auto reachOfView = [&](int row) { return row >= 0 ? scratch.reach(row) : reachable.of(-1 - row); };
-    // A rooting joins every leaf of the tree.
-    const ReachList everyLeaf = reachable.ofTree();
     std::vector<uint8_t> marks;  // scratch of the lists of capped views
     // Joins the view above p with the row of p's child 1 - i into the view
     // above child i, and considers the rooting on that child's edge. Returns
@@ -194,10 +192,9 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
         if (!cheapest.beyond(rowMin[ci] + viewMin)) {
             const CostRows own = rows.rowsOf(ci, 0);
             cheapest.consider(c, bounded ? cheapestJoin(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin,
-                                                        cheapest.cost(), everyLeaf)
+                                                        cheapest.cost())
                                          : combine(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin,
-                                                   scratch.cost(edgeRow), scratch.sub(edgeRow), kUnreachableCost,
-                                                   everyLeaf));
+                                                   scratch.cost(edgeRow), scratch.sub(edgeRow), kUnreachableCost, {}));
         }
         if (!c->isLeaf()) {
             const int c0 = c->child(0)->idx, c1 = c->child(1)->idx;

@@ -245,26 +245,6 @@ template <class LeftFinder, class RightFinder, class OutOfRange>
     return fillCostRow(index, c.loss, cost, sub, cellCost, outOfRange);
 }
 
-// The cells among first to end - 1 whose lower bound (JoinedCells::lowest)
-// may lie below found, as bits from first: the bounds in 32-bit sums, which
-// the compiler vectorises; each is no higher than the exact bound wherever
-// that lies below found.
-template <class Cells>
-uint32_t cellsBelow(const Cells& cells, int first, int end, long long found)
-{
-    const int* sub1 = cells.rows1.sub;
-    const int* sub2 = cells.rows2.sub;
-    const int twoLost = 2 * static_cast<int>(cells.c.loss), transfer = static_cast<int>(cells.c.transfer);
-    const int moveRight = transfer + sweepLow(cells.low2), moveLeft = transfer + sweepLow(cells.low1);
-    const int limit = static_cast<int>(found);
-    uint32_t below = 0;
-    for (int s = first; s < end; ++s) {
-        const int lowest = std::min({sub1[s] + sub2[s] - twoLost, sub1[s] + moveRight, sub2[s] + moveLeft});
-        below |= static_cast<uint32_t>(lowest < limit) << (s - first);
-    }
-    return below;
-}
-
 // The cells of the row joined from rows1 and rows2, whose transfer searches
 // low1 and low2 bound from below, that may cost cap or less by their lower
 // bound (markWithin), by species node, written into out: the others cost
@@ -302,7 +282,8 @@ inline ReachList cellsWithin(const SpeciesIndex& index, const EventCostsWide& c,
                         static_cast<int>(cap) + 1};
     // Eight marks a word, most of them clear; those past n stay clear.
     constexpr int word = 8;
-    marks.resize(static_cast<size_t>((n + word - 1) / word * word), 0);
+    marks.resize(static_cast<size_t>((n + word - 1) / word * word));
+    std::fill(marks.begin() + n, marks.end(), 0);
     markWithin(in, n, marks.data());
     out.resize(static_cast<size_t>(n));
     int count = 0;
@@ -315,11 +296,11 @@ inline ReachList cellsWithin(const SpeciesIndex& index, const EventCostsWide& c,
 }
 
 // The cheapest cell of the row fillCheapestRow would write with a cap below
-// kUnreachableCost and the same reach, without writing the row.
+// kUnreachableCost, without writing the row.
 template <class LeftFinder, class RightFinder>
 long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left,
                              const RightFinder& right, CostRows rows1, CostRows rows2, long long low1, long long low2,
-                             long long cap, ReachList reach = {})
+                             long long cap)
 {
     const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
     const int* child0 = index.child0.data();
@@ -331,17 +312,29 @@ long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, 
     };
     // Any order of the cells gives the same minimum. The bounds of most
     // cells already pass the cheapest found: where the sums fit, the cells
-    // of a block are bounded at once.
+    // of a block are bounded at once by the kernel in use (markWithin),
+    // and the marked ones read eight marks a word.
     const int n = index.size();
-    if (reach.sparse()) {
-        for (int k = 0; k < reach.count; ++k) visit(reach.cells[k]);
-    } else if (!sweepFitsInts(c)) {
+    if (!sweepFitsInts(c)) {
         for (int s = 0; s < n; ++s) visit(s);
-    } else {
-        constexpr int block = 32;
-        for (int first = 0; first < n; first += block)
-            for (uint32_t bits = cellsBelow(cells, first, std::min(first + block, n), found); bits; bits &= bits - 1)
-                visit(first + std::countr_zero(bits));
+        return found >= none ? kUnreachableCost : found;
+    }
+    constexpr int block = 256, word = 8;
+    uint8_t marks[block];
+    SweepInput in{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, static_cast<int>(c.loss),
+                  static_cast<int>(c.transfer), sweepLow(low1), sweepLow(low2), 0};
+    for (int first = 0; first < n; first += block) {
+        const int size = std::min(block, n - first);
+        in.sub1 = rows1.sub + first;
+        in.sub2 = rows2.sub + first;
+        in.none = static_cast<int>(found);
+        markWithin(in, size, marks);
+        std::fill(marks + size, marks + (size + word - 1) / word * word, 0);
+        for (int at = 0; at < size; at += word) {
+            uint64_t bits;
+            std::memcpy(&bits, marks + at, sizeof bits);
+            for (; bits; bits &= bits - 1) visit(first + at + std::countr_zero(bits) / 8);
+        }
     }
     return found >= none ? kUnreachableCost : found;
 }

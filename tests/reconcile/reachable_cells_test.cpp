@@ -207,10 +207,6 @@ TEST(ReachableCellsTest, AreTheAncestorsOfTheLeavesSpecies)
                 ASSERT_TRUE(childrenKept && small);
                 ASSERT_EQ(measured.of(g->idx).count, set.count);
             }
-            if (g == tree.root) {
-                const ReachList whole = always.ofTree();
-                ASSERT_EQ(std::vector<int>(whole.cells, whole.cells + whole.count), expected);
-            }
         });
     }
 }

@@ -222,12 +222,13 @@ TEST_F(KernelTest, EveryVersionSweepsAsThePlainOne)
 }
 
 // The cheapest cell of a joined row without writing it, bounded a block of
-// cells at a time where the sums fit in ints and a cell at a time where
-// they do not: the cheapest cell of the model's row under every cap, the
-// cheapest cell itself and one below it among them (where a bound that
-// reaches the cheapest cell exactly must still let it through), also when
-// one row is unreachable but at a few cells, as a leaf's is.
-TEST(CheapestJoinedCellTest, IsTheCheapestCellOfTheModel)
+// cells at a time by every version the processor runs where the sums fit in
+// ints and a cell at a time where they do not: the cheapest cell of the
+// model's row under every cap, the cheapest cell itself and one below it
+// among them (where a bound that reaches the cheapest cell exactly must
+// still let it through), also when one row is unreachable but at a few
+// cells, as a leaf's is.
+TEST_F(KernelTest, CheapestJoinedCellIsTheCheapestCellOfTheModel)
 {
     std::mt19937 rng(12);
     const RandomSpecies species(rng, 150);
@@ -253,10 +254,16 @@ TEST(CheapestJoinedCellTest, IsTheCheapestCellOfTheModel)
             const int cheapest = cheapestOfModel(kUnreachableCost - 1);
             for (const long long cap : {kUnreachableCost - 1LL, static_cast<long long>(cheapest), cheapest - 1LL,
                                         static_cast<long long>(std::uniform_int_distribution<int>(0, 2000)(rng))}) {
-                SCOPED_TRACE(testing::Message() << setting.name << ", round " << round << ", cap " << cap);
-                EXPECT_EQ(cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2, left.low,
-                                             right.low, cap),
-                          cheapestOfModel(cap));
+                const int expected = cheapestOfModel(cap);
+                for (const RowKernel kernel : kKernels) {
+                    if (!rowKernelRuns(kernel)) continue;
+                    SCOPED_TRACE(testing::Message() << setting.name << ", round " << round << ", cap " << cap << ", "
+                                                    << kernelName(kernel));
+                    useRowKernel(kernel);
+                    EXPECT_EQ(cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2,
+                                                 left.low, right.low, cap),
+                              expected);
+                }
             }
         }
     }
@@ -305,8 +312,8 @@ void forEveryListedSetting(std::mt19937& rng, int rounds, Check&& check)
 
 // A row worked out at the species nodes its children reach alone, by every
 // version the processor runs, is the row worked out over every node, which
-// is unreachable elsewhere; so is its cheapest cell. A reachable cell left
-// out would be unreachable here.
+// is unreachable elsewhere. A reachable cell left out would be unreachable
+// here.
 TEST_F(KernelTest, ReachableCellsAloneGiveTheWholeRow)
 {
     std::mt19937 rng(17);
@@ -336,13 +343,6 @@ TEST_F(KernelTest, ReachableCellsAloneGiveTheWholeRow)
             }
             ASSERT_EQ(passRow(species, setting.costs, left, right, cap, sparseOut, list), whole);
             ASSERT_EQ(sparseOut, denseOut);
-            const FixedSearch leftSearch{left.best}, rightSearch{right.best};
-            const CostRows rows1{left.cost.data(), left.sub.data()},
-                rows2{right.cost.data(), right.sub.data()};
-            ASSERT_EQ(cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2,
-                                         left.low, right.low, cap, list),
-                      cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2,
-                                         left.low, right.low, cap));
         }
     });
 }
