@@ -65,7 +65,6 @@ public:
     static constexpr int cappedShare = 2;
 
 private:
-
     const SpeciesIndex& index;
     const std::vector<int>& speciesRank;  // position of each species node in the post-order
     Use use = Use::Never;                 // by the last build
