@@ -1,6 +1,8 @@
 // The DTL cost tables of one gene tree: one row per inner gene node, one cell
 // per species node (its idx), stored row-major in flat arrays and reused
-// from one gene tree to the next. The cells are ints, or 16-bit cells where
+// from one gene tree to the next. A narrow row over few species nodes is
+// packed at the start of its place (CostRows.h): the rest of the place is
+// never written, and its memory never brought in. The cells are ints, or 16-bit cells where
 // the engine knows them to be exact (narrow_cells.h). A leaf's rows follow
 // from its species alone and are written out only while a pass reads them.
 #pragma once
@@ -13,6 +15,7 @@
 #include "base/cost.h"
 #include "reconcile/CostRows.h"
 #include "reconcile/LeafRows.h"
+#include "reconcile/ReachableCells.h"
 #include "reconcile/WideRows.h"
 #include "reconcile/narrow_cells.h"
 
@@ -65,9 +68,22 @@ struct CostTables {
     // out of the range the tables hold.
     static bool leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost);
 
-    // The cells of a row, in either width.
-    int cost(int row, int s) const { return narrow ? widenCell(narrowCostRow(row)[s]) : costRow(row)[s]; }
-    int sub(int row, int s) const { return narrow ? widenCell(narrowSubRow(row)[s]) : subRow(row)[s]; }
+    // The species nodes over which the narrow row of gene node g is packed:
+    // its set in packing, when kept; none for a row of every cell.
+    ReachList packedOver(int g, const ReachableCells* packing) const
+    {
+        return narrow && packing ? packing->of(g) : ReachList{};
+    }
+    // The cells of row, that of gene node g, in either width, packed or not.
+    CellRows cells(int row, int g, const ReachableCells* packing) const
+    {
+        if (!narrow) return {{costRow(row), nullptr}, {subRow(row), nullptr}};
+        const ReachList packed = packedOver(g, packing);
+        if (!packed.sparse()) return {{nullptr, narrowCostRow(row)}, {nullptr, narrowSubRow(row)}};
+        const int* rank = packing->ranks();
+        return {{nullptr, nullptr, {narrowCostRow(row), packed.cells, packed.count, rank}},
+                {nullptr, nullptr, {narrowSubRow(row), packed.cells, packed.count, rank}}};
+    }
 
     // The rows of tables of ints.
     int* costRow(int row) { return costTable.data() + at(row); }

@@ -16,7 +16,9 @@
 
 class GeneRows {
 public:
-    GeneRows(const PreparedSpecies& species, int lossCost);
+    // Narrow rows are packed over the sets packing keeps, when given: it
+    // keeps them while the tables hold such rows.
+    GeneRows(const PreparedSpecies& species, int lossCost, const ReachableCells* packing = nullptr);
 
     // As prepare, once the needed bytes of tables are known to fit in
     // memoryForTables: fails with TablesDoNotFit before anything changes
@@ -46,7 +48,7 @@ public:
     // The rows of gene node g as rowsOf gives them, narrow rows as they are.
     CellRows cellsOf(int g, int slot);
     // The cost cell of inner node g at s.
-    int cost(int g, int s) const { return tables.cost(rowOf[g], s); }
+    int cost(int g, int s) const { return tables.cells(rowOf[g], g, packing).cost[s]; }
     // Where a pass writes the row of inner node g: the tables' row, or the
     // out rows of widened until store(g, widened) narrows them into the tables.
     int* costOut(int g, WideRows& widened) { return tables.narrow ? widened.outCost() : tables.costRow(rowOf[g]); }
@@ -77,4 +79,5 @@ private:
     const PreparedSpecies& species;
     const SpeciesIndex& index;
     const int lossCost;
+    const ReachableCells* const packing;
 };

@@ -41,8 +41,10 @@ public:
 
     // The sets of every node of tree, by idx, in use; none when use is Never.
     void build(GeneTree& tree, Use chosen);
-    // As build with the same use, for tree in a new rooting.
-    void rebuild(GeneTree& tree) { build(tree, use); }
+    // As build with the same use, for tree in a new rooting that changed
+    // the subtrees of the nodes marked changed (by idx) alone: the sets of
+    // the others stay as they are, for rows packed over them (CostRows.h).
+    void rebuild(GeneTree& tree, const std::vector<char>& changed);
     // Gives the memory of the sets back; none is kept until the next build.
     void release();
     // The set of gene node g, by idx.
@@ -59,15 +61,21 @@ public:
     // The union of a and b, written into out: none when either is none or
     // the union reaches too many species nodes.
     ReachList join(ReachList a, ReachList b, std::vector<int>& out) const;
+    // The place of each species node in the post-order, which orders the sets.
+    const int* ranks() const { return speciesRank.data(); }
 
 private:
     // Fills everyLeaf.
     void findEveryLeaf(GeneTree& tree);
+    // Keeps the set of node, its children's kept already, if it is small
+    // and the budget allows it.
+    void keep(GeneNode* node);
 
     const SpeciesIndex& index;
     const std::vector<int>& speciesRank;  // position of each species node in the post-order
     Use use = Use::Never;                 // by the last build
     int limit = 0;                        // a set of this size or more is not kept
+    size_t budget = 0;                    // the cells the sets may take
     std::vector<int> pool;                // the kept sets one after the other
     std::vector<size_t> first;            // by idx: where a node's set begins in pool
     std::vector<int> counts;              // by idx: its size, -1 when not kept

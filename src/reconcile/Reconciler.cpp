@@ -30,7 +30,7 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
       reachable(index, speciesRank),
-      rows(species, settings.costs.loss),
+      rows(species, settings.costs.loss, &reachable),
       own(species.recipientPlan())
 {
     const RecipientPlan& plan = species.recipientPlan();
@@ -266,7 +266,7 @@ bool Reconciler::searchRootings(GeneTree& tree)
     for (GeneNode* node = cheapest->parent(); node; node = node->parent()) changed[node->idx] = 1;
     tree.reroot(cheapest);
     rows.renumber(tree);
-    reachable.rebuild(tree);
+    reachable.rebuild(tree, changed);
     forEachPostOrder(tree.root, [&](GeneNode* node) {
         if (changed[node->idx]) computeRow(node, node->child(0)->idx, node->child(1)->idx, own);
     });

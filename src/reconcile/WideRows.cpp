@@ -1,5 +1,29 @@
 #include "reconcile/WideRows.h"
 
+#include <algorithm>
+
+namespace {
+
+// As narrowRow, over the cells of packed alone, which go one after the other.
+void narrowPacked(int* wide, NarrowCell* narrow, ReachList packed)
+{
+    for (int k = 0; k < packed.count; ++k) {
+        int& cell = wide[packed.cells[k]];
+        const bool capped = cell >= narrowCap;
+        narrow[k] = static_cast<NarrowCell>(capped ? narrowCap : cell);
+        cell = capped ? kUnreachableCost : cell;
+    }
+}
+
+// The n cells of a row that narrowPacked stored.
+void widenPacked(const NarrowCell* narrow, ReachList packed, int* wide, int n)
+{
+    std::fill(wide, wide + n, kUnreachableCost);
+    for (int k = 0; k < packed.count; ++k) wide[packed.cells[k]] = widenCell(narrow[k]);
+}
+
+}  // namespace
+
 void WideRows::reset(int speciesNodes)
 {
     n = speciesNodes;
@@ -27,18 +51,28 @@ void WideRows::release()
     held = -1;
 }
 
-CostRows WideRows::widen(int slot, int g, const NarrowCell* narrowCost, const NarrowCell* narrowSub)
+CostRows WideRows::widen(int slot, int g, const NarrowCell* narrowCost, const NarrowCell* narrowSub, ReachList packed)
 {
     if (g == held) return {outCosts[next ^ 1].data(), outSubs[next ^ 1].data()};
-    widenRow(narrowCost, cost[slot].data(), n);
-    widenRow(narrowSub, sub[slot].data(), n);
+    if (packed.sparse()) {
+        widenPacked(narrowCost, packed, cost[slot].data(), n);
+        widenPacked(narrowSub, packed, sub[slot].data(), n);
+    } else {
+        widenRow(narrowCost, cost[slot].data(), n);
+        widenRow(narrowSub, sub[slot].data(), n);
+    }
     return {cost[slot].data(), sub[slot].data()};
 }
 
-void WideRows::store(int g, NarrowCell* narrowCost, NarrowCell* narrowSub)
+void WideRows::store(int g, NarrowCell* narrowCost, NarrowCell* narrowSub, ReachList packed)
 {
-    narrowRow(outCosts[next].data(), narrowCost, n);
-    narrowRow(outSubs[next].data(), narrowSub, n);
+    if (packed.sparse()) {
+        narrowPacked(outCosts[next].data(), narrowCost, packed);
+        narrowPacked(outSubs[next].data(), narrowSub, packed);
+    } else {
+        narrowRow(outCosts[next].data(), narrowCost, n);
+        narrowRow(outSubs[next].data(), narrowSub, n);
+    }
     held = g;
     next ^= 1;
 }

@@ -75,34 +75,47 @@ protected:
 
 // Every cell of every row, cost and subtree cells, of each tree as it was
 // rooted last: under negative costs too, where the cells no gene leaf
-// reaches are not all unreachable.
+// reaches are not all unreachable; and in narrow cells, where the rows over
+// few species nodes are packed (read cell by cell, after a rerooting too).
 TEST_F(ReachableRows, TablesAsEveryCell)
 {
     using Use = ReachableCells::Use;
+    const struct {
+        const char* name;
+        Use use;
+        bool narrow;
+    } kReached[] = {{"every set", Use::Always, false},
+                    {"every set, narrow cells", Use::Always, true},
+                    {"measured sets, narrow cells", Use::Measured, true}};
     for (unsigned int seed = 1; seed <= 6; ++seed) {
         std::mt19937 rng(seed);
         const std::string input = randomGeneInput(rng, seed % 2 ? 5 : 50, 25, 3);
         for (const RecipientRule rule : {RecipientRule::Time, RecipientRule::Incomparable}) {
             settings.recipients = rule;
             for (const CostCase& c : kReachCosts) {
-                SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << c.name << "\n" << input);
-                apply(c.costs, seed);
-                OneTree dense(input, settings, random), sparse(input, settings, random);
-                Reconciler every(dense.settings, *dense.species, size_t(1) << 30),
-                    reached(sparse.settings, *sparse.species, size_t(1) << 30);
-                every.computeReachableCells(Use::Never);
-                reached.computeReachableCells(Use::Always);
-                RandomSequence first(seed), second(seed);
-                for (size_t t = 0; t < dense.trees.geneTrees.size(); ++t) {
-                    every.reconcile(*dense.trees.geneTrees[t], static_cast<int>(t), first);
-                    reached.reconcile(*sparse.trees.geneTrees[t], static_cast<int>(t), second);
-                    const FinishedCostRows expected = every.lastRows(), rows = reached.lastRows();
-                    const int n = dense.species->index().size();
-                    for (int g = 0; g < expected.geneNodes(); ++g)
-                        for (int s = 0; s < n; ++s) {
-                            ASSERT_EQ(rows.cost(g, s), expected.cost(g, s)) << "tree " << t << ", cell " << g << " " << s;
-                            ASSERT_EQ(rows.sub(g, s), expected.sub(g, s)) << "tree " << t << ", cell " << g << " " << s;
-                        }
+                for (const auto& reaching : kReached) {
+                    SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << c.name << ", " << reaching.name << "\n"
+                                                    << input);
+                    apply(c.costs, seed);
+                    OneTree dense(input, settings, random), sparse(input, settings, random);
+                    Reconciler every(dense.settings, *dense.species, size_t(1) << 30),
+                        reached(sparse.settings, *sparse.species, size_t(1) << 30);
+                    every.computeReachableCells(Use::Never);
+                    every.keepIntCells();
+                    reached.computeReachableCells(reaching.use);
+                    if (reaching.narrow) reached.narrowSmallTables();
+                    RandomSequence first(seed), second(seed);
+                    for (size_t t = 0; t < dense.trees.geneTrees.size(); ++t) {
+                        every.reconcile(*dense.trees.geneTrees[t], static_cast<int>(t), first);
+                        reached.reconcile(*sparse.trees.geneTrees[t], static_cast<int>(t), second);
+                        const FinishedCostRows expected = every.lastRows(), rows = reached.lastRows();
+                        const int n = dense.species->index().size();
+                        for (int g = 0; g < expected.geneNodes(); ++g)
+                            for (int s = 0; s < n; ++s) {
+                                ASSERT_EQ(rows.cost(g, s), expected.cost(g, s)) << "tree " << t << ", cell " << g << " " << s;
+                                ASSERT_EQ(rows.sub(g, s), expected.sub(g, s)) << "tree " << t << ", cell " << g << " " << s;
+                            }
+                    }
                 }
             }
         }
