@@ -38,16 +38,25 @@ void CostTables::reset(int innerRows, int speciesNodes, bool narrowCells)
     if (narrow) {
         release(costTable);
         release(subtreeCostTable);
+        fitPacked(0);
         fit(narrowCostTable, cells);
         fit(narrowSubTable, cells);
         widened.reset(n);
     } else {
         release(narrowCostTable);
         release(narrowSubTable);
+        release(packedCostCells);
+        release(packedSubCells);
         fit(costTable, cells);
         fit(subtreeCostTable, cells);
     }
     leaves.reset(n);
+}
+
+void CostTables::fitPacked(size_t cells)
+{
+    packedCostCells.resize(cells);
+    packedSubCells.resize(cells);
 }
 
 bool CostTables::leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost)
@@ -71,6 +80,8 @@ void CostTables::releaseAll()
     release(subtreeCostTable);
     release(narrowCostTable);
     release(narrowSubTable);
+    release(packedCostCells);
+    release(packedSubCells);
     leaves.release();
     widened.release();
 }

@@ -1,8 +1,8 @@
 // The DTL cost tables of one gene tree: one row per inner gene node, one cell
 // per species node (its idx), stored row-major in flat arrays and reused
-// from one gene tree to the next. A narrow row over few species nodes is
-// packed at the start of its place (CostRows.h): the rest of the place is
-// never written, and its memory never brought in. The cells are ints, or 16-bit cells where
+// from one gene tree to the next. The narrow rows over few species nodes
+// are packed one after the other apart from the tables (CostRows.h): their
+// rows in the tables are never written, and their memory never brought in. The cells are ints, or 16-bit cells where
 // the engine knows them to be exact (narrow_cells.h). A leaf's rows follow
 // from its species alone and are written out only while a pass reads them.
 #pragma once
@@ -68,21 +68,36 @@ struct CostTables {
     // out of the range the tables hold.
     static bool leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost);
 
-    // The species nodes over which the narrow row of gene node g is packed:
-    // its set in packing, when kept; none for a row of every cell.
-    ReachList packedOver(int g, const ReachableCells* packing) const
+    // Sizes the packed cells for sets of cells species nodes in all, the
+    // cells packed so far kept.
+    void fitPacked(size_t cells);
+    // The narrow rows of row, that of gene node g: its packed cells when
+    // packing keeps the set of g (packed then names it), else the row of
+    // the tables.
+    struct NarrowRows {
+        NarrowCell* cost;
+        NarrowCell* sub;
+        ReachList packed;
+    };
+    NarrowRows narrowRows(int row, int g, const ReachableCells* packing)
     {
-        return narrow && packing ? packing->of(g) : ReachList{};
+        const Place place = placeOf(row, g, packing);
+        Table<NarrowCell>& costs = place.inPacked ? packedCostCells : narrowCostTable;
+        Table<NarrowCell>& subs = place.inPacked ? packedSubCells : narrowSubTable;
+        return {costs.data() + place.at, subs.data() + place.at, place.packed};
     }
     // The cells of row, that of gene node g, in either width, packed or not.
     CellRows cells(int row, int g, const ReachableCells* packing) const
     {
         if (!narrow) return {{costRow(row), nullptr}, {subRow(row), nullptr}};
-        const ReachList packed = packedOver(g, packing);
-        if (!packed.sparse()) return {{nullptr, narrowCostRow(row)}, {nullptr, narrowSubRow(row)}};
+        const Place place = placeOf(row, g, packing);
+        const NarrowCell* cost = (place.inPacked ? packedCostCells : narrowCostTable).data() + place.at;
+        const NarrowCell* sub = (place.inPacked ? packedSubCells : narrowSubTable).data() + place.at;
+        if (!place.inPacked) return {{nullptr, cost}, {nullptr, sub}};
+        const ReachList packed = place.packed;
         const int* rank = packing->ranks();
-        return {{nullptr, nullptr, {narrowCostRow(row), packed.cells, packed.count, rank}},
-                {nullptr, nullptr, {narrowSubRow(row), packed.cells, packed.count, rank}}};
+        return {{nullptr, nullptr, {cost, packed.cells, packed.count, rank}},
+                {nullptr, nullptr, {sub, packed.cells, packed.count, rank}}};
     }
 
     // The rows of tables of ints.
@@ -104,10 +119,25 @@ struct CostTables {
     // The same two in narrow cells, when narrow.
     bool narrow = false;
     Table<NarrowCell> narrowCostTable, narrowSubTable;
+    // The cells of the narrow rows packed over their sets, each row at the
+    // place of its set among those kept (ReachableCells::placeOf): the rows
+    // of the tables that these nodes would take are never written.
+    Table<NarrowCell> packedCostCells, packedSubCells;
     // The leaves' rows and the rows widened for the thread that owns the tables.
     LeafRows leaves;
     WideRows widened;
 
 private:
     size_t at(int row) const { return static_cast<size_t>(row) * static_cast<size_t>(n); }
+    // Where the narrow cells of row, that of gene node g, begin.
+    struct Place {
+        bool inPacked;
+        size_t at;
+        ReachList packed;
+    };
+    Place placeOf(int row, int g, const ReachableCells* packing) const
+    {
+        const ReachList packed = narrow && packing ? packing->of(g) : ReachList{};
+        return packed.sparse() ? Place{true, packing->placeOf(g), packed} : Place{false, at(row), packed};
+    }
 };

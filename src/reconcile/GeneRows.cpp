@@ -88,15 +88,21 @@ CostRows GeneRows::rowsOf(int g, int slot, LeafRows& leaves, WideRows& widened)
 {
     const int row = rowOf[g];
     if (row < 0) return leaves.rows(slot, g, nodes[g]->primaryMapping->idx, index.parent, lossCost);
-    if (tables.narrow)
-        return widened.widen(slot, g, tables.narrowCostRow(row), tables.narrowSubRow(row), tables.packedOver(g, packing));
-    return {tables.costRow(row), tables.subRow(row)};
+    if (!tables.narrow) return {tables.costRow(row), tables.subRow(row)};
+    const CostTables::NarrowRows narrow = tables.narrowRows(row, g, packing);
+    return widened.widen(slot, g, narrow.cost, narrow.sub, narrow.packed);
 }
 
 void GeneRows::store(int g, WideRows& widened)
 {
-    if (tables.narrow)
-        widened.store(g, tables.narrowCostRow(rowOf[g]), tables.narrowSubRow(rowOf[g]), tables.packedOver(g, packing));
+    if (!tables.narrow) return;
+    const CostTables::NarrowRows narrow = tables.narrowRows(rowOf[g], g, packing);
+    widened.store(g, narrow.cost, narrow.sub, narrow.packed);
+}
+
+void GeneRows::fitPackedRows()
+{
+    if (tables.narrow && packing) tables.fitPacked(packing->keptCells());
 }
 
 CellRows GeneRows::cellsOf(int g, int slot)

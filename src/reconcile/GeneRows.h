@@ -54,6 +54,9 @@ public:
     int* costOut(int g, WideRows& widened) { return tables.narrow ? widened.outCost() : tables.costRow(rowOf[g]); }
     int* subOut(int g, WideRows& widened) { return tables.narrow ? widened.outSub() : tables.subRow(rowOf[g]); }
     void store(int g, WideRows& widened);
+    // Makes room for the narrow rows packed over the sets packing keeps,
+    // once it has built (or rebuilt) them: before any such row is stored.
+    void fitPackedRows();
     // Smallest cost of the row of g; the first species node with it in best.
     int rowMinimum(int g, int* best = nullptr);
     // Where the cheapest cell of the subtree-cost row of g at s lies: the

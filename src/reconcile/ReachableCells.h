@@ -61,6 +61,10 @@ public:
     // The union of a and b, written into out: none when either is none or
     // the union reaches too many species nodes.
     ReachList join(ReachList a, ReachList b, std::vector<int>& out) const;
+    // Where the set of gene node g, when kept, begins among the species
+    // nodes of every kept set, and how many these are.
+    size_t placeOf(int g) const { return first[static_cast<size_t>(g)]; }
+    size_t keptCells() const { return pool.size(); }
     // The place of each species node in the post-order, which orders the sets.
     const int* ranks() const { return speciesRank.data(); }
 

@@ -62,6 +62,8 @@ void Reconciler::releaseLargeTables()
     release(tables.subtreeCostTable);
     release(tables.narrowCostTable);
     release(tables.narrowSubTable);
+    release(tables.packedCostCells);
+    release(tables.packedSubCells);
     tables.releaseAll();
     helpers.clear();
     reachable.release();
@@ -133,6 +135,7 @@ bool Reconciler::passOver(GeneTree& tree, int number, bool narrow, std::optional
     // Forgotten rows are computed again while the back-track runs: their
     // trees are large, and their memory is short.
     reachable.build(tree, reachHolds && !checkpoints ? reachUse : ReachableCells::Use::Never);
+    rows.fitPackedRows();
     try {
         if (checkpoints) computeKeeping(tree, *checkpoints);
         else computeAllRows(tree);
@@ -267,6 +270,7 @@ bool Reconciler::searchRootings(GeneTree& tree)
     tree.reroot(cheapest);
     rows.renumber(tree);
     reachable.rebuild(tree, changed);
+    rows.fitPackedRows();
     forEachPostOrder(tree.root, [&](GeneNode* node) {
         if (changed[node->idx]) computeRow(node, node->child(0)->idx, node->child(1)->idx, own);
     });
