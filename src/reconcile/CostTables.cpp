@@ -1,6 +1,7 @@
 #include "reconcile/CostTables.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -55,8 +56,12 @@ void CostTables::reset(int innerRows, int speciesNodes, bool narrowCells)
 
 void CostTables::fitPacked(size_t cells)
 {
-    packedCostCells.resize(cells);
-    packedSubCells.resize(cells);
+    try {
+        packedCostCells.resize(cells);
+        packedSubCells.resize(cells);
+    } catch (const std::bad_alloc&) {
+        packedCostCells.resize(packedSubCells.size());
+    }
 }
 
 bool CostTables::leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost)

@@ -69,7 +69,8 @@ struct CostTables {
     static bool leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost);
 
     // Sizes the packed cells for sets of cells species nodes in all, the
-    // cells packed so far kept.
+    // cells packed so far kept. Where the memory is short they keep their
+    // size, and a row whose set lies beyond them is stored whole in the tables.
     void fitPacked(size_t cells);
     // The narrow rows of row, that of gene node g: its packed cells when
     // packing keeps the set of g (packed then names it), else the row of
@@ -138,6 +139,9 @@ private:
     Place placeOf(int row, int g, const ReachableCells* packing) const
     {
         const ReachList packed = narrow && packing ? packing->of(g) : ReachList{};
-        return packed.sparse() ? Place{true, packing->placeOf(g), packed} : Place{false, at(row), packed};
+        if (!packed.sparse()) return {false, at(row), packed};
+        const size_t first = packing->placeOf(g);
+        if (first + static_cast<size_t>(packed.count) > packedCostCells.size()) return {false, at(row), {}};
+        return {true, first, packed};
     }
 };
