@@ -93,6 +93,15 @@ CostRows GeneRows::rowsOf(int g, int slot, LeafRows& leaves, WideRows& widened)
     return widened.widen(slot, g, narrow.cost, narrow.sub, narrow.packed);
 }
 
+const int* GeneRows::costsAt(int g, int slot, ReachList reach)
+{
+    const int row = rowOf[g];
+    if (row < 0 || !tables.narrow) return rowsOf(g, slot).cost;
+    const CostTables::NarrowRows narrow = tables.narrowRows(row, g, packing);
+    if (!narrow.packed.sparse()) return rowsOf(g, slot).cost;
+    return tables.widened.widenListedCosts(slot, g, narrow.cost, reach);
+}
+
 void GeneRows::store(int g, WideRows& widened)
 {
     if (!tables.narrow) return;

@@ -45,6 +45,10 @@ public:
     // those of the tables.
     CostRows rowsOf(int g, int slot) { return rowsOf(g, slot, tables.leaves, tables.widened); }
     CostRows rowsOf(int g, int slot, LeafRows& leaves, WideRows& widened);
+    // The cost row of gene node g as rowsOf gives it in slot `slot`, at
+    // the species nodes of reach, g's set, at least: a packed row is widened
+    // there alone.
+    const int* costsAt(int g, int slot, ReachList reach);
     // The rows of gene node g as rowsOf gives them, narrow rows as they are.
     CellRows cellsOf(int g, int slot);
     // The cost cell of inner node g at s.

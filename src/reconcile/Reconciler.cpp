@@ -208,10 +208,9 @@ int Reconciler::withOneQuery(int g, int slot, Use&& use)
         return use(LeafRecipient(species.recipientPlan(), rows.nodes[g]->primaryMapping->idx));
     if (keepRowAnswers && rowAnswers[static_cast<size_t>(g)].ready) return use(rowAnswers[static_cast<size_t>(g)].answers);
     if (const RecipientAnswers* cached = own.recipients.find(g)) return use(*cached);
-    const int* costRow = rows.rowsOf(g, slot).cost;
     if (const ReachList reach = reachable.of(g); reach.sparse())
-        return use(RecipientQuery(species.recipientPlan(), costRow, reach.cells, reach.count));
-    return use(RecipientQuery(species.recipientPlan(), costRow));
+        return use(RecipientQuery(species.recipientPlan(), rows.costsAt(g, slot, reach), reach.cells, reach.count));
+    return use(RecipientQuery(species.recipientPlan(), rows.rowsOf(g, slot).cost));
 }
 
 int Reconciler::combineIn(RowScratch& scratch, int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2,

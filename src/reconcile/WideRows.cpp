@@ -64,6 +64,14 @@ CostRows WideRows::widen(int slot, int g, const NarrowCell* narrowCost, const Na
     return {cost[slot].data(), sub[slot].data()};
 }
 
+const int* WideRows::widenListedCosts(int slot, int g, const NarrowCell* narrowCost, ReachList packed)
+{
+    if (g == held) return outCosts[next ^ 1].data();
+    int* wide = cost[slot].data();
+    for (int k = 0; k < packed.count; ++k) wide[packed.cells[k]] = widenCell(narrowCost[k]);
+    return wide;
+}
+
 void WideRows::store(int g, NarrowCell* narrowCost, NarrowCell* narrowSub, ReachList packed)
 {
     if (packed.sparse()) {

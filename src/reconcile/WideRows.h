@@ -29,6 +29,10 @@ public:
     // or the rows of g at hand; rows packed over the species nodes of
     // packed when it is sparse.
     CostRows widen(int slot, int g, const NarrowCell* cost, const NarrowCell* sub, ReachList packed = {});
+    // As widen for the cost row alone, written at the species nodes of
+    // packed alone (others keep what they held): all that a search over
+    // those nodes reads.
+    const int* widenListedCosts(int slot, int g, const NarrowCell* cost, ReachList packed);
     // The row a pass writes before it is stored.
     int* outCost() { return outCosts[next].data(); }
     int* outSub() { return outSubs[next].data(); }
