@@ -1,10 +1,11 @@
 // The DTL cost tables of one gene tree: one row per inner gene node, one cell
 // per species node (its idx), stored row-major in flat arrays and reused
-// from one gene tree to the next. The narrow rows over few species nodes
-// are packed one after the other apart from the tables (CostRows.h): their
-// rows in the tables are never written, and their memory never brought in. The cells are ints, or 16-bit cells where
+// from one gene tree to the next. The cells are ints, or 16-bit cells where
 // the engine knows them to be exact (narrow_cells.h). A leaf's rows follow
 // from its species alone and are written out only while a pass reads them.
+// The narrow rows over few species nodes are packed one after the other
+// apart from the tables (CostRows.h): their rows in the tables are never
+// written, and the system never hands out the memory of those.
 #pragma once
 
 #include <cstddef>

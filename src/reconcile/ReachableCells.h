@@ -4,9 +4,11 @@
 // unreachable cells of its children's rows (the children of an unreachable
 // species node are unreachable too) plus costs that are not negative, so
 // it is kUnreachableCost; a row of a gene node that reaches few species
-// nodes is computed over those alone (row_pass.h). The sets of the nodes
-// that reach more are not kept, nor those of their ancestors, nor more
-// than a share of the tables.
+// nodes is computed over those alone (row_pass.h), and a narrow row is
+// stored packed over its set (CostRows.h), which is kept as long as that
+// row: until the next build, or the release. The sets of the nodes that
+// reach more are not kept, nor those of their ancestors, nor more than a
+// share of the tables.
 #pragma once
 
 #include <vector>
