@@ -15,13 +15,6 @@ void narrowPacked(int* wide, NarrowCell* narrow, ReachList packed)
     }
 }
 
-// The n cells of a row that narrowPacked stored.
-void widenPacked(const NarrowCell* narrow, ReachList packed, int* wide, int n)
-{
-    std::fill(wide, wide + n, kUnreachableCost);
-    for (int k = 0; k < packed.count; ++k) wide[packed.cells[k]] = widenCell(narrow[k]);
-}
-
 }  // namespace
 
 void WideRows::reset(int speciesNodes)
@@ -35,6 +28,7 @@ void WideRows::reset(int speciesNodes)
         outCosts[k].resize(static_cast<size_t>(n));
         outSubs[k].resize(static_cast<size_t>(n));
     }
+    for (bool& clear : unreachableElsewhere) clear = false;
     held = -1;
 }
 
@@ -48,6 +42,10 @@ void WideRows::release()
         std::vector<int>().swap(outCosts[k]);
         std::vector<int>().swap(outSubs[k]);
     }
+    for (int k = 0; k < slots; ++k) {
+        std::vector<int>().swap(listed[k]);
+        unreachableElsewhere[k] = false;
+    }
     held = -1;
 }
 
@@ -55,13 +53,31 @@ CostRows WideRows::widen(int slot, int g, const NarrowCell* narrowCost, const Na
 {
     if (g == held) return {outCosts[next ^ 1].data(), outSubs[next ^ 1].data()};
     if (packed.sparse()) {
-        widenPacked(narrowCost, packed, cost[slot].data(), n);
-        widenPacked(narrowSub, packed, sub[slot].data(), n);
+        widenPacked(slot, narrowCost, narrowSub, packed);
     } else {
         widenRow(narrowCost, cost[slot].data(), n);
         widenRow(narrowSub, sub[slot].data(), n);
+        unreachableElsewhere[slot] = false;
     }
     return {cost[slot].data(), sub[slot].data()};
+}
+
+void WideRows::widenPacked(int slot, const NarrowCell* narrowCost, const NarrowCell* narrowSub, ReachList packed)
+{
+    int* wideCost = cost[slot].data();
+    int* wideSub = sub[slot].data();
+    if (unreachableElsewhere[slot]) {
+        for (const int s : listed[slot]) wideCost[s] = wideSub[s] = kUnreachableCost;
+    } else {
+        std::fill(wideCost, wideCost + n, kUnreachableCost);
+        std::fill(wideSub, wideSub + n, kUnreachableCost);
+    }
+    for (int k = 0; k < packed.count; ++k) {
+        wideCost[packed.cells[k]] = widenCell(narrowCost[k]);
+        wideSub[packed.cells[k]] = widenCell(narrowSub[k]);
+    }
+    listed[slot].assign(packed.cells, packed.cells + packed.count);
+    unreachableElsewhere[slot] = true;
 }
 
 const int* WideRows::widenListedCosts(int slot, int g, const NarrowCell* narrowCost, ReachList packed)
@@ -69,6 +85,7 @@ const int* WideRows::widenListedCosts(int slot, int g, const NarrowCell* narrowC
     if (g == held) return outCosts[next ^ 1].data();
     int* wide = cost[slot].data();
     for (int k = 0; k < packed.count; ++k) wide[packed.cells[k]] = widenCell(narrowCost[k]);
+    unreachableElsewhere[slot] = false;
     return wide;
 }
 

@@ -43,8 +43,15 @@ public:
     void store(int g, NarrowCell* cost, NarrowCell* sub, ReachList packed = {});
 
 private:
+    // Widens a packed row into slot `slot`.
+    void widenPacked(int slot, const NarrowCell* cost, const NarrowCell* sub, ReachList packed);
+
     int n = 0;
     std::vector<int> cost[slots], sub[slots];
+    // A slot that holds a packed row differs from unreachable rows only at
+    // the species nodes of its set: the next packed row clears those alone.
+    std::vector<int> listed[slots];  // those species nodes
+    bool unreachableElsewhere[slots] = {};  // whether the slot holds such a row
     std::vector<int> outCosts[2], outSubs[2];
     int next = 0;   // the out rows written next
     int held = -1;  // the gene row the other out rows hold

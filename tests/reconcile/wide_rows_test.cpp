@@ -30,7 +30,7 @@ std::vector<Row> rows()
         for (size_t k = 0; k < listed.size(); ++k) {
             // Cheap cells, a cell just below the cap, at it and beyond it.
             const int values[] = {0, 7, narrowCap - 1, narrowCap, narrowCap + 10, kUnreachableCost};
-            row.cells[listed[k]] = values[(k + listed.size()) % 6];
+            row.cells[listed[k]] = values[k % 6];
         }
         all.push_back(row);
     }
@@ -79,6 +79,39 @@ TEST(PackedRows, WidenAndReadAsRowsStoredWhole)
             const auto at = std::find(row.listed.begin(), row.listed.end(), s);
             ASSERT_EQ(cells.packed.positionOf(s), at == row.listed.end() ? -1 : static_cast<int>(at - row.listed.begin()));
         }
+    }
+}
+
+// One slot widening packed rows, whole rows and the listed costs of a
+// search one after the other: each row as if widened into a fresh slot.
+TEST(PackedRows, ASlotWidensEachRowAsIfFresh)
+{
+    const std::vector<Row> all = rows();
+    WideRows slotRows;
+    slotRows.reset(kNodes);
+    std::vector<std::vector<NarrowCell>> costs, subs;
+    for (size_t r = 0; r < all.size(); ++r) {
+        costs.emplace_back(kNodes);
+        subs.emplace_back(kNodes);
+        const ReachList list{all[r].listed.data(), static_cast<int>(all[r].listed.size())};
+        std::copy(all[r].cells.begin(), all[r].cells.end(), slotRows.outCost());
+        std::copy(all[r].cells.begin(), all[r].cells.end(), slotRows.outSub());
+        slotRows.store(static_cast<int>(r), costs[r].data(), subs[r].data(), list);
+    }
+    std::vector<NarrowCell> whole(kNodes, 5);
+    // Gene rows past those stored, so that none is read from the row at hand.
+    const size_t order[] = {1, 2, 0, 3, 3, 1, 0, 2};
+    for (size_t step = 0; step < std::size(order); ++step) {
+        const size_t r = order[step];
+        SCOPED_TRACE(testing::Message() << "step " << step << ", row " << r);
+        const ReachList list{all[r].listed.data(), static_cast<int>(all[r].listed.size())};
+        const CostRows widened = slotRows.widen(0, 10 + static_cast<int>(step), costs[r].data(), subs[r].data(), list);
+        ASSERT_EQ(std::vector<int>(widened.cost, widened.cost + kNodes), asWidened(all[r].cells));
+        ASSERT_EQ(std::vector<int>(widened.sub, widened.sub + kNodes), asWidened(all[r].cells));
+        if (step % 3 == 1) slotRows.widen(0, 20, whole.data(), whole.data());
+        const size_t other = (r + 1) % all.size();
+        const ReachList otherList{all[other].listed.data(), static_cast<int>(all[other].listed.size())};
+        if (step % 3 == 2) slotRows.widenListedCosts(0, 20, costs[other].data(), otherList);
     }
 }
 
