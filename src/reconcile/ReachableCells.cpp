@@ -15,26 +15,40 @@ void ReachableCells::build(GeneTree& tree, Use chosen)
     const int n = index.size();
     limit = use == Use::Always ? n + 1 : n / sparseShare;
     // The sets take at most an eighth of the cells of the inner nodes' rows.
-    const size_t budget = use == Use::Always ? SIZE_MAX : tree.nodes.size() / 2 * static_cast<size_t>(n) / 8;
+    budget = use == Use::Always ? SIZE_MAX : tree.nodes.size() / 2 * static_cast<size_t>(n) / 8;
     first.assign(tree.nodes.size(), 0);
     counts.assign(tree.nodes.size(), -1);
+    forEachPostOrder(tree.root, [&](GeneNode* node) { keep(node); });
+}
+
+void ReachableCells::rebuild(GeneTree& tree, const std::vector<char>& changed)
+{
+    if (use == Use::Never) return;
+    // The sets of the changed nodes are made anew after those of their children.
     forEachPostOrder(tree.root, [&](GeneNode* node) {
-        const size_t g = static_cast<size_t>(node->idx);
-        ReachList set;
-        if (node->isLeaf()) {
-            // The species and its ancestors, children first.
-            joined.clear();
-            for (int s = node->primaryMapping->idx; s >= 0 && static_cast<int>(joined.size()) < limit; s = index.parent[s])
-                joined.push_back(s);
-            if (static_cast<int>(joined.size()) < limit) set = {joined.data(), static_cast<int>(joined.size())};
-        } else {
-            set = join(of(node->child(0)->idx), of(node->child(1)->idx), joined);
-        }
-        if (!set.sparse() || pool.size() + static_cast<size_t>(set.count) > budget) return;
-        first[g] = pool.size();
-        counts[g] = set.count;
-        pool.insert(pool.end(), set.cells, set.cells + set.count);
+        if (!changed[static_cast<size_t>(node->idx)]) return;
+        counts[static_cast<size_t>(node->idx)] = -1;
+        keep(node);
     });
+}
+
+void ReachableCells::keep(GeneNode* node)
+{
+    const size_t g = static_cast<size_t>(node->idx);
+    ReachList set;
+    if (node->isLeaf()) {
+        // The species and its ancestors, children first.
+        joined.clear();
+        for (int s = node->primaryMapping->idx; s >= 0 && static_cast<int>(joined.size()) < limit; s = index.parent[s])
+            joined.push_back(s);
+        if (static_cast<int>(joined.size()) < limit) set = {joined.data(), static_cast<int>(joined.size())};
+    } else {
+        set = join(of(node->child(0)->idx), of(node->child(1)->idx), joined);
+    }
+    if (!set.sparse() || pool.size() + static_cast<size_t>(set.count) > budget) return;
+    first[g] = pool.size();
+    counts[g] = set.count;
+    pool.insert(pool.end(), set.cells, set.cells + set.count);
 }
 
 void ReachableCells::release()

@@ -4,9 +4,11 @@
 // unreachable cells of its children's rows (the children of an unreachable
 // species node are unreachable too) plus costs that are not negative, so
 // it is kUnreachableCost; a row of a gene node that reaches few species
-// nodes is computed over those alone (row_pass.h). The sets of the nodes
-// that reach more are not kept, nor those of their ancestors, nor more
-// than a share of the tables.
+// nodes is computed over those alone (row_pass.h), and a narrow row is
+// stored packed over its set (CostRows.h), which is kept as long as that
+// row: until the next build, or the release. The sets of the nodes that
+// reach more are not kept, nor those of their ancestors, nor more than a
+// share of the tables.
 #pragma once
 
 #include <vector>
@@ -43,8 +45,10 @@ public:
 
     // The sets of every node of tree, by idx, in use; none when use is Never.
     void build(GeneTree& tree, Use chosen);
-    // As build with the same use, for tree in a new rooting.
-    void rebuild(GeneTree& tree) { build(tree, use); }
+    // As build with the same use, for tree in a new rooting that changed
+    // the subtrees of the nodes marked changed (by idx) alone: the sets of
+    // the others stay as they are, for rows packed over them (CostRows.h).
+    void rebuild(GeneTree& tree, const std::vector<char>& changed);
     // Gives the memory of the sets back; none is kept until the next build.
     void release();
     // The set of gene node g, by idx.
@@ -63,12 +67,23 @@ public:
     // within its cap when it holds fewer species nodes than this.
     int cappedLimit() const { return use == Use::Always ? index.size() + 1 : index.size() / cappedShare; }
     static constexpr int cappedShare = 2;
+    // Where the set of gene node g, when kept, begins among the species
+    // nodes of every kept set, and how many these are.
+    size_t placeOf(int g) const { return first[static_cast<size_t>(g)]; }
+    size_t keptCells() const { return pool.size(); }
+    // The place of each species node in the post-order, which orders the sets.
+    const int* ranks() const { return speciesRank.data(); }
 
 private:
+    // Keeps the set of node, its children's kept already, if it is small
+    // and the budget allows it.
+    void keep(GeneNode* node);
+
     const SpeciesIndex& index;
     const std::vector<int>& speciesRank;  // position of each species node in the post-order
     Use use = Use::Never;                 // by the last build
     int limit = 0;                        // a set of this size or more is not kept
+    size_t budget = 0;                    // the cells the sets may take
     std::vector<int> pool;                // the kept sets one after the other
     std::vector<size_t> first;            // by idx: where a node's set begins in pool
     std::vector<int> counts;              // by idx: its size, -1 when not kept

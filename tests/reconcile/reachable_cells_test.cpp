@@ -75,34 +75,47 @@ protected:
 
 // Every cell of every row, cost and subtree cells, of each tree as it was
 // rooted last: under negative costs too, where the cells no gene leaf
-// reaches are not all unreachable.
+// reaches are not all unreachable; and in narrow cells, where the rows over
+// few species nodes are packed (read cell by cell, after a rerooting too).
 TEST_F(ReachableRows, TablesAsEveryCell)
 {
     using Use = ReachableCells::Use;
+    const struct {
+        const char* name;
+        Use use;
+        bool narrow;
+    } kReached[] = {{"every set", Use::Always, false},
+                    {"every set, narrow cells", Use::Always, true},
+                    {"measured sets, narrow cells", Use::Measured, true}};
     for (unsigned int seed = 1; seed <= 6; ++seed) {
         std::mt19937 rng(seed);
         const std::string input = randomGeneInput(rng, seed % 2 ? 5 : 50, 25, 3);
         for (const RecipientRule rule : {RecipientRule::Time, RecipientRule::Incomparable}) {
             settings.recipients = rule;
             for (const CostCase& c : kReachCosts) {
-                SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << c.name << "\n" << input);
-                apply(c.costs, seed);
-                OneTree dense(input, settings, random), sparse(input, settings, random);
-                Reconciler every(dense.settings, *dense.species, size_t(1) << 30),
-                    reached(sparse.settings, *sparse.species, size_t(1) << 30);
-                every.computeReachableCells(Use::Never);
-                reached.computeReachableCells(Use::Always);
-                RandomSequence first(seed), second(seed);
-                for (size_t t = 0; t < dense.trees.geneTrees.size(); ++t) {
-                    every.reconcile(*dense.trees.geneTrees[t], static_cast<int>(t), first);
-                    reached.reconcile(*sparse.trees.geneTrees[t], static_cast<int>(t), second);
-                    const FinishedCostRows expected = every.lastRows(), rows = reached.lastRows();
-                    const int n = dense.species->index().size();
-                    for (int g = 0; g < expected.geneNodes(); ++g)
-                        for (int s = 0; s < n; ++s) {
-                            ASSERT_EQ(rows.cost(g, s), expected.cost(g, s)) << "tree " << t << ", cell " << g << " " << s;
-                            ASSERT_EQ(rows.sub(g, s), expected.sub(g, s)) << "tree " << t << ", cell " << g << " " << s;
-                        }
+                for (const auto& reaching : kReached) {
+                    SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << c.name << ", " << reaching.name << "\n"
+                                                    << input);
+                    apply(c.costs, seed);
+                    OneTree dense(input, settings, random), sparse(input, settings, random);
+                    Reconciler every(dense.settings, *dense.species, size_t(1) << 30),
+                        reached(sparse.settings, *sparse.species, size_t(1) << 30);
+                    every.computeReachableCells(Use::Never);
+                    every.keepIntCells();
+                    reached.computeReachableCells(reaching.use);
+                    if (reaching.narrow) reached.narrowSmallTables();
+                    RandomSequence first(seed), second(seed);
+                    for (size_t t = 0; t < dense.trees.geneTrees.size(); ++t) {
+                        every.reconcile(*dense.trees.geneTrees[t], static_cast<int>(t), first);
+                        reached.reconcile(*sparse.trees.geneTrees[t], static_cast<int>(t), second);
+                        const FinishedCostRows expected = every.lastRows(), rows = reached.lastRows();
+                        const int n = dense.species->index().size();
+                        for (int g = 0; g < expected.geneNodes(); ++g)
+                            for (int s = 0; s < n; ++s) {
+                                ASSERT_EQ(rows.cost(g, s), expected.cost(g, s)) << "tree " << t << ", cell " << g << " " << s;
+                                ASSERT_EQ(rows.sub(g, s), expected.sub(g, s)) << "tree " << t << ", cell " << g << " " << s;
+                            }
+                    }
                 }
             }
         }
@@ -208,6 +221,67 @@ TEST(ReachableCellsTest, AreTheAncestorsOfTheLeavesSpecies)
                 ASSERT_EQ(measured.of(g->idx).count, set.count);
             }
         });
+    }
+}
+
+// Rows stored through the packed cells and read back by every reader, with
+// room for only some of the sets: a row whose set lies beyond the packed
+// cells is stored whole in the tables, the others packed.
+TEST(PackedRowsTest, RowsBeyondThePackedCellsAreStoredWhole)
+{
+    std::mt19937 rng(7);
+    const ModelTree species = randomTimedSpeciesTree(rng, 60, Lengths::Distinct);
+    const std::string input = species.newick(true) + "\n" + randomGeneTree(rng, 30, species).newick(false) + "\n";
+    RandomSequence random;
+    OneTree one(input, RunSettings{}, random);
+    GeneTree& tree = one.tree();
+    const SpeciesIndex& index = one.species->index();
+    const int n = index.size();
+    std::vector<int> rank(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) rank[index.postorder[k]] = k;
+    ReachableCells sets(index, rank);
+    GeneRows rows(*one.species, 1, &sets);
+    rows.prepare(tree, 0, true);
+    sets.build(tree, ReachableCells::Use::Always);
+    const size_t room = sets.keptCells() / 2;
+    rows.tables.fitPacked(room);
+    auto cellOf = [&](int g, int s, int k) {
+        const ReachList set = sets.of(g);
+        return std::find(set.cells, set.cells + set.count, s) == set.cells + set.count ? kUnreachableCost
+                                                                                      : 100 * g + 3 * s + k;
+    };
+    int packedRows = 0, wholeRows = 0;
+    forEachPostOrder(tree.root, [&](GeneNode* node) {
+        if (node->isLeaf()) return;
+        const int g = node->idx;
+        int* cost = rows.costOut(g, rows.tables.widened);
+        int* sub = rows.subOut(g, rows.tables.widened);
+        for (int s = 0; s < n; ++s) {
+            cost[s] = cellOf(g, s, 0);
+            sub[s] = cellOf(g, s, 1);
+        }
+        rows.store(g, rows.tables.widened);
+        const bool fits = sets.placeOf(g) + static_cast<size_t>(sets.of(g).count) <= room;
+        ASSERT_EQ(rows.tables.narrowRows(rows.rowOf[g], g, &sets).packed.sparse(), fits) << "gene node " << g;
+        ++(fits ? packedRows : wholeRows);
+    });
+    ASSERT_GT(packedRows, 0);
+    ASSERT_GT(wholeRows, 0);
+    const FinishedCostRows finished = rows.finished();
+    for (GeneNode* node : tree.nodes) {
+        if (node->isLeaf()) continue;
+        const int g = node->idx;
+        const CostRows widened = rows.rowsOf(g, 0);
+        const CellRows cells = rows.cellsOf(g, 1);
+        for (int s = 0; s < n; ++s) {
+            SCOPED_TRACE(testing::Message() << "gene node " << g << ", species node " << s);
+            ASSERT_EQ(widened.cost[s], cellOf(g, s, 0));
+            ASSERT_EQ(widened.sub[s], cellOf(g, s, 1));
+            ASSERT_EQ(cells.cost[s], cellOf(g, s, 0));
+            ASSERT_EQ(cells.sub[s], cellOf(g, s, 1));
+            ASSERT_EQ(rows.cost(g, s), cellOf(g, s, 0));
+            ASSERT_EQ(finished.sub(g, s), cellOf(g, s, 1));
+        }
     }
 }
 
