@@ -1,6 +1,7 @@
 #include "reconcile/CostTables.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -38,16 +39,29 @@ void CostTables::reset(int innerRows, int speciesNodes, bool narrowCells)
     if (narrow) {
         release(costTable);
         release(subtreeCostTable);
+        fitPacked(0);
         fit(narrowCostTable, cells);
         fit(narrowSubTable, cells);
         widened.reset(n);
     } else {
         release(narrowCostTable);
         release(narrowSubTable);
+        release(packedCostCells);
+        release(packedSubCells);
         fit(costTable, cells);
         fit(subtreeCostTable, cells);
     }
     leaves.reset(n);
+}
+
+void CostTables::fitPacked(size_t cells)
+{
+    try {
+        packedCostCells.resize(cells);
+        packedSubCells.resize(cells);
+    } catch (const std::bad_alloc&) {
+        packedCostCells.resize(packedSubCells.size());
+    }
 }
 
 bool CostTables::leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost)
@@ -71,6 +85,8 @@ void CostTables::releaseAll()
     release(subtreeCostTable);
     release(narrowCostTable);
     release(narrowSubTable);
+    release(packedCostCells);
+    release(packedSubCells);
     leaves.release();
     widened.release();
 }

@@ -3,6 +3,9 @@
 // from one gene tree to the next. The cells are ints, or 16-bit cells where
 // the engine knows them to be exact (narrow_cells.h). A leaf's rows follow
 // from its species alone and are written out only while a pass reads them.
+// The narrow rows over few species nodes are packed one after the other
+// apart from the tables (CostRows.h): their rows in the tables are never
+// written, and the system never hands out the memory of those.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +16,7 @@
 #include "base/cost.h"
 #include "reconcile/CostRows.h"
 #include "reconcile/LeafRows.h"
+#include "reconcile/ReachableCells.h"
 #include "reconcile/WideRows.h"
 #include "reconcile/narrow_cells.h"
 
@@ -65,9 +69,38 @@ struct CostTables {
     // out of the range the tables hold.
     static bool leafFits(int mapped, const std::vector<int>& speciesParent, int lossCost);
 
-    // The cells of a row, in either width.
-    int cost(int row, int s) const { return narrow ? widenCell(narrowCostRow(row)[s]) : costRow(row)[s]; }
-    int sub(int row, int s) const { return narrow ? widenCell(narrowSubRow(row)[s]) : subRow(row)[s]; }
+    // Sizes the packed cells for sets of cells species nodes in all, the
+    // cells packed so far kept. Where the memory is short they keep their
+    // size, and a row whose set lies beyond them is stored whole in the tables.
+    void fitPacked(size_t cells);
+    // The narrow rows of row, that of gene node g: its packed cells when
+    // packing keeps the set of g (packed then names it), else the row of
+    // the tables.
+    struct NarrowRows {
+        NarrowCell* cost;
+        NarrowCell* sub;
+        ReachList packed;
+    };
+    NarrowRows narrowRows(int row, int g, const ReachableCells* packing)
+    {
+        const Place place = placeOf(row, g, packing);
+        Table<NarrowCell>& costs = place.inPacked ? packedCostCells : narrowCostTable;
+        Table<NarrowCell>& subs = place.inPacked ? packedSubCells : narrowSubTable;
+        return {costs.data() + place.at, subs.data() + place.at, place.packed};
+    }
+    // The cells of row, that of gene node g, in either width, packed or not.
+    CellRows cells(int row, int g, const ReachableCells* packing) const
+    {
+        if (!narrow) return {{costRow(row), nullptr}, {subRow(row), nullptr}};
+        const Place place = placeOf(row, g, packing);
+        const NarrowCell* cost = (place.inPacked ? packedCostCells : narrowCostTable).data() + place.at;
+        const NarrowCell* sub = (place.inPacked ? packedSubCells : narrowSubTable).data() + place.at;
+        if (!place.inPacked) return {{nullptr, cost}, {nullptr, sub}};
+        const ReachList packed = place.packed;
+        const int* rank = packing->ranks();
+        return {{nullptr, nullptr, {cost, packed.cells, packed.count, rank}},
+                {nullptr, nullptr, {sub, packed.cells, packed.count, rank}}};
+    }
 
     // The rows of tables of ints.
     int* costRow(int row) { return costTable.data() + at(row); }
@@ -88,10 +121,28 @@ struct CostTables {
     // The same two in narrow cells, when narrow.
     bool narrow = false;
     Table<NarrowCell> narrowCostTable, narrowSubTable;
+    // The cells of the narrow rows packed over their sets, each row at the
+    // place of its set among those kept (ReachableCells::placeOf): the rows
+    // of the tables that these nodes would take are never written.
+    Table<NarrowCell> packedCostCells, packedSubCells;
     // The leaves' rows and the rows widened for the thread that owns the tables.
     LeafRows leaves;
     WideRows widened;
 
 private:
     size_t at(int row) const { return static_cast<size_t>(row) * static_cast<size_t>(n); }
+    // Where the narrow cells of row, that of gene node g, begin.
+    struct Place {
+        bool inPacked;
+        size_t at;
+        ReachList packed;
+    };
+    Place placeOf(int row, int g, const ReachableCells* packing) const
+    {
+        const ReachList packed = narrow && packing ? packing->of(g) : ReachList{};
+        if (!packed.sparse()) return {false, at(row), packed};
+        const size_t first = packing->placeOf(g);
+        if (first + static_cast<size_t>(packed.count) > packedCostCells.size()) return {false, at(row), {}};
+        return {true, first, packed};
+    }
 };

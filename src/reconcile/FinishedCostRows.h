@@ -13,10 +13,11 @@
 
 class FinishedCostRows {
 public:
-    // rowOf gives the table row of every gene node by idx, -1 for a leaf.
+    // rowOf gives the table row of every gene node by idx, -1 for a leaf;
+    // narrow rows are packed over the sets of packing that it keeps.
     FinishedCostRows(const CostTables& tables, const std::vector<int>& rowOf, const std::vector<GeneNode*>& nodes,
-                     const SpeciesIndex& species, int lossCost)
-        : tables(tables), rowOf(rowOf), nodes(nodes), species(species), lossCost(lossCost)
+                     const SpeciesIndex& species, int lossCost, const ReachableCells* packing = nullptr)
+        : tables(tables), rowOf(rowOf), nodes(nodes), species(species), lossCost(lossCost), packing(packing)
     {
     }
 
@@ -26,14 +27,14 @@ public:
     int cost(int g, int s) const
     {
         const int row = rowOf[static_cast<size_t>(g)];
-        if (row >= 0) return tables.cost(row, s);
+        if (row >= 0) return tables.cells(row, g, packing).cost[s];
         return s == mappedLeaf(g) ? 0 : kUnreachableCost;
     }
     // Cheapest over x in s's subtree of cost(g, x) plus the losses down to x.
     int sub(int g, int s) const
     {
         const int row = rowOf[static_cast<size_t>(g)];
-        if (row >= 0) return tables.sub(row, s);
+        if (row >= 0) return tables.cells(row, g, packing).sub[s];
         const int mapped = mappedLeaf(g);
         if (!species.isAncestorOrSelf(s, mapped)) return kUnreachableCost;
         const long long losses = static_cast<long long>(species.depth[mapped] - species.depth[s]) * lossCost;
@@ -48,4 +49,5 @@ private:
     const std::vector<GeneNode*>& nodes;
     const SpeciesIndex& species;
     int lossCost;
+    const ReachableCells* packing;
 };

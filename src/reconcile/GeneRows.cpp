@@ -9,8 +9,8 @@
 #include "reconcile/tree_failures.h"
 #include "tree/lca_mapping.h"
 
-GeneRows::GeneRows(const PreparedSpecies& species, int lossCost)
-    : species(species), index(species.index()), lossCost(lossCost)
+GeneRows::GeneRows(const PreparedSpecies& species, int lossCost, const ReachableCells* packing)
+    : species(species), index(species.index()), lossCost(lossCost), packing(packing)
 {
 }
 
@@ -88,19 +88,36 @@ CostRows GeneRows::rowsOf(int g, int slot, LeafRows& leaves, WideRows& widened)
 {
     const int row = rowOf[g];
     if (row < 0) return leaves.rows(slot, g, nodes[g]->primaryMapping->idx, index.parent, lossCost);
-    if (tables.narrow) return widened.widen(slot, g, tables.narrowCostRow(row), tables.narrowSubRow(row));
-    return {tables.costRow(row), tables.subRow(row)};
+    if (!tables.narrow) return {tables.costRow(row), tables.subRow(row)};
+    const CostTables::NarrowRows narrow = tables.narrowRows(row, g, packing);
+    return widened.widen(slot, g, narrow.cost, narrow.sub, narrow.packed);
+}
+
+const int* GeneRows::costsAt(int g, int slot, ReachList reach)
+{
+    const int row = rowOf[g];
+    if (row < 0 || !tables.narrow) return rowsOf(g, slot).cost;
+    const CostTables::NarrowRows narrow = tables.narrowRows(row, g, packing);
+    if (!narrow.packed.sparse()) return rowsOf(g, slot).cost;
+    return tables.widened.widenListedCosts(slot, g, narrow.cost, reach);
 }
 
 void GeneRows::store(int g, WideRows& widened)
 {
-    if (tables.narrow) widened.store(g, tables.narrowCostRow(rowOf[g]), tables.narrowSubRow(rowOf[g]));
+    if (!tables.narrow) return;
+    const CostTables::NarrowRows narrow = tables.narrowRows(rowOf[g], g, packing);
+    widened.store(g, narrow.cost, narrow.sub, narrow.packed);
+}
+
+void GeneRows::fitPackedRows()
+{
+    if (tables.narrow && packing) tables.fitPacked(packing->keptCells());
 }
 
 CellRows GeneRows::cellsOf(int g, int slot)
 {
     const int row = rowOf[g];
-    if (row >= 0 && tables.narrow) return {{nullptr, tables.narrowCostRow(row)}, {nullptr, tables.narrowSubRow(row)}};
+    if (row >= 0 && tables.narrow) return tables.cells(row, g, packing);
     const CostRows wide = rowsOf(g, slot);
     return {{wide.cost, nullptr}, {wide.sub, nullptr}};
 }
@@ -126,10 +143,11 @@ int GeneRows::lowestBelow(int g, int s)
         const int mapped = nodes[g]->primaryMapping->idx;
         return index.isAncestorOrSelf(s, mapped) ? mapped : -1;
     }
-    if (tables.narrow)
-        return cheapestBelow(index, NarrowCells{tables.narrowCostRow(row)}, NarrowCells{tables.narrowSubRow(row)},
-                             lossCost, s);
+    if (tables.narrow) {
+        const CellRows cells = tables.cells(row, g, packing);
+        return cheapestBelow(index, cells.cost, cells.sub, lossCost, s);
+    }
     return cheapestBelow(index, tables.costRow(row), tables.subRow(row), lossCost, s);
 }
 
-FinishedCostRows GeneRows::finished() const { return FinishedCostRows(tables, rowOf, nodes, index, lossCost); }
+FinishedCostRows GeneRows::finished() const { return FinishedCostRows(tables, rowOf, nodes, index, lossCost, packing); }

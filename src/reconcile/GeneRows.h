@@ -16,7 +16,9 @@
 
 class GeneRows {
 public:
-    GeneRows(const PreparedSpecies& species, int lossCost);
+    // Narrow rows are packed over the sets packing keeps, when given: it
+    // keeps them while the tables hold such rows.
+    GeneRows(const PreparedSpecies& species, int lossCost, const ReachableCells* packing = nullptr);
 
     // As prepare, once the needed bytes of tables are known to fit in
     // memoryForTables: fails with TablesDoNotFit before anything changes
@@ -43,15 +45,22 @@ public:
     // those of the tables.
     CostRows rowsOf(int g, int slot) { return rowsOf(g, slot, tables.leaves, tables.widened); }
     CostRows rowsOf(int g, int slot, LeafRows& leaves, WideRows& widened);
+    // The cost row of gene node g as rowsOf gives it in slot `slot`, at
+    // the species nodes of reach, g's set, at least: a packed row is widened
+    // there alone.
+    const int* costsAt(int g, int slot, ReachList reach);
     // The rows of gene node g as rowsOf gives them, narrow rows as they are.
     CellRows cellsOf(int g, int slot);
     // The cost cell of inner node g at s.
-    int cost(int g, int s) const { return tables.cost(rowOf[g], s); }
+    int cost(int g, int s) const { return tables.cells(rowOf[g], g, packing).cost[s]; }
     // Where a pass writes the row of inner node g: the tables' row, or the
     // out rows of widened until store(g, widened) narrows them into the tables.
     int* costOut(int g, WideRows& widened) { return tables.narrow ? widened.outCost() : tables.costRow(rowOf[g]); }
     int* subOut(int g, WideRows& widened) { return tables.narrow ? widened.outSub() : tables.subRow(rowOf[g]); }
     void store(int g, WideRows& widened);
+    // Makes room for the narrow rows packed over the sets packing keeps,
+    // once it has built (or rebuilt) them: before any such row is stored.
+    void fitPackedRows();
     // Smallest cost of the row of g; the first species node with it in best.
     int rowMinimum(int g, int* best = nullptr);
     // Where the cheapest cell of the subtree-cost row of g at s lies: the
@@ -77,4 +86,5 @@ private:
     const PreparedSpecies& species;
     const SpeciesIndex& index;
     const int lossCost;
+    const ReachableCells* const packing;
 };

@@ -11,57 +11,51 @@ void ReachableCells::build(GeneTree& tree, Use chosen)
     pool.clear();
     first.clear();
     counts.clear();
-    everyLeaf.clear();
     if (use == Use::Never) return;
-    findEveryLeaf(tree);
     const int n = index.size();
     limit = use == Use::Always ? n + 1 : n / sparseShare;
     // The sets take at most an eighth of the cells of the inner nodes' rows.
-    const size_t budget = use == Use::Always ? SIZE_MAX : tree.nodes.size() / 2 * static_cast<size_t>(n) / 8;
+    budget = use == Use::Always ? SIZE_MAX : tree.nodes.size() / 2 * static_cast<size_t>(n) / 8;
     first.assign(tree.nodes.size(), 0);
     counts.assign(tree.nodes.size(), -1);
+    forEachPostOrder(tree.root, [&](GeneNode* node) { keep(node); });
+}
+
+void ReachableCells::rebuild(GeneTree& tree, const std::vector<char>& changed)
+{
+    if (use == Use::Never) return;
+    // The sets of the changed nodes are made anew after those of their children.
     forEachPostOrder(tree.root, [&](GeneNode* node) {
-        const size_t g = static_cast<size_t>(node->idx);
-        ReachList set;
-        if (node->isLeaf()) {
-            // The species and its ancestors, children first.
-            joined.clear();
-            for (int s = node->primaryMapping->idx; s >= 0 && static_cast<int>(joined.size()) < limit; s = index.parent[s])
-                joined.push_back(s);
-            if (static_cast<int>(joined.size()) < limit) set = {joined.data(), static_cast<int>(joined.size())};
-        } else {
-            set = join(of(node->child(0)->idx), of(node->child(1)->idx), joined);
-        }
-        if (!set.sparse() || pool.size() + static_cast<size_t>(set.count) > budget) return;
-        first[g] = pool.size();
-        counts[g] = set.count;
-        pool.insert(pool.end(), set.cells, set.cells + set.count);
+        if (!changed[static_cast<size_t>(node->idx)]) return;
+        counts[static_cast<size_t>(node->idx)] = -1;
+        keep(node);
     });
+}
+
+void ReachableCells::keep(GeneNode* node)
+{
+    const size_t g = static_cast<size_t>(node->idx);
+    ReachList set;
+    if (node->isLeaf()) {
+        // The species and its ancestors, children first.
+        joined.clear();
+        for (int s = node->primaryMapping->idx; s >= 0 && static_cast<int>(joined.size()) < limit; s = index.parent[s])
+            joined.push_back(s);
+        if (static_cast<int>(joined.size()) < limit) set = {joined.data(), static_cast<int>(joined.size())};
+    } else {
+        set = join(of(node->child(0)->idx), of(node->child(1)->idx), joined);
+    }
+    if (!set.sparse() || pool.size() + static_cast<size_t>(set.count) > budget) return;
+    first[g] = pool.size();
+    counts[g] = set.count;
+    pool.insert(pool.end(), set.cells, set.cells + set.count);
 }
 
 void ReachableCells::release()
 {
     use = Use::Never;
-    for (std::vector<int>* list : {&pool, &counts, &joined, &everyLeaf}) std::vector<int>().swap(*list);
+    for (std::vector<int>* list : {&pool, &counts, &joined}) std::vector<int>().swap(*list);
     std::vector<size_t>().swap(first);
-    std::vector<char>().swap(reached);
-}
-
-void ReachableCells::findEveryLeaf(GeneTree& tree)
-{
-    reached.assign(static_cast<size_t>(index.size()), 0);
-    for (GeneNode* node : tree.nodes)
-        if (node->isLeaf())
-            for (int s = node->primaryMapping->idx; s >= 0 && !reached[s]; s = index.parent[s]) reached[s] = 1;
-    for (const int s : index.postorder)
-        if (reached[s]) everyLeaf.push_back(s);
-}
-
-ReachList ReachableCells::ofTree() const
-{
-    const int count = static_cast<int>(everyLeaf.size());
-    const bool few = use == Use::Always || count * boundShare < index.size() * (boundShare - 1);
-    return use != Use::Never && few ? ReachList{everyLeaf.data(), count} : ReachList{};
 }
 
 ReachList ReachableCells::join(ReachList a, ReachList b, std::vector<int>& out) const

@@ -30,7 +30,7 @@ Reconciler::Reconciler(const RunSettings& settings, const PreparedSpecies& speci
       memoryForTables(memoryForTables),
       costs(wideCosts(settings.costs)),
       reachable(index, speciesRank),
-      rows(species, settings.costs.loss),
+      rows(species, settings.costs.loss, &reachable),
       own(species.recipientPlan())
 {
     const RecipientPlan& plan = species.recipientPlan();
@@ -62,6 +62,8 @@ void Reconciler::releaseLargeTables()
     release(tables.subtreeCostTable);
     release(tables.narrowCostTable);
     release(tables.narrowSubTable);
+    release(tables.packedCostCells);
+    release(tables.packedSubCells);
     tables.releaseAll();
     helpers.clear();
     reachable.release();
@@ -133,6 +135,7 @@ bool Reconciler::passOver(GeneTree& tree, int number, bool narrow, std::optional
     // Forgotten rows are computed again while the back-track runs: their
     // trees are large, and their memory is short.
     reachable.build(tree, reachHolds && !checkpoints ? reachUse : ReachableCells::Use::Never);
+    rows.fitPackedRows();
     try {
         if (checkpoints) computeKeeping(tree, *checkpoints);
         else computeAllRows(tree);
@@ -205,10 +208,9 @@ int Reconciler::withOneQuery(int g, int slot, Use&& use)
         return use(LeafRecipient(species.recipientPlan(), rows.nodes[g]->primaryMapping->idx));
     if (keepRowAnswers && rowAnswers[static_cast<size_t>(g)].ready) return use(rowAnswers[static_cast<size_t>(g)].answers);
     if (const RecipientAnswers* cached = own.recipients.find(g)) return use(*cached);
-    const int* costRow = rows.rowsOf(g, slot).cost;
     if (const ReachList reach = reachable.of(g); reach.sparse())
-        return use(RecipientQuery(species.recipientPlan(), costRow, reach.cells, reach.count));
-    return use(RecipientQuery(species.recipientPlan(), costRow));
+        return use(RecipientQuery(species.recipientPlan(), rows.costsAt(g, slot, reach), reach.cells, reach.count));
+    return use(RecipientQuery(species.recipientPlan(), rows.rowsOf(g, slot).cost));
 }
 
 int Reconciler::combineIn(RowScratch& scratch, int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2,
@@ -243,13 +245,11 @@ int Reconciler::fillRow(const LeftFinder& left, const RightFinder& right, CostRo
                            [&] { costsOutOfRange(result.number); }, cap, reach);
 }
 
-long long Reconciler::cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap,
-                                   ReachList reach)
+long long Reconciler::cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap)
 {
     return withSearch(own, id1, rows1.cost, [&](const auto& left) {
         return withSearch(own, id2, rows2.cost, [&](const auto& right) {
-            return cheapestJoinedCell(index, costs, left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap,
-                                      reach);
+            return cheapestJoinedCell(index, costs, left, right, rows1, rows2, searchLow(min1), searchLow(min2), cap);
         });
     });
 }
@@ -266,7 +266,8 @@ bool Reconciler::searchRootings(GeneTree& tree)
     for (GeneNode* node = cheapest->parent(); node; node = node->parent()) changed[node->idx] = 1;
     tree.reroot(cheapest);
     rows.renumber(tree);
-    reachable.rebuild(tree);
+    reachable.rebuild(tree, changed);
+    rows.fitPackedRows();
     forEachPostOrder(tree.root, [&](GeneNode* node) {
         if (changed[node->idx]) computeRow(node, node->child(0)->idx, node->child(1)->idx, own);
     });

@@ -68,6 +68,9 @@ public:
     // For the comparisons of the tests: which rows are computed over the
     // species nodes they reach alone, where the costs allow it.
     void computeReachableCells(ReachableCells::Use use) { reachUse = use; }
+    // For the comparisons of the tests: searches every rooting of an
+    // unrooted tree in full, without bounds, caps or lists of capped cells.
+    void searchRootingsUnbounded() { boundRootings = false; }
     // The rows of the last tree reconciled, for the tests' comparisons of tables.
     FinishedCostRows lastRows() const { return rows.finished(); }
     // The bytes of a cell of the tables that the pass over tree tries first.
@@ -127,8 +130,7 @@ private:
                 long long low2, long long cap, int* cost, int* sub, ReachList reach);
     // The cheapest cell of the row combine would write with a cap below
     // kUnreachableCost (costs not negative), without writing the row.
-    long long cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap,
-                           ReachList reach);
+    long long cheapestJoin(int id1, CostRows rows1, int min1, int id2, CostRows rows2, int min2, long long cap);
     // Calls use with the fast search of the row id, whose costs are costRow,
     // prepared in the cache of scratch, and returns what it returns.
     template <class Use>
@@ -180,6 +182,7 @@ private:
     // cost is negative and the sweep's sums fit in ints.
     bool reachHolds = false;
     ReachableCells::Use reachUse = ReachableCells::Use::Measured;
+    bool boundRootings = true;
     bool narrowSmall = false;
     // The last tree's cost per gene leaf.
     double costPerLeaf = 0;

@@ -19,14 +19,19 @@
 // whose lower bound from its two rows already passes that cap. Such rows
 // are exact wherever a cheapest rooting reads them and too dear elsewhere.
 // A rooting is costed by its cheapest cell alone. Views keep the answers
-// of their transfer searches while they wait. A view reaches the species
-// nodes its sibling's row and the view above reach, a rooting those of
-// every leaf: their rows are worked out over those alone when they are few
-// (ReachableCells.h).
+// of their transfer searches while they wait. Where caps are tight, few
+// cells of a view's row have a bound within its cap, though its two rows
+// reach most species nodes: a capped view is worked out over those cells
+// alone when they are fewer than half the row (cellsWithin, row_pass.h),
+// and its subtree cells carried up from them. An uncapped view reaches the
+// species nodes its sibling's row and the view above reach: its row is
+// worked out over those alone when they are few (ReachableCells.h). A
+// rooting's cells are bounded a block at a time (cheapestJoinedCell).
 #include <algorithm>
 
 #include "base/traversal.h"
 #include "reconcile/Reconciler.h"
+#include "reconcile/row_pass.h"
 
 namespace {
 
@@ -151,8 +156,8 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
     const int m = static_cast<int>(rows.nodes.size());
     const SubtreeBounds bounds(root, m, rowMin);
     const std::vector<long long>& low = bounds.low;
-    const bool bounded = costs.duplication >= 0 && costs.transfer >= 0 && costs.loss >= 0 && extrasBounded &&
-                         extraLow >= 0;
+    const bool bounded = boundRootings && costs.duplication >= 0 && costs.transfer >= 0 && costs.loss >= 0 &&
+                         extrasBounded && extraLow >= 0;
     CheapestRooting cheapest(root, rowMin[root->idx], bounds.order, bounded);
 
     ScratchRows scratch(index.size());
@@ -160,8 +165,7 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
     auto idOf = [&](int row) { return row >= 0 ? m + row : -1 - row; };
     auto rowsOfView = [&](int row) { return row >= 0 ? scratch.rows(row) : rows.rowsOf(-1 - row, 1); };
     auto reachOfView = [&](int row) { return row >= 0 ? scratch.reach(row) : reachable.of(-1 - row); };
-    // A rooting joins every leaf of the tree.
-    const ReachList everyLeaf = reachable.ofTree();
+    std::vector<uint8_t> marks;  // scratch of the lists of capped views
     // Joins the view above p with the row of p's child 1 - i into the view
     // above child i, and considers the rooting on that child's edge. Returns
     // the view when the search goes on below the child.
@@ -171,20 +175,26 @@ GeneNode* Reconciler::cheapestEdge(GeneNode* root)
         const int ci = c->idx, si = p->child(1 - i)->idx;
         if (cheapest.beyond(above.min + rowMin[si] + low[ci])) return {nullptr, 0, 0};
         const int row = scratch.take();
-        const ReachList reach = scratch.reach(row) =
-            reachable.join(reachable.of(si), reachOfView(above.row), scratch.reachOut(row));
-        const int viewMin = combine(si, rows.rowsOf(si, 0), rowMin[si], idOf(above.row), rowsOfView(above.row),
-                                    static_cast<int>(above.min), scratch.cost(row), scratch.sub(row),
-                                    cheapest.cap(cheapest.cost() - low[ci]), reach);
+        const CostRows sibling = rows.rowsOf(si, 0), view = rowsOfView(above.row);
+        const long long cap = cheapest.cap(cheapest.cost() - low[ci]);
+        ReachList reach;
+        if (cap < kUnreachableCost && reachable.inUse()) {
+            reach = cellsWithin(index, costs, sibling, view, searchLow(rowMin[si]), searchLow(above.min), cap,
+                                reachable.cappedLimit(), marks, scratch.reachOut(row));
+            scratch.reach(row) = {};
+        } else {
+            reach = scratch.reach(row) = reachable.join(reachable.of(si), reachOfView(above.row), scratch.reachOut(row));
+        }
+        const int viewMin = combine(si, sibling, rowMin[si], idOf(above.row), view, static_cast<int>(above.min),
+                                    scratch.cost(row), scratch.sub(row), cap, reach);
         if (viewAnswers.size() <= static_cast<size_t>(row)) viewAnswers.resize(static_cast<size_t>(row) + 1);
         viewAnswers[static_cast<size_t>(row)].forget();
         if (!cheapest.beyond(rowMin[ci] + viewMin)) {
             const CostRows own = rows.rowsOf(ci, 0);
             cheapest.consider(c, bounded ? cheapestJoin(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin,
-                                                        cheapest.cost(), everyLeaf)
+                                                        cheapest.cost())
                                          : combine(ci, own, rowMin[ci], m + row, scratch.rows(row), viewMin,
-                                                   scratch.cost(edgeRow), scratch.sub(edgeRow), kUnreachableCost,
-                                                   everyLeaf));
+                                                   scratch.cost(edgeRow), scratch.sub(edgeRow), kUnreachableCost, {}));
         }
         if (!c->isLeaf()) {
             const int c0 = c->child(0)->idx, c1 = c->child(1)->idx;

@@ -23,9 +23,3 @@ void narrowRow(int* wide, NarrowCell* narrow, int n);
 // The n cells of narrow as the pass reads them.
 void widenRow(const NarrowCell* narrow, int* wide, int n);
 // Both are compiled for each instruction set with the sweep of a row (row_sweep.h).
-
-// The cells of a narrow row as a pointer to ints would give them.
-struct NarrowCells {
-    const NarrowCell* cells;
-    int operator[](int s) const { return widenCell(cells[s]); }
-};

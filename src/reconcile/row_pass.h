@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "base/cost.h"
 #include "recipients/SpeciesIndex.h"
@@ -142,6 +144,27 @@ inline int fillReachableSubtreeRow(const SpeciesIndex& index, ReachList reach, l
     return smallest;
 }
 
+// Writes sub from the finished row cost, whose cells off reach (a list that
+// is not closed) hold kUnreachableCost, as fillSubtreeRow would: a subtree
+// cell is the cheapest cost cell below it, a lost lineage a step down. Each
+// cell of reach carries its cost up until an ancestor holds as little,
+// whose own ancestors then hold as little as it would bring them. No cost
+// is negative. Returns the smallest cost.
+inline int fillSubtreeUpward(const SpeciesIndex& index, ReachList reach, long long lossCost, const int* cost, int* sub)
+{
+    std::fill(sub, sub + index.size(), kUnreachableCost);
+    const int* parent = index.parent.data();
+    int smallest = kUnreachableCost;
+    for (int k = 0; k < reach.count; ++k) {
+        const int cell = reach.cells[k];
+        smallest = std::min(smallest, cost[cell]);
+        long long carried = cost[cell];
+        for (int s = cell; s >= 0 && carried < sub[s]; s = parent[s], carried += lossCost)
+            sub[s] = static_cast<int>(carried);
+    }
+    return smallest;
+}
+
 // fillCheapestRow when the sweep's sums fit in ints: the sweep over the
 // whole row, or over the cells of reach when it is sparse (the others then
 // unreachable), the transfer searches of the cells it marks, then the
@@ -174,10 +197,11 @@ template <class Cells, class OutOfRange>
     };
     if (reach.sparse()) {
         std::fill(cost, cost + n, kUnreachableCost);
-        std::fill(sub, sub + n, kUnreachableCost);
+        if (reach.closed) std::fill(sub, sub + n, kUnreachableCost);
         sweepCells(in, reach.cells, reach.count, cost, marks);
         for (int k = 0; k < reach.count; ++k)
             if (marks[reach.cells[k]]) transfersAt(reach.cells[k]);
+        if (!reach.closed) return fillSubtreeUpward(index, reach, c.loss, cost, sub);
         return fillReachableSubtreeRow(index, reach, c.loss, cost, sub, outOfRange);
     }
     sweepRow(in, n, cost, marks);
@@ -221,32 +245,62 @@ template <class LeftFinder, class RightFinder, class OutOfRange>
     return fillCostRow(index, c.loss, cost, sub, cellCost, outOfRange);
 }
 
-// The cells among first to end - 1 whose lower bound (JoinedCells::lowest)
-// may lie below found, as bits from first: the bounds in 32-bit sums, which
-// the compiler vectorises; each is no higher than the exact bound wherever
-// that lies below found.
-template <class Cells>
-uint32_t cellsBelow(const Cells& cells, int first, int end, long long found)
+// The cells of the row joined from rows1 and rows2, whose transfer searches
+// low1 and low2 bound from below, that may cost cap or less by their lower
+// bound (markWithin), by species node, written into out: the others cost
+// more. None when there are limit of them or more. No cost is negative,
+// the sweep's sums fit in ints and cap lies below kUnreachableCost; marks
+// is scratch.
+//
+// Why no other cell can cost cap or less, with a and b the subtree cells at
+// s of rows1 and rows2, each at most a loss plus the subtree cell at a child
+// of s and at most the cost cell at s: a speciation sends the children below
+// s1 and s2, at least a - loss and b - loss; a duplication keeps each child
+// at s or sends it below a child of s paying its loss, at least a + b; a
+// transfer keeps one child below s and moves the other to a recipient its
+// search finds at no less than its bound, at least a + transfer + low2 or
+// b + transfer + low1. So the cell costs at least the least of
+// a + b - 2 loss and those (JoinedCells::lowest). The list is a valid
+// reach of a capped row's cost cells only, not closed: cells above it may
+// hold finite subtree cells (fillSubtreeUpward).
+inline ReachList cellsWithin(const SpeciesIndex& index, const EventCostsWide& c, CostRows rows1, CostRows rows2,
+                             long long low1, long long low2, long long cap, int limit, std::vector<uint8_t>& marks,
+                             std::vector<int>& out)
 {
-    const int* sub1 = cells.rows1.sub;
-    const int* sub2 = cells.rows2.sub;
-    const int twoLost = 2 * static_cast<int>(cells.c.loss), transfer = static_cast<int>(cells.c.transfer);
-    const int moveRight = transfer + sweepLow(cells.low2), moveLeft = transfer + sweepLow(cells.low1);
-    const int limit = static_cast<int>(found);
-    uint32_t below = 0;
-    for (int s = first; s < end; ++s) {
-        const int lowest = std::min({sub1[s] + sub2[s] - twoLost, sub1[s] + moveRight, sub2[s] + moveLeft});
-        below |= static_cast<uint32_t>(lowest < limit) << (s - first);
+    const int n = index.size();
+    const SweepInput in{rows1.cost,
+                        rows1.sub,
+                        rows2.cost,
+                        rows2.sub,
+                        index.child0.data(),
+                        index.child1.data(),
+                        static_cast<int>(c.duplication),
+                        static_cast<int>(c.loss),
+                        static_cast<int>(c.transfer),
+                        sweepLow(low1),
+                        sweepLow(low2),
+                        static_cast<int>(cap) + 1};
+    // Eight marks a word, most of them clear; those past n stay clear.
+    constexpr int word = 8;
+    marks.resize(static_cast<size_t>((n + word - 1) / word * word));
+    std::fill(marks.begin() + n, marks.end(), 0);
+    markWithin(in, n, marks.data());
+    out.resize(static_cast<size_t>(n));
+    int count = 0;
+    for (int first = 0; first < n; first += word) {
+        uint64_t bits;
+        std::memcpy(&bits, marks.data() + first, sizeof bits);
+        for (; bits; bits &= bits - 1) out[static_cast<size_t>(count++)] = first + std::countr_zero(bits) / 8;
     }
-    return below;
+    return count < limit ? ReachList{out.data(), count, false} : ReachList{};
 }
 
 // The cheapest cell of the row fillCheapestRow would write with a cap below
-// kUnreachableCost and the same reach, without writing the row.
+// kUnreachableCost, without writing the row.
 template <class LeftFinder, class RightFinder>
 long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, const LeftFinder& left,
                              const RightFinder& right, CostRows rows1, CostRows rows2, long long low1, long long low2,
-                             long long cap, ReachList reach = {})
+                             long long cap)
 {
     const JoinedCells<LeftFinder, RightFinder> cells{left, right, rows1, rows2, low1, low2, c};
     const int* child0 = index.child0.data();
@@ -258,17 +312,29 @@ long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, 
     };
     // Any order of the cells gives the same minimum. The bounds of most
     // cells already pass the cheapest found: where the sums fit, the cells
-    // of a block are bounded at once.
+    // of a block are bounded at once by the kernel in use (markWithin),
+    // and the marked ones read eight marks a word.
     const int n = index.size();
-    if (reach.sparse()) {
-        for (int k = 0; k < reach.count; ++k) visit(reach.cells[k]);
-    } else if (!sweepFitsInts(c)) {
+    if (!sweepFitsInts(c)) {
         for (int s = 0; s < n; ++s) visit(s);
-    } else {
-        constexpr int block = 32;
-        for (int first = 0; first < n; first += block)
-            for (uint32_t bits = cellsBelow(cells, first, std::min(first + block, n), found); bits; bits &= bits - 1)
-                visit(first + std::countr_zero(bits));
+        return found >= none ? kUnreachableCost : found;
+    }
+    constexpr int block = 256, word = 8;
+    uint8_t marks[block];
+    SweepInput in{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, static_cast<int>(c.loss),
+                  static_cast<int>(c.transfer), sweepLow(low1), sweepLow(low2), 0};
+    for (int first = 0; first < n; first += block) {
+        const int size = std::min(block, n - first);
+        in.sub1 = rows1.sub + first;
+        in.sub2 = rows2.sub + first;
+        in.none = static_cast<int>(found);
+        markWithin(in, size, marks);
+        std::fill(marks + size, marks + (size + word - 1) / word * word, 0);
+        for (int at = 0; at < size; at += word) {
+            uint64_t bits;
+            std::memcpy(&bits, marks + at, sizeof bits);
+            for (; bits; bits &= bits - 1) visit(first + at + std::countr_zero(bits) / 8);
+        }
     }
     return found >= none ? kUnreachableCost : found;
 }

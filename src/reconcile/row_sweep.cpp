@@ -12,6 +12,11 @@ void sweepCells(const SweepInput& in, const int* cells, int count, int* cost, in
     inKernel(DTLREC_ROW_VERSIONS(sweepCells), in, cells, count, cost, moves);
 }
 
+void markWithin(const SweepInput& in, int n, uint8_t* marks)
+{
+    inKernel(DTLREC_ROW_VERSIONS(markWithin), in, n, marks);
+}
+
 void narrowRow(int* wide, NarrowCell* narrow, int n)
 {
     inKernel(DTLREC_ROW_VERSIONS(narrowRow), wide, narrow, n);

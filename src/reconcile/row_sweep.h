@@ -35,4 +35,9 @@ constexpr int sweepLow(long long low)
 void sweepRow(const SweepInput& in, int n, int* cost, int* moves);
 // As sweepRow, at the count species nodes of cells only, all different.
 void sweepCells(const SweepInput& in, const int* cells, int count, int* cost, int* moves);
+// marks[s] for s = 0 to n - 1: 1 where the cell at s may cost less than
+// in.none by a lower bound from the subtree cells at s of the two rows
+// (JoinedCells::lowest, in 32-bit sums), 0 where it costs that or more.
+// No cost is negative.
+void markWithin(const SweepInput& in, int n, uint8_t* marks);
 

@@ -27,6 +27,8 @@ void sweepRowSse4(const SweepInput& in, int n, int* cost, int* moves);
 void sweepRowAvx2(const SweepInput& in, int n, int* cost, int* moves);
 void sweepCellsSse4(const SweepInput& in, const int* cells, int count, int* cost, int* moves);
 void sweepCellsAvx2(const SweepInput& in, const int* cells, int count, int* cost, int* moves);
+void markWithinSse4(const SweepInput& in, int n, uint8_t* marks);
+void markWithinAvx2(const SweepInput& in, int n, uint8_t* marks);
 void narrowRowSse4(int* wide, uint16_t* narrow, int n);
 void narrowRowAvx2(int* wide, uint16_t* narrow, int n);
 void widenRowSse4(const uint16_t* narrow, int* wide, int n);

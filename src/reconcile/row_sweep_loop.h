@@ -78,6 +78,20 @@ void sweepCellsLoop(const SweepInput& in, const int* cells, int count, int* __re
     }
 }
 
+// The lower bound of a cell from the two subtree cells below it: a
+// speciation or duplication keeps both children at s or below, a loss
+// each at most on the way into a child of s; a transfer keeps one and
+// moves the other out, at the least its search finds.
+void markWithinLoop(const SweepInput& in, int n, uint8_t* __restrict marks)
+{
+    const int* __restrict sub1 = in.sub1;
+    const int* __restrict sub2 = in.sub2;
+    const int twoLost = 2 * in.loss, moveRight = in.transfer + in.low2, moveLeft = in.transfer + in.low1;
+    const int none = in.none;
+    for (int s = 0; s < n; ++s)
+        marks[s] = least(least(sub1[s] + sub2[s] - twoLost, sub1[s] + moveRight), sub2[s] + moveLeft) < none;
+}
+
 // As narrowRow and widenRow (narrow_cells.h), whose inline helpers are left
 // alone here: they are shared with the other units.
 void narrowRowLoop(int* __restrict wide, NarrowCell* __restrict narrow, int n)

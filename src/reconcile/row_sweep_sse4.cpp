@@ -8,6 +8,8 @@ void sweepCellsSse4(const SweepInput& in, const int* cells, int count, int* cost
     sweepCellsLoop(in, cells, count, cost, moves);
 }
 
+void markWithinSse4(const SweepInput& in, int n, uint8_t* marks) { markWithinLoop(in, n, marks); }
+
 void narrowRowSse4(int* wide, uint16_t* narrow, int n) { narrowRowLoop(wide, narrow, n); }
 
 void widenRowSse4(const uint16_t* narrow, int* wide, int n) { widenRowLoop(narrow, wide, n); }

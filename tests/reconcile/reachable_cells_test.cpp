@@ -75,34 +75,47 @@ protected:
 
 // Every cell of every row, cost and subtree cells, of each tree as it was
 // rooted last: under negative costs too, where the cells no gene leaf
-// reaches are not all unreachable.
+// reaches are not all unreachable; and in narrow cells, where the rows over
+// few species nodes are packed (read cell by cell, after a rerooting too).
 TEST_F(ReachableRows, TablesAsEveryCell)
 {
     using Use = ReachableCells::Use;
+    const struct {
+        const char* name;
+        Use use;
+        bool narrow;
+    } kReached[] = {{"every set", Use::Always, false},
+                    {"every set, narrow cells", Use::Always, true},
+                    {"measured sets, narrow cells", Use::Measured, true}};
     for (unsigned int seed = 1; seed <= 6; ++seed) {
         std::mt19937 rng(seed);
         const std::string input = randomGeneInput(rng, seed % 2 ? 5 : 50, 25, 3);
         for (const RecipientRule rule : {RecipientRule::Time, RecipientRule::Incomparable}) {
             settings.recipients = rule;
             for (const CostCase& c : kReachCosts) {
-                SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << c.name << "\n" << input);
-                apply(c.costs, seed);
-                OneTree dense(input, settings, random), sparse(input, settings, random);
-                Reconciler every(dense.settings, *dense.species, size_t(1) << 30),
-                    reached(sparse.settings, *sparse.species, size_t(1) << 30);
-                every.computeReachableCells(Use::Never);
-                reached.computeReachableCells(Use::Always);
-                RandomSequence first(seed), second(seed);
-                for (size_t t = 0; t < dense.trees.geneTrees.size(); ++t) {
-                    every.reconcile(*dense.trees.geneTrees[t], static_cast<int>(t), first);
-                    reached.reconcile(*sparse.trees.geneTrees[t], static_cast<int>(t), second);
-                    const FinishedCostRows expected = every.lastRows(), rows = reached.lastRows();
-                    const int n = dense.species->index().size();
-                    for (int g = 0; g < expected.geneNodes(); ++g)
-                        for (int s = 0; s < n; ++s) {
-                            ASSERT_EQ(rows.cost(g, s), expected.cost(g, s)) << "tree " << t << ", cell " << g << " " << s;
-                            ASSERT_EQ(rows.sub(g, s), expected.sub(g, s)) << "tree " << t << ", cell " << g << " " << s;
-                        }
+                for (const auto& reaching : kReached) {
+                    SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << c.name << ", " << reaching.name << "\n"
+                                                    << input);
+                    apply(c.costs, seed);
+                    OneTree dense(input, settings, random), sparse(input, settings, random);
+                    Reconciler every(dense.settings, *dense.species, size_t(1) << 30),
+                        reached(sparse.settings, *sparse.species, size_t(1) << 30);
+                    every.computeReachableCells(Use::Never);
+                    every.keepIntCells();
+                    reached.computeReachableCells(reaching.use);
+                    if (reaching.narrow) reached.narrowSmallTables();
+                    RandomSequence first(seed), second(seed);
+                    for (size_t t = 0; t < dense.trees.geneTrees.size(); ++t) {
+                        every.reconcile(*dense.trees.geneTrees[t], static_cast<int>(t), first);
+                        reached.reconcile(*sparse.trees.geneTrees[t], static_cast<int>(t), second);
+                        const FinishedCostRows expected = every.lastRows(), rows = reached.lastRows();
+                        const int n = dense.species->index().size();
+                        for (int g = 0; g < expected.geneNodes(); ++g)
+                            for (int s = 0; s < n; ++s) {
+                                ASSERT_EQ(rows.cost(g, s), expected.cost(g, s)) << "tree " << t << ", cell " << g << " " << s;
+                                ASSERT_EQ(rows.sub(g, s), expected.sub(g, s)) << "tree " << t << ", cell " << g << " " << s;
+                            }
+                    }
                 }
             }
         }
@@ -118,6 +131,49 @@ TEST_F(ReachableRows, ReportAsEveryCellOnRandomTrees)
         const std::string input = randomGeneInput(rng, speciesLeaves, 25, 4);
         SCOPED_TRACE(testing::Message() << "seed " << seed << "\n" << input);
         expectAsEveryCell(input, seed);
+    }
+}
+
+// The rooting search with caps and lists of the cells within them against
+// the search of every rooting in full: the same cheapest cost, count of
+// equally cheap rootings and rooting kept, on unrooted trees over few and
+// many species, under costs where rootings tie (all free, free losses) and
+// where they seldom do.
+TEST_F(ReachableRows, CappedRootingsAsTheUnboundedSearch)
+{
+    using Use = ReachableCells::Use;
+    const ModelCosts costSettings[] = {
+        {2, 3, 1, 0, 10, 1}, {0, 0, 0, 0, 10, 1}, {2, 3, 0, 0, 10, 1}, {1, 9, 2, 0, 10, 1}, {4, 1, 1, 0, 10, 1},
+    };
+    for (unsigned int seed = 1; seed <= 8; ++seed) {
+        std::mt19937 rng(seed);
+        const std::string input = randomGeneInput(rng, seed % 2 ? 4 : 40, 30, 4);
+        for (const RecipientRule rule : {RecipientRule::Time, RecipientRule::Incomparable}) {
+            settings.recipients = rule;
+            for (const ModelCosts& costs : costSettings) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << ", costs " << costs.duplication << " "
+                                                << costs.transfer << " " << costs.loss << "\n" << input);
+                apply(costs, seed);
+                for (const Use use : {Use::Always, Use::Measured}) {
+                    OneTree full(input, settings, random), capped(input, settings, random);
+                    Reconciler unbounded(full.settings, *full.species, size_t(1) << 30),
+                        search(capped.settings, *capped.species, size_t(1) << 30);
+                    unbounded.searchRootingsUnbounded();
+                    unbounded.computeReachableCells(Use::Never);
+                    search.computeReachableCells(use);
+                    RandomSequence first(seed), second(seed);
+                    for (size_t t = 0; t < full.trees.geneTrees.size(); ++t) {
+                        const int number = static_cast<int>(t);
+                        const TreeReconciliation expected = unbounded.reconcile(*full.trees.geneTrees[t], number, first);
+                        const TreeReconciliation found = search.reconcile(*capped.trees.geneTrees[t], number, second);
+                        SCOPED_TRACE(testing::Message() << "tree " << t << (use == Use::Always ? ", every list" : ""));
+                        ASSERT_EQ(found.cost, expected.cost);
+                        ASSERT_EQ(found.optimalRoots, expected.optimalRoots);
+                        ASSERT_EQ(found.rootedAbove, expected.rootedAbove);
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -164,11 +220,68 @@ TEST(ReachableCellsTest, AreTheAncestorsOfTheLeavesSpecies)
                 ASSERT_TRUE(childrenKept && small);
                 ASSERT_EQ(measured.of(g->idx).count, set.count);
             }
-            if (g == tree.root) {
-                const ReachList whole = always.ofTree();
-                ASSERT_EQ(std::vector<int>(whole.cells, whole.cells + whole.count), expected);
-            }
         });
+    }
+}
+
+// Rows stored through the packed cells and read back by every reader, with
+// room for only some of the sets: a row whose set lies beyond the packed
+// cells is stored whole in the tables, the others packed.
+TEST(PackedRowsTest, RowsBeyondThePackedCellsAreStoredWhole)
+{
+    std::mt19937 rng(7);
+    const ModelTree species = randomTimedSpeciesTree(rng, 60, Lengths::Distinct);
+    const std::string input = species.newick(true) + "\n" + randomGeneTree(rng, 30, species).newick(false) + "\n";
+    RandomSequence random;
+    OneTree one(input, RunSettings{}, random);
+    GeneTree& tree = one.tree();
+    const SpeciesIndex& index = one.species->index();
+    const int n = index.size();
+    std::vector<int> rank(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) rank[index.postorder[k]] = k;
+    ReachableCells sets(index, rank);
+    GeneRows rows(*one.species, 1, &sets);
+    rows.prepare(tree, 0, true);
+    sets.build(tree, ReachableCells::Use::Always);
+    const size_t room = sets.keptCells() / 2;
+    rows.tables.fitPacked(room);
+    auto cellOf = [&](int g, int s, int k) {
+        const ReachList set = sets.of(g);
+        return std::find(set.cells, set.cells + set.count, s) == set.cells + set.count ? kUnreachableCost
+                                                                                      : 100 * g + 3 * s + k;
+    };
+    int packedRows = 0, wholeRows = 0;
+    forEachPostOrder(tree.root, [&](GeneNode* node) {
+        if (node->isLeaf()) return;
+        const int g = node->idx;
+        int* cost = rows.costOut(g, rows.tables.widened);
+        int* sub = rows.subOut(g, rows.tables.widened);
+        for (int s = 0; s < n; ++s) {
+            cost[s] = cellOf(g, s, 0);
+            sub[s] = cellOf(g, s, 1);
+        }
+        rows.store(g, rows.tables.widened);
+        const bool fits = sets.placeOf(g) + static_cast<size_t>(sets.of(g).count) <= room;
+        ASSERT_EQ(rows.tables.narrowRows(rows.rowOf[g], g, &sets).packed.sparse(), fits) << "gene node " << g;
+        ++(fits ? packedRows : wholeRows);
+    });
+    ASSERT_GT(packedRows, 0);
+    ASSERT_GT(wholeRows, 0);
+    const FinishedCostRows finished = rows.finished();
+    for (GeneNode* node : tree.nodes) {
+        if (node->isLeaf()) continue;
+        const int g = node->idx;
+        const CostRows widened = rows.rowsOf(g, 0);
+        const CellRows cells = rows.cellsOf(g, 1);
+        for (int s = 0; s < n; ++s) {
+            SCOPED_TRACE(testing::Message() << "gene node " << g << ", species node " << s);
+            ASSERT_EQ(widened.cost[s], cellOf(g, s, 0));
+            ASSERT_EQ(widened.sub[s], cellOf(g, s, 1));
+            ASSERT_EQ(cells.cost[s], cellOf(g, s, 0));
+            ASSERT_EQ(cells.sub[s], cellOf(g, s, 1));
+            ASSERT_EQ(rows.cost(g, s), cellOf(g, s, 0));
+            ASSERT_EQ(finished.sub(g, s), cellOf(g, s, 1));
+        }
     }
 }
 

@@ -222,12 +222,13 @@ TEST_F(KernelTest, EveryVersionSweepsAsThePlainOne)
 }
 
 // The cheapest cell of a joined row without writing it, bounded a block of
-// cells at a time where the sums fit in ints and a cell at a time where
-// they do not: the cheapest cell of the model's row under every cap, the
-// cheapest cell itself and one below it among them (where a bound that
-// reaches the cheapest cell exactly must still let it through), also when
-// one row is unreachable but at a few cells, as a leaf's is.
-TEST(CheapestJoinedCellTest, IsTheCheapestCellOfTheModel)
+// cells at a time by every version the processor runs where the sums fit in
+// ints and a cell at a time where they do not: the cheapest cell of the
+// model's row under every cap, the cheapest cell itself and one below it
+// among them (where a bound that reaches the cheapest cell exactly must
+// still let it through), also when one row is unreachable but at a few
+// cells, as a leaf's is.
+TEST_F(KernelTest, CheapestJoinedCellIsTheCheapestCellOfTheModel)
 {
     std::mt19937 rng(12);
     const RandomSpecies species(rng, 150);
@@ -253,10 +254,16 @@ TEST(CheapestJoinedCellTest, IsTheCheapestCellOfTheModel)
             const int cheapest = cheapestOfModel(kUnreachableCost - 1);
             for (const long long cap : {kUnreachableCost - 1LL, static_cast<long long>(cheapest), cheapest - 1LL,
                                         static_cast<long long>(std::uniform_int_distribution<int>(0, 2000)(rng))}) {
-                SCOPED_TRACE(testing::Message() << setting.name << ", round " << round << ", cap " << cap);
-                EXPECT_EQ(cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2, left.low,
-                                             right.low, cap),
-                          cheapestOfModel(cap));
+                const int expected = cheapestOfModel(cap);
+                for (const RowKernel kernel : kKernels) {
+                    if (!rowKernelRuns(kernel)) continue;
+                    SCOPED_TRACE(testing::Message() << setting.name << ", round " << round << ", cap " << cap << ", "
+                                                    << kernelName(kernel));
+                    useRowKernel(kernel);
+                    EXPECT_EQ(cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2,
+                                                 left.low, right.low, cap),
+                              expected);
+                }
             }
         }
     }
@@ -284,56 +291,108 @@ ChildRows reachingChild(std::mt19937& rng, const SpeciesIndex& index, long long 
     return rows;
 }
 
-// A row worked out at the species nodes its children reach alone, by every
-// version the processor runs, is the row worked out over every node, which
-// is unreachable elsewhere; so is its cheapest cell. A reachable cell left
-// out would be unreachable here.
-TEST_F(KernelTest, ReachableCellsAloneGiveTheWholeRow)
+// Calls check(species, setting, round) for rounds rounds on species trees of
+// 2, 9 and 120 leaves, under each setting whose rows may be worked out over
+// lists of cells; stops at a fatal failure.
+template <class Check>
+void forEveryListedSetting(std::mt19937& rng, int rounds, Check&& check)
 {
-    std::mt19937 rng(17);
     for (const int leaves : {2, 9, 120}) {
         const RandomSpecies drawn(rng, leaves);
-        const PreparedSpecies& species = *drawn.prepared;
-        const SpeciesIndex& index = species.index();
-        const int n = index.size();
         for (const CostSetting& setting : kCostSettings) {
             if (setting.negative || !sweepFitsInts(setting.costs)) continue;
-            for (int round = 0; round < 8; ++round) {
-                const std::vector<char> reached1 = reachedFrom(rng, index, 1 + round % 4),
-                                        reached2 = reachedFrom(rng, index, 1 + round / 3);
-                const ChildRows left = reachingChild(rng, index, setting.costs.loss, reached1),
-                                right = reachingChild(rng, index, setting.costs.loss, reached2);
-                std::vector<int> reach;
-                for (const int s : index.postorder)
-                    if (reached1[s] || reached2[s]) reach.push_back(s);
-                const ReachList list{reach.data(), static_cast<int>(reach.size())};
-                const long long cap =
-                    round % 2 ? kUnreachableCost : std::uniform_int_distribution<int>(0, 2000)(rng);
-                for (const RowKernel kernel : kKernels) {
-                    if (!rowKernelRuns(kernel)) continue;
-                    SCOPED_TRACE(testing::Message() << leaves << " leaves, " << setting.name << ", round " << round
-                                                    << ", cap " << cap << ", " << kernelName(kernel));
-                    useRowKernel(kernel);
-                    bool denseOut = false, sparseOut = false;
-                    const std::vector<int> whole = passRow(species, setting.costs, left, right, cap, denseOut);
-                    for (int s = 0; s < n; ++s) {
-                        if (reached1[s] || reached2[s]) continue;
-                        ASSERT_EQ(whole[s], kUnreachableCost) << "cost cell " << s;
-                        ASSERT_EQ(whole[n + s], kUnreachableCost) << "subtree cell " << s;
-                    }
-                    ASSERT_EQ(passRow(species, setting.costs, left, right, cap, sparseOut, list), whole);
-                    ASSERT_EQ(sparseOut, denseOut);
-                    const FixedSearch leftSearch{left.best}, rightSearch{right.best};
-                    const CostRows rows1{left.cost.data(), left.sub.data()},
-                        rows2{right.cost.data(), right.sub.data()};
-                    ASSERT_EQ(cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2,
-                                                 left.low, right.low, cap, list),
-                              cheapestJoinedCell(index, setting.costs, leftSearch, rightSearch, rows1, rows2,
-                                                 left.low, right.low, cap));
-                }
+            for (int round = 0; round < rounds; ++round) {
+                SCOPED_TRACE(testing::Message() << leaves << " leaves, " << setting.name << ", round " << round);
+                check(*drawn.prepared, setting, round);
+                if (testing::Test::HasFatalFailure()) return;
             }
         }
     }
+}
+
+// A row worked out at the species nodes its children reach alone, by every
+// version the processor runs, is the row worked out over every node, which
+// is unreachable elsewhere. A reachable cell left out would be unreachable
+// here.
+TEST_F(KernelTest, ReachableCellsAloneGiveTheWholeRow)
+{
+    std::mt19937 rng(17);
+    forEveryListedSetting(rng, 8, [&](const PreparedSpecies& species, const CostSetting& setting, int round) {
+        const SpeciesIndex& index = species.index();
+        const int n = index.size();
+        const std::vector<char> reached1 = reachedFrom(rng, index, 1 + round % 4),
+                                reached2 = reachedFrom(rng, index, 1 + round / 3);
+        const ChildRows left = reachingChild(rng, index, setting.costs.loss, reached1),
+                        right = reachingChild(rng, index, setting.costs.loss, reached2);
+        std::vector<int> reach;
+        for (const int s : index.postorder)
+            if (reached1[s] || reached2[s]) reach.push_back(s);
+        const ReachList list{reach.data(), static_cast<int>(reach.size())};
+        const long long cap =
+            round % 2 ? kUnreachableCost : std::uniform_int_distribution<int>(0, 2000)(rng);
+        for (const RowKernel kernel : kKernels) {
+            if (!rowKernelRuns(kernel)) continue;
+            SCOPED_TRACE(testing::Message() << "cap " << cap << ", " << kernelName(kernel));
+            useRowKernel(kernel);
+            bool denseOut = false, sparseOut = false;
+            const std::vector<int> whole = passRow(species, setting.costs, left, right, cap, denseOut);
+            for (int s = 0; s < n; ++s) {
+                if (reached1[s] || reached2[s]) continue;
+                ASSERT_EQ(whole[s], kUnreachableCost) << "cost cell " << s;
+                ASSERT_EQ(whole[n + s], kUnreachableCost) << "subtree cell " << s;
+            }
+            ASSERT_EQ(passRow(species, setting.costs, left, right, cap, sparseOut, list), whole);
+            ASSERT_EQ(sparseOut, denseOut);
+        }
+    });
+}
+
+// A capped row worked out over the list of the cells whose lower bound lies
+// within the cap, by every version the processor runs, is the capped row
+// worked out over every node: no cell within the cap is left out, one that
+// ties the cap included, and the subtree cells above the list are those of
+// the whole row. Caps at the cheapest cell and just above it make ties.
+TEST_F(KernelTest, CappedListsGiveTheCappedRow)
+{
+    std::mt19937 rng(23);
+    forEveryListedSetting(rng, 12, [&](const PreparedSpecies& species, const CostSetting& setting, int round) {
+        const SpeciesIndex& index = species.index();
+        const int n = index.size();
+        const ChildRows left = reachingChild(rng, index, setting.costs.loss, reachedFrom(rng, index, 1 + round % 5)),
+                        right = reachingChild(rng, index, setting.costs.loss, reachedFrom(rng, index, 1 + round / 2));
+        const CostRows rows1{left.cost.data(), left.sub.data()}, rows2{right.cost.data(), right.sub.data()};
+        bool outOfRange = false;
+        const std::vector<int> uncapped = passRow(species, setting.costs, left, right, kUnreachableCost, outOfRange);
+        const int cheapest = *std::min_element(uncapped.begin(), uncapped.begin() + n);
+        for (const long long cap : {static_cast<long long>(cheapest), cheapest + 1LL, cheapest + 4LL,
+                                    static_cast<long long>(std::uniform_int_distribution<int>(0, 2000)(rng))}) {
+            if (cap >= kUnreachableCost) continue;
+            std::vector<uint8_t> marks;
+            std::vector<int> cells;
+            for (const RowKernel kernel : kKernels) {
+                if (!rowKernelRuns(kernel)) continue;
+                SCOPED_TRACE(testing::Message() << "cap " << cap << ", " << kernelName(kernel));
+                useRowKernel(kernel);
+                const ReachList list = cellsWithin(index, setting.costs, rows1, rows2, left.low, right.low, cap,
+                                                   n + 1, marks, cells);
+                ASSERT_TRUE(list.sparse());
+                bool denseOut = false, listOut = false;
+                const std::vector<int> whole = passRow(species, setting.costs, left, right, cap, denseOut);
+                std::vector<char> listed(static_cast<size_t>(n), 0);
+                for (int k = 0; k < list.count; ++k) listed[list.cells[k]] = 1;
+                for (int s = 0; s < n; ++s) {
+                    if (whole[s] > cap) continue;
+                    ASSERT_TRUE(listed[s]) << "cell " << s << " costs " << whole[s];
+                }
+                ASSERT_EQ(passRow(species, setting.costs, left, right, cap, listOut, list), whole);
+                ASSERT_EQ(listOut, denseOut);
+                // With fewer cells than the limit allows, none.
+                ASSERT_FALSE(cellsWithin(index, setting.costs, rows1, rows2, left.low, right.low, cap, list.count,
+                                         marks, cells)
+                                 .sparse());
+            }
+        }
+    });
 }
 
 // Rows narrowed to 16-bit cells and widened back, by every version the
