@@ -11,6 +11,7 @@
 // most and as few rows as possible are.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct CheckpointPlan {
     int extraRows = 0;
     // Rows the store holds at most, with the pass and the back-track.
     int rows = 0;
+    // Species nodes the lists of reached nodes may hold in all, each with
+    // its packed cells; none when the rows are computed over every node.
+    size_t listedCells = 0;
 };
 
 // The inner nodes of the tree in post-order, the child with more nodes

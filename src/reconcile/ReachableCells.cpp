@@ -5,7 +5,7 @@
 
 #include "base/traversal.h"
 
-void ReachableCells::build(GeneTree& tree, Use chosen)
+void ReachableCells::build(GeneTree& tree, Use chosen, size_t maxCells)
 {
     use = chosen;
     pool.clear();
@@ -15,7 +15,7 @@ void ReachableCells::build(GeneTree& tree, Use chosen)
     const int n = index.size();
     limit = use == Use::Always ? n + 1 : n / sparseShare;
     // The sets take at most an eighth of the cells of the inner nodes' rows.
-    budget = use == Use::Always ? SIZE_MAX : tree.nodes.size() / 2 * static_cast<size_t>(n) / 8;
+    budget = std::min(maxCells, use == Use::Always ? SIZE_MAX : tree.nodes.size() / 2 * static_cast<size_t>(n) / 8);
     first.assign(tree.nodes.size(), 0);
     counts.assign(tree.nodes.size(), -1);
     forEachPostOrder(tree.root, [&](GeneNode* node) { keep(node); });

@@ -11,6 +11,7 @@
 // share of the tables.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "recipients/SpeciesIndex.h"
@@ -43,8 +44,9 @@ public:
     {
     }
 
-    // The sets of every node of tree, by idx, in use; none when use is Never.
-    void build(GeneTree& tree, Use chosen);
+    // The sets of every node of tree, by idx, in use; none when use is
+    // Never. No set is kept that would take the sets past maxCells in all.
+    void build(GeneTree& tree, Use chosen, size_t maxCells = SIZE_MAX);
     // As build with the same use, for tree in a new rooting that changed
     // the subtrees of the nodes marked changed (by idx) alone: the sets of
     // the others stay as they are, for rows packed over them (CostRows.h).

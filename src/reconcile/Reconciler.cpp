@@ -132,9 +132,9 @@ bool Reconciler::passOver(GeneTree& tree, int number, bool narrow, std::optional
         for (KeptAnswers& kept : rowAnswers) kept.forget();
     }
     stopAtNarrowCap = narrow && tree.rooted;
-    // Forgotten rows are computed again while the back-track runs: their
-    // trees are large, and their memory is short.
-    reachable.build(tree, reachHolds && !checkpoints ? reachUse : ReachableCells::Use::Never);
+    // With checkpoints, the lists take no more than the plan left them.
+    const size_t listedCells = checkpoints ? checkpoints->listedCells : SIZE_MAX;
+    reachable.build(tree, reachHolds && listedCells > 0 ? reachUse : ReachableCells::Use::Never, listedCells);
     rows.fitPackedRows();
     try {
         if (checkpoints) computeKeeping(tree, *checkpoints);

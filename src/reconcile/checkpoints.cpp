@@ -25,10 +25,19 @@ std::optional<CheckpointPlan> Reconciler::checkpointsFor(GeneTree& tree, int num
     rows.renumber(tree);  // the plan reads the nodes by idx
     const size_t rowBytes = 2 * cellBytes * static_cast<size_t>(index.size());
     const size_t leafBytes = CostTables::bytesFor(1, static_cast<size_t>(index.size()), cellBytes);
-    const size_t forRows = memoryForRows(memoryForTables);
-    const size_t rowsThatFit = forRows > leafBytes ? (forRows - leafBytes) / rowBytes : 0;
-    std::optional<CheckpointPlan> plan =
-        planCheckpoints(tree, static_cast<int>(std::min<size_t>(rowsThatFit, tree.nodes.size())));
+    auto planWithin = [&](size_t forRows) {
+        const size_t rowsThatFit = forRows > leafBytes ? (forRows - leafBytes) / rowBytes : 0;
+        return planCheckpoints(tree, static_cast<int>(std::min<size_t>(rowsThatFit, tree.nodes.size())));
+    };
+    // Rows over the species nodes they reach are cheap to compute again: a
+    // sixteenth of the memory goes to their lists and packed cells, out of
+    // the rows' share, unless the plan needs all of it.
+    const size_t forLists = reachHolds ? memoryForTables / 16 : 0;
+    std::optional<CheckpointPlan> plan;
+    if (forLists > 0 && (plan = planWithin(memoryForRows(memoryForTables) - forLists)))
+        plan->listedCells = forLists / (sizeof(int) + 2 * cellBytes);
+    else
+        plan = planWithin(memoryForRows(memoryForTables));
     // Small tables are tried whole, as every tree's were before.
     if (plan || needed < smallTableBytes) return plan;
     const size_t least = static_cast<size_t>(leastCheckpointRows(tree)) * rowBytes + leafBytes;
