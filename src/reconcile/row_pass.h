@@ -245,6 +245,21 @@ template <class LeftFinder, class RightFinder, class OutOfRange>
     return fillCostRow(index, c.loss, cost, sub, cellCost, outOfRange);
 }
 
+// Calls visit(s) for each s below size whose mark is set, reading the
+// marks eight to a word: marks has room for size rounded up to a multiple
+// of eight, and the marks past size are cleared first.
+template <class Visit>
+void forEachMarked(uint8_t* marks, int size, Visit&& visit)
+{
+    constexpr int word = 8;
+    std::fill(marks + size, marks + (size + word - 1) / word * word, 0);
+    for (int first = 0; first < size; first += word) {
+        uint64_t bits;
+        std::memcpy(&bits, marks + first, sizeof bits);
+        for (; bits; bits &= bits - 1) visit(first + std::countr_zero(bits) / 8);
+    }
+}
+
 // The cells of the row joined from rows1 and rows2, whose transfer searches
 // low1 and low2 bound from below, that may cost cap or less by their lower
 // bound (markWithin), by species node, written into out: the others cost
@@ -280,18 +295,12 @@ inline ReachList cellsWithin(const SpeciesIndex& index, const EventCostsWide& c,
                         sweepLow(low1),
                         sweepLow(low2),
                         static_cast<int>(cap) + 1};
-    // Eight marks a word, most of them clear; those past n stay clear.
-    constexpr int word = 8;
-    marks.resize(static_cast<size_t>((n + word - 1) / word * word));
-    std::fill(marks.begin() + n, marks.end(), 0);
+    // Most marks are clear.
+    marks.resize(static_cast<size_t>((n + 7) / 8 * 8));
     markWithin(in, n, marks.data());
     out.resize(static_cast<size_t>(n));
     int count = 0;
-    for (int first = 0; first < n; first += word) {
-        uint64_t bits;
-        std::memcpy(&bits, marks.data() + first, sizeof bits);
-        for (; bits; bits &= bits - 1) out[static_cast<size_t>(count++)] = first + std::countr_zero(bits) / 8;
-    }
+    forEachMarked(marks.data(), n, [&](int s) { out[static_cast<size_t>(count++)] = s; });
     return count < limit ? ReachList{out.data(), count, false} : ReachList{};
 }
 
@@ -313,13 +322,13 @@ long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, 
     // Any order of the cells gives the same minimum. The bounds of most
     // cells already pass the cheapest found: where the sums fit, the cells
     // of a block are bounded at once by the kernel in use (markWithin),
-    // and the marked ones read eight marks a word.
+    // and the marked ones visited (forEachMarked).
     const int n = index.size();
     if (!sweepFitsInts(c)) {
         for (int s = 0; s < n; ++s) visit(s);
         return found >= none ? kUnreachableCost : found;
     }
-    constexpr int block = 256, word = 8;
+    constexpr int block = 256;
     uint8_t marks[block];
     SweepInput in{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, static_cast<int>(c.loss),
                   static_cast<int>(c.transfer), sweepLow(low1), sweepLow(low2), 0};
@@ -329,12 +338,7 @@ long long cheapestJoinedCell(const SpeciesIndex& index, const EventCostsWide c, 
         in.sub2 = rows2.sub + first;
         in.none = static_cast<int>(found);
         markWithin(in, size, marks);
-        std::fill(marks + size, marks + (size + word - 1) / word * word, 0);
-        for (int at = 0; at < size; at += word) {
-            uint64_t bits;
-            std::memcpy(&bits, marks + at, sizeof bits);
-            for (; bits; bits &= bits - 1) visit(first + at + std::countr_zero(bits) / 8);
-        }
+        forEachMarked(marks, size, [&](int s) { visit(first + s); });
     }
     return found >= none ? kUnreachableCost : found;
 }
